@@ -1,0 +1,90 @@
+#include "platform/headless_machine.h"
+
+namespace mivo {
+
+headless_machine::headless_machine(int rows, int mode, std::uint64_t memory)
+    : mode_(mode), display_rows_(rows), screen_rows_(rows < min_rows ? pc_rows : rows),
+      memory_(memory), video_(static_cast<std::size_t>(screen_rows_) * screen_cols) {}
+
+void headless_machine::push_key(std::uint16_t key_word) {
+    script_.push_back({step::kind::key, key_word});
+}
+
+void headless_machine::push_text(std::string_view text) {
+    for (unsigned char c : text) push_key(c);
+}
+
+void headless_machine::push_code(int code) {
+    push_key(code < 128 ? static_cast<std::uint16_t>(code)
+                        : static_cast<std::uint16_t>((code & 0x7F) << 8));
+}
+
+void headless_machine::push_pause() { script_.push_back({step::kind::pause, 0}); }
+void headless_machine::push_tick(int ms) { script_.push_back({step::kind::tick, ms}); }
+void headless_machine::push_resize(int rows) { script_.push_back({step::kind::resize, rows}); }
+
+cell headless_machine::at(int row, int col) const {
+    const std::size_t address = static_cast<std::size_t>(row) * screen_cols + col;
+    return address < video_.size() ? video_[address] : cell{};
+}
+
+std::string headless_machine::row_text(int row) const {
+    std::string text;
+    for (int col = 0; col < screen_cols; ++col) text += static_cast<char>(at(row, col).ch);
+    return text;
+}
+
+void headless_machine::set_screen_rows(int rows) {
+    screen_rows_ = rows;
+    video_.resize(static_cast<std::size_t>(rows) * screen_cols, cell{});
+}
+
+void headless_machine::set_mouse_cursor(int row, int col, cell) {
+    mouse_row_ = row;
+    mouse_col_ = col;
+}
+
+bool headless_machine::key_waiting() {
+    taken_ = true;
+    return !script_.empty() && script_.front().type == step::kind::key;
+}
+
+std::uint16_t headless_machine::read_key() {
+    if (!key_waiting()) throw script_end{};
+    const auto word = static_cast<std::uint16_t>(script_.front().value);
+    script_.pop_front();
+    return word;
+}
+
+void headless_machine::wait_for_input(int) {
+    taken_ = true;
+    ++waits_;
+    if (script_.empty()) throw script_end{};
+    const step next = script_.front();
+    switch (next.type) {
+    case step::kind::key: return;
+    case step::kind::pause: break;
+    case step::kind::tick:
+        clock_ms_ += next.value;
+        time_.second += next.value / 1000;
+        while (time_.second >= 60) { time_.second -= 60; ++time_.minute; }
+        while (time_.minute >= 60) { time_.minute -= 60; time_.hour = (time_.hour + 1) % 24; }
+        break;
+    case step::kind::resize: display_rows_ = next.value; break;
+    }
+    script_.pop_front();
+}
+
+void headless_machine::write_stdout(std::string_view text) {
+    if (taken_ && !released_)
+        tty_.write(video_, screen_rows_, text);
+    else
+        stdout_ += text;
+}
+
+int headless_machine::run_shell(const std::string& command) {
+    shell_commands_.push_back(command);
+    return shell_status_;
+}
+
+}  // namespace mivo

@@ -1,0 +1,111 @@
+// The machine tests drive: a script of key words, clock ticks and display
+// changes goes in, an in-memory screen and captured standard output come out.
+// The editor code in between is the real one.
+//
+// When the editor waits for input and the script has nothing left, the wait
+// throws script_end: the test then reads the screen as it stood at that wait.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/teletype.h"
+
+namespace mivo {
+
+struct script_end {};
+
+class headless_machine final : public machine {
+public:
+    explicit headless_machine(int rows = pc_rows, int mode = 3,
+                              std::uint64_t memory = 64ull << 20);
+
+    // ---- the script ----
+    void push_key(std::uint16_t key_word);
+    // Each byte as a key word with no scan code (as typed characters arrive).
+    void push_text(std::string_view text);
+    // Key codes as the editor sees them: below 128 a character, from 128 on
+    // an extended key with scan code code & 0x7F.
+    void push_code(int code);
+    // The editor sees no key until it has waited once (typing after a pause).
+    void push_pause();
+    // Advance the fake clock by ms when the editor next waits.
+    void push_tick(int ms);
+    // The display changes to `rows` rows when the editor next waits.
+    void push_resize(int rows);
+    bool script_empty() const { return script_.empty(); }
+
+    // ---- what the editor showed ----
+    cell at(int row, int col) const;
+    // The characters of one row (code-page 437 bytes).
+    std::string row_text(int row) const;
+    int cursor_address() const { return cursor_address_; }
+    bool cursor_hidden() const { return cursor_address_ >= screen_rows_ * screen_cols; }
+    cursor_shape shape() const { return shape_; }
+    const std::string& stdout_text() const { return stdout_; }
+    bool display_released() const { return released_; }
+    int waits() const { return waits_; }
+    void set_display_rows(int rows) { display_rows_ = rows; }
+    void set_time(const local_time& t) { time_ = t; }
+    void set_startup_shape(cursor_shape shape) { startup_shape_ = shape; }
+
+    // ---- machine ----
+    int video_mode() const override { return mode_; }
+    int display_rows() const override { return display_rows_; }
+    int screen_rows() const override { return screen_rows_; }
+    void set_screen_rows(int rows) override;
+    std::span<cell> video() override { return video_; }
+    void set_cursor(int row, int col) override { cursor_address_ = row * screen_cols + col; }
+    void set_cursor_shape(cursor_shape shape) override { shape_ = shape; }
+    cursor_shape startup_cursor_shape() const override { return startup_shape_; }
+    void set_mouse_cursor(int row, int col, cell look) override;
+    void present() override {}
+    void invalidate() override {}
+    bool key_waiting() override;
+    std::uint16_t read_key() override;
+    void wait_for_input(int timeout_ms) override;
+    bool mouse_available() const override { return false; }
+    void set_mouse_reporting(bool) override {}
+    bool read_mouse(mouse_report&) override { return false; }
+    local_time now() const override { return time_; }
+    std::int64_t monotonic_ms() const override { return clock_ms_; }
+    void write_stdout(std::string_view text) override;
+    int run_shell(const std::string& command) override;
+    void release_display() override { released_ = true; }
+    std::uint64_t memory_available() const override { return memory_; }
+
+    // Commands the editor asked the shell to run, in order.
+    const std::vector<std::string>& shell_commands() const { return shell_commands_; }
+    void set_shell_status(int status) { shell_status_ = status; }
+
+private:
+    struct step {
+        enum class kind { key, pause, tick, resize } type;
+        int value;
+    };
+
+    int mode_;
+    int display_rows_;
+    int screen_rows_;
+    std::uint64_t memory_;
+    std::vector<cell> video_;
+    std::deque<step> script_;
+    int cursor_address_ = 0;
+    cursor_shape shape_ = 0x0607;
+    cursor_shape startup_shape_ = 0x0607;
+    std::string stdout_;
+    teletype tty_;
+    bool released_ = false;
+    bool taken_ = false;
+    int waits_ = 0;
+    local_time time_{};
+    std::int64_t clock_ms_ = 0;
+    int mouse_row_ = -1, mouse_col_ = -1;
+    std::vector<std::string> shell_commands_;
+    int shell_status_ = 0;
+};
+
+}  // namespace mivo

@@ -1,0 +1,126 @@
+// The PC the editor runs on: text video memory, the hardware cursor, the BIOS
+// keyboard queue, the clock, standard output and the command interpreter.
+//
+// Two machines implement it: the terminal machine (the real program, a POSIX
+// terminal) and the headless machine (tests: scripted keys, in-memory screen,
+// fake clock). Nothing outside platform/ talks to a terminal.
+//
+//   terminal bytes -> key decoder -> key queue -> key_waiting/read_key
+//   video memory (rows x 80 cells) -> renderer -> terminal bytes
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace mivo {
+
+// The screen is always 80 columns wide; its height follows the terminal (at
+// least min_rows, the PC's own pc_rows when pinned with MIVO_ROWS=25).
+inline constexpr int screen_cols = 80;
+inline constexpr int pc_rows = 25;
+inline constexpr int min_rows = 24;
+
+// One cell of text video memory: code-page 437 character, then attribute
+// (low nibble foreground, high nibble background, PC colour order).
+struct cell {
+    std::uint8_t ch = ' ';
+    std::uint8_t attr = 0x07;
+    friend bool operator==(const cell&, const cell&) = default;
+};
+
+// Cursor shape in the BIOS format: start scan line << 8 | end scan line.
+using cursor_shape = std::uint16_t;
+
+struct local_time {
+    int year = 1980, month = 1, day = 1;  // month 1..12
+    int hour = 0, minute = 0, second = 0;
+    int weekday = 0;                      // 0 = Sunday
+};
+
+// A mouse report in driver terms: the pointer's cell and the left button.
+struct mouse_report {
+    int row = 0, col = 0;
+    bool left_down = false;   // button state after this report
+    bool left_release = false;  // this report is a release of the left button
+};
+
+class machine {
+public:
+    virtual ~machine() = default;
+
+    // ---- video ----
+    // 2, 3 or 7; anything else is not an 80-column text mode.
+    virtual int video_mode() const = 0;
+    // Rows the display offers now; below min_rows (or 0) when it is too small
+    // or not 80 columns wide. The editor lays out its screen from this.
+    virtual int display_rows() const = 0;
+    // Rows of video memory; the editor sets it when it lays out the screen.
+    virtual int screen_rows() const = 0;
+    virtual void set_screen_rows(int rows) = 0;
+    // screen_rows() x screen_cols cells, row-major.
+    virtual std::span<cell> video() = 0;
+    // The cursor sits at the linear cell address row * 80 + col; an address
+    // past the last cell hides it.
+    virtual void set_cursor(int row, int col) = 0;
+    virtual void set_cursor_shape(cursor_shape shape) = 0;
+    virtual cursor_shape startup_cursor_shape() const = 0;
+    // Software mouse cursor drawn over one cell without touching video memory
+    // (row < 0 removes it).
+    virtual void set_mouse_cursor(int row, int col, cell look) = 0;
+    // Send the screen to the display now (before a shell escape, for tests).
+    virtual void present() = 0;
+    // The next present() repaints everything.
+    virtual void invalidate() = 0;
+
+    // ---- keyboard ----
+    // Cheap: looks at the queue, and at the terminal at most every few ms.
+    virtual bool key_waiting() = 0;
+    // Takes the next BIOS key word (scan code << 8 | character). Only called
+    // when key_waiting() said yes.
+    virtual std::uint16_t read_key() = 0;
+    // Nothing is waiting: show the screen and sleep until input arrives, the
+    // display changes size, or timeout_ms passes (negative: no timeout).
+    virtual void wait_for_input(int timeout_ms) = 0;
+
+    // ---- mouse ----
+    // Whether a pointing device is available (terminal mouse reporting).
+    virtual bool mouse_available() const = 0;
+    virtual void set_mouse_reporting(bool on) = 0;
+    // Takes the next mouse report, if any.
+    virtual bool read_mouse(mouse_report& out) = 0;
+
+    // ---- clock ----
+    virtual local_time now() const = 0;
+    virtual std::int64_t monotonic_ms() const = 0;
+
+    // ---- standard output and the command interpreter ----
+    // While the screen is taken this is a teletype into video memory; before
+    // and after, the real standard output.
+    virtual void write_stdout(std::string_view text) = 0;
+    // Hands the display back in its normal mode, runs `interpreter -c command`
+    // (an empty command: an interactive interpreter), takes the display again.
+    // Returns the exit status, or -1 when the interpreter could not be run.
+    virtual int run_shell(const std::string& command) = 0;
+
+    // Gives the display back for good (shut-down): the terminal returns to its
+    // normal mode and standard output is the real one again. The display is
+    // taken on the first frame, so output before that is real output too.
+    virtual void release_display() = 0;
+
+    // Memory the editor may use for its data, in bytes.
+    virtual std::uint64_t memory_available() const = 0;
+};
+
+// Thrown by machine::exit_program users to leave the editor from deep inside a
+// command (the three fatal failures); main() catches it and exits with 0.
+struct program_exit {};
+
+}  // namespace mivo
+
+namespace mivo {
+// Thrown from the terminal machine's input wait when the terminal has gone away
+// (hang-up): no key can ever arrive again.
+struct terminal_hangup : program_exit {};
+}  // namespace mivo

@@ -1,0 +1,86 @@
+// The key decoder: a pure state machine that turns the bytes an
+// xterm-compatible terminal sends into PC BIOS key words (scan code << 8 |
+// character, the standard INT 16h codes) and mouse reports. It knows nothing
+// about file descriptors or time: the caller feeds bytes and, when no byte has
+// arrived within ESCDELAY of a pending escape, calls timeout().
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace mivo {
+
+struct input_event {
+    enum class kind { key, mouse } type = kind::key;
+    std::uint16_t key_word = 0;  // kind::key
+    mouse_report mouse;          // kind::mouse: 0-based cell, left button
+};
+
+class key_decoder {
+public:
+    // Decodes bytes; complete keys and mouse reports are appended to out.
+    void feed(std::string_view bytes, std::vector<input_event>& out);
+    // Called when no byte arrived within ESCDELAY while pending(): a lone ESC
+    // becomes Esc, an incomplete sequence is resolved or dropped.
+    void timeout(std::vector<input_event>& out);
+    // A partial escape sequence or UTF-8 character awaits more bytes.
+    bool pending() const;
+
+private:
+    // Longest run of parameter and intermediate bytes kept; a longer sequence
+    // is still swallowed to its final byte, then dropped.
+    static constexpr std::size_t max_sequence = 32;
+
+    enum class state { ground, esc, csi, ss3, csi_bracket, utf8 };
+
+    void feed_byte(std::uint8_t b, std::vector<input_event>& out);
+    void on_ground(std::uint8_t b, std::vector<input_event>& out);
+    void on_esc(std::uint8_t b, std::vector<input_event>& out);
+    void on_sequence(std::uint8_t b, std::vector<input_event>& out);
+    void on_csi_bracket(std::uint8_t b, std::vector<input_event>& out);
+    void on_utf8(std::uint8_t b, std::vector<input_event>& out);
+    void start_utf8(std::uint8_t lead);
+    void finish_csi(std::uint8_t final_byte, std::vector<input_event>& out);
+    void finish_ss3(std::uint8_t final_byte, std::vector<input_event>& out);
+    void finish_mouse(int button, int x, int y, bool release, std::vector<input_event>& out);
+    void emit_key(std::uint16_t key_word, std::vector<input_event>& out);
+    void enter(state s);
+
+    state state_ = state::ground;
+    int utf8_left_ = 0;       // continuation bytes still expected
+    int utf8_length_ = 0;     // bytes of the whole character
+    char32_t utf8_code_ = 0;
+    std::array<std::uint8_t, max_sequence> seq_{};  // parameter and intermediate bytes
+    std::size_t seq_length_ = 0;
+    bool seq_overlong_ = false;
+    bool in_paste_ = false;
+    bool paste_after_cr_ = false;  // a pasted CR LF is one line break
+    bool mouse_left_down_ = false;
+};
+
+// BIOS key words the decoder produces for keys other code refers to by name.
+namespace bios {
+inline constexpr std::uint16_t esc = 0x011B;
+inline constexpr std::uint16_t enter = 0x1C0D;
+inline constexpr std::uint16_t backspace = 0x0E08;
+inline constexpr std::uint16_t tab = 0x0F09;
+inline constexpr std::uint16_t shift_tab = 0x0F00;
+inline constexpr std::uint16_t f1 = 0x3B00;
+inline constexpr std::uint16_t up = 0x4800;
+inline constexpr std::uint16_t down = 0x5000;
+inline constexpr std::uint16_t left = 0x4B00;
+inline constexpr std::uint16_t right = 0x4D00;
+inline constexpr std::uint16_t home = 0x4700;
+inline constexpr std::uint16_t end = 0x4F00;
+inline constexpr std::uint16_t pgup = 0x4900;
+inline constexpr std::uint16_t pgdn = 0x5100;
+inline constexpr std::uint16_t ins = 0x5200;
+inline constexpr std::uint16_t del = 0x5300;
+}  // namespace bios
+
+}  // namespace mivo

@@ -1,0 +1,68 @@
+// The real machine: a POSIX terminal in raw mode on the alternate screen.
+//
+// It owns the terminal from take_display() to give_display(): raw input (no
+// signals, no flow control), the key decoder with the ESCDELAY timeout, the
+// renderer (changed cells only, once per wait), SIGWINCH resize handling and
+// the restore of the terminal on every way out, crash signals and hang-up
+// included.
+#pragma once
+
+#include <memory>
+
+#include "platform/machine.h"
+
+namespace mivo {
+
+class terminal_machine final : public machine {
+public:
+    terminal_machine(int in_fd, int out_fd);
+    ~terminal_machine() override;
+
+    // Reads the environment (NO_COLOR, COLORTERM, MIVO_VIDEO, MIVO_MOUSE,
+    // MIVO_ROWS, MIVO_MEMORY, ESCDELAY) and the terminal size. Does not touch
+    // the terminal yet.
+    void probe();
+    // Raw mode, alternate screen, cursor and mouse modes; installs the signal
+    // handlers. Done by the first present() or input wait; returns false when
+    // the terminal cannot be set up.
+    bool take_display();
+
+    int video_mode() const override;
+    int display_rows() const override;
+    int screen_rows() const override;
+    void set_screen_rows(int rows) override;
+    std::span<cell> video() override;
+    void set_cursor(int row, int col) override;
+    void set_cursor_shape(cursor_shape shape) override;
+    cursor_shape startup_cursor_shape() const override;
+    void set_mouse_cursor(int row, int col, cell look) override;
+    void present() override;
+    void invalidate() override;
+
+    bool key_waiting() override;
+    std::uint16_t read_key() override;
+    void wait_for_input(int timeout_ms) override;
+
+    bool mouse_available() const override;
+    void set_mouse_reporting(bool on) override;
+    bool read_mouse(mouse_report& out) override;
+
+    local_time now() const override;
+    std::int64_t monotonic_ms() const override;
+
+    void write_stdout(std::string_view text) override;
+    int run_shell(const std::string& command) override;
+
+    // Everything back exactly as it was. Safe to call twice.
+    void release_display() override;
+    std::uint64_t memory_available() const override;
+
+    // The terminal went away (end of file or EIO on input).
+    bool hung_up() const;
+
+private:
+    struct impl;
+    std::unique_ptr<impl> impl_;
+};
+
+}  // namespace mivo

@@ -1,0 +1,121 @@
+#include "shell/bindings.h"
+
+#include <array>
+
+#include "shell/editor.h"
+#include "shell/keyboard.h"
+#include "shell/loop_commands.h"
+
+namespace mivo {
+
+namespace {
+
+struct binding {
+    int code;
+    command run;
+};
+
+// Keys whose commands are not part of this build yet stay unbound here and
+// do nothing (they are extended keys, which would otherwise be typed).
+void not_yet(editor&) {}
+
+constexpr binding bindings[] = {
+    {key::ctrl_c, not_yet},
+    {key::ctrl_d, toggle_search_up},
+    {key::ctrl_e, not_yet},
+    {key::ctrl_g, not_yet},
+    {key::backspace, not_yet},
+    {key::tab, not_yet},
+    {key::enter, not_yet},
+    {key::ctrl_s, toggle_ignore_case},
+    {key::ctrl_t, set_tab_width},
+    {key::ctrl_v, not_yet},
+    {key::esc, cancel_block},
+    {key::alt_9, not_yet},
+    {key::alt_0, not_yet},
+    {key::ctrl_pgup, not_yet},
+    {key::alt_w, not_yet},
+    {key::alt_e, not_yet},
+    {key::alt_r, not_yet},
+    {key::alt_t, not_yet},
+    {key::alt_u, not_yet},
+    {key::alt_i, toggle_auto_indent},
+    {key::alt_o, not_yet},
+    {key::alt_p, not_yet},
+    {key::alt_a, not_yet},
+    {key::alt_s, not_yet},
+    {key::alt_d, not_yet},
+    {key::alt_g, not_yet},
+    {key::alt_j, not_yet},
+    {key::alt_k, toggle_clock},
+    {key::alt_l, not_yet},
+    {key::alt_x, leave_editor},
+    {key::alt_c, not_yet},
+    {key::alt_v, verbatim_prefix},
+    {key::alt_b, not_yet},
+    {key::alt_n, toggle_snow_check},
+    {key::alt_m, not_yet},
+    {key::f1, not_yet},
+    {key::f2, not_yet},
+    {key::f3, not_yet},
+    {key::f4, not_yet},
+    {key::f5, not_yet},
+    {key::f6, not_yet},
+    {key::f7, not_yet},
+    {key::f8, not_yet},
+    {key::f9, not_yet},
+    {key::f10, not_yet},
+    {key::home, not_yet},
+    {key::up, not_yet},
+    {key::pgup, not_yet},
+    {key::left, not_yet},
+    {key::right, not_yet},
+    {key::end, not_yet},
+    {key::down, not_yet},
+    {key::pgdn, not_yet},
+    {key::ins, toggle_insert},
+    {key::del, not_yet},
+    {key::shift_f3, not_yet},
+    {key::ctrl_f9, not_yet},
+    {key::alt_f2, not_yet},
+    {key::alt_f3, not_yet},
+    {key::alt_f6, not_yet},
+    {key::alt_f8, not_yet},
+    {key::alt_f9, not_yet},
+    {key::alt_f10, not_yet},
+    {key::ctrl_left, not_yet},
+    {key::ctrl_right, not_yet},
+    {key::ctrl_end, not_yet},
+    {key::ctrl_pgdn, not_yet},
+    {key::ctrl_home, not_yet},
+    {key::alt_1 + 0, not_yet},
+    {key::alt_1 + 1, not_yet},
+    {key::alt_1 + 2, not_yet},
+    {key::alt_1 + 3, not_yet},
+    {key::alt_1 + 4, not_yet},
+    {key::alt_1 + 5, not_yet},
+    {key::alt_1 + 6, not_yet},
+    {key::alt_1 + 7, not_yet},
+};
+
+constexpr std::array<command, 256> make_table() {
+    std::array<command, 256> table{};
+    for (const binding& b : bindings) table[b.code] = b.run;
+    return table;
+}
+
+constexpr std::array<command, 256> table = make_table();
+
+}  // namespace
+
+command binding_for(int code) { return code >= 0 && code < 256 ? table[code] : nullptr; }
+
+void dispatch_key(editor& ed, int code) {
+    if (command run = binding_for(code)) {
+        run(ed);
+        return;
+    }
+    if (code > 31 || code == key::ctrl_l) type_key(ed, code);
+}
+
+}  // namespace mivo

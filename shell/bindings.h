@@ -1,0 +1,17 @@
+// The fixed key bindings: a table from key code to command. A code without a
+// binding is typed as a character when it is above 31 or is Ctrl-L; other
+// control codes are ignored.
+#pragma once
+
+namespace mivo {
+
+struct editor;
+
+using command = void (*)(editor&);
+
+// The command bound to a key code, or null.
+command binding_for(int code);
+// Carries out one key as the command loop does.
+void dispatch_key(editor& ed, int code);
+
+}  // namespace mivo

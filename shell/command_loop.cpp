@@ -1,0 +1,167 @@
+#include "shell/command_loop.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "screen/frames.h"
+#include "screen/video.h"
+#include "shell/bindings.h"
+#include "shell/editor.h"
+#include "shell/keyboard.h"
+#include "shell/loop_commands.h"
+#include "shell/messages.h"
+#include "text/files.h"
+#include "text/window.h"
+
+namespace mivo {
+
+namespace {
+
+std::string current_directory() {
+    char path[PATH_MAX];
+    return getcwd(path, sizeof path) ? std::string(path) : std::string("/");
+}
+
+void set_single_window(editor& ed) {
+    ed.windows[0].top_row = 0;
+    ed.windows[0].bottom_row = ed.geometry.single_bottom_row();
+}
+
+void wait_for_first_key(editor& ed) {
+    while (!ed.pc.key_waiting()) ed.pc.wait_for_input(-1);
+}
+
+void open_named_buffers(editor& ed, const std::vector<std::string>& file_names) {
+    for (const std::string& name : file_names) {
+        show_message(ed, 2);
+        if (!open_buffer(ed, name)) continue;
+        load_file(ed);
+        show_message(ed, ed.io_msg);
+        draw_status_line(ed);
+    }
+    ed.redraw_all = true;
+    if (ed.buffer_list) ed.cur_buffer = ed.buffer_list;
+}
+
+void reset_message_row(editor& ed) {
+    if (ed.macro_recording)
+        show_message(ed, 37);
+    else if (ed.macro_playing)
+        show_message(ed, 38);
+    else if (ed.cur_buffer->block_on)
+        show_message(ed, 26);
+    else
+        show_message(ed, 0);
+}
+
+}  // namespace
+
+bool start_up(editor& ed, const std::vector<std::string>& file_names) {
+    set_typematic(ed);
+    ed.save_reserve = budget_block(ed.budget, 512);
+    ed.geometry.rows = std::max(ed.pc.display_rows(), min_rows);
+    ed.pc.set_screen_rows(ed.geometry.rows);
+    set_single_window(ed);
+    ed.start_dir = current_directory();
+    ed.picked_name = ed.start_dir;
+    clear_screen(ed);
+    ed.redraw_all = true;
+    ed.work_name = "NEWFILE";
+    if (!video_init(ed)) return false;
+    if (!init_frames(ed)) return false;
+    bool banner_wait = false;
+    if (file_names.empty()) {
+        if (open_buffer(ed, ed.work_name)) {
+            draw_status_line(ed);
+            hide_cursor(ed);
+            show_banner(ed);
+            banner_wait = true;
+        }
+        ed.redraw_all = true;
+    } else {
+        hide_cursor(ed);
+        show_banner(ed);
+        open_named_buffers(ed, file_names);
+    }
+    // Without any buffer the loop has nothing to act on: start with an empty
+    // one, or give up as on any other start-up shortage.
+    if (!ed.buffer_list && !open_buffer(ed, "NEWFILE")) {
+        ed.pc.write_stdout("Sorry Not enough Memory\n");
+        return false;
+    }
+    ed.work_name = ed.start_dir;
+    ed.windows[0].win_buffer = ed.cur_buffer;
+    // The key that ends the banner stays queued: the first pass carries it out.
+    if (banner_wait) wait_for_first_key(ed);
+    return true;
+}
+
+void command_pass(editor& ed) {
+    follow_display_size(ed);
+    edit_buffer& b = *ed.cur_buffer;
+    set_cursor(ed, ed.current_window().top_row + b.cursor_row, b.cursor_col);
+    if (ed.redraw_all || ed.redraw_pending) {
+        draw_window(ed, b.top_line, b.hscroll);
+        ed.redraw_all = false;
+    }
+    draw_status_line(ed);
+    const int code = get_key(ed);
+    reset_message_row(ed);
+    if (ed.verbatim_next) {
+        // type_key rather than dispatch: the key is never looked up.
+        type_key(ed, code);
+        ed.verbatim_next = false;
+        return;
+    }
+    dispatch_key(ed, code);
+}
+
+void command_loop(editor& ed) {
+    while (!ed.quit_requested) command_pass(ed);
+}
+
+void shut_down(editor& ed) {
+    set_cursor_shape(ed, ed.cursor_normal);
+    if (chdir(ed.start_dir.c_str()) != 0) {
+        // Nothing to report to: the screen is about to be given back.
+    }
+    clear_screen(ed);
+    set_cursor(ed, 0, 0);
+    ed.pc.release_display();
+    ed.pc.write_stdout("Thank you for using Mivo\n");
+}
+
+void run_editor(editor& ed, const std::vector<std::string>& file_names) {
+    if (!start_up(ed, file_names)) {
+        ed.pc.release_display();
+        return;
+    }
+    command_loop(ed);
+    shut_down(ed);
+}
+
+void follow_display_size(editor& ed) {
+    const int rows = ed.pc.display_rows();
+    if (rows < min_rows || rows == ed.geometry.rows) return;
+    // The message stays on the message row wherever that row now is.
+    std::vector<cell> message(screen_cols);
+    for (int col = 0; col < screen_cols; ++col) message[col] = get_cell(ed, ed.message_row(), col);
+    ed.geometry.rows = rows;
+    ed.pc.set_screen_rows(rows);
+    resize_frames(ed);
+    set_single_window(ed);
+    ed.split_mode = false;
+    ed.cur_window = 0;
+    edit_buffer& b = *ed.cur_buffer;
+    while (b.cursor_row > window_last_row(ed)) {
+        b.top_line = b.top_line->next_line;
+        --b.cursor_row;
+    }
+    for (int col = 0; col < screen_cols; ++col)
+        put_char(ed, ed.message_row(), col, message[col].ch, message[col].attr);
+    ed.redraw_all = true;
+    ed.pc.invalidate();
+}
+
+}  // namespace mivo

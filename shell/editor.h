@@ -1,0 +1,107 @@
+// The editor's whole state: one object, so that tests can run many editors
+// side by side. Members carry the names the rest of the code knows them by;
+// the subsystems are free functions taking the editor.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/memory_budget.h"
+#include "screen/frames.h"
+#include "screen/geometry.h"
+#include "screen/video.h"
+#include "text/buffer.h"
+#include "text/window.h"
+
+namespace mivo {
+
+// A block taken from the budget for as long as it lives (the 512-byte save
+// reserve, the frames' save area).
+class budget_block {
+public:
+    budget_block() = default;
+    budget_block(memory_budget& budget, std::size_t bytes);
+    ~budget_block();
+    budget_block(const budget_block&) = delete;
+    budget_block& operator=(const budget_block&) = delete;
+    budget_block(budget_block&& other) noexcept;
+    budget_block& operator=(budget_block&& other) noexcept;
+
+    bool held() const { return budget_ != nullptr; }
+    void release();
+
+private:
+    memory_budget* budget_ = nullptr;
+    std::size_t bytes_ = 0;
+};
+
+inline constexpr int macro_reg_size = 512;
+
+struct editor : video_attributes {
+    explicit editor(machine& pc);
+    ~editor();
+    editor(const editor&) = delete;
+    editor& operator=(const editor&) = delete;
+
+    machine& pc;
+    memory_budget budget;
+    screen_geometry geometry;
+
+    // ---- settings ----
+    int tab_width = 4;
+    bool insert_mode = true;
+    bool auto_indent = true;
+    bool ignore_case = false;
+    bool search_up = false;
+    bool snow_check = false;
+    bool clock_on = false;
+    bool mouse_present = false;
+
+    // ---- buffers and windows ----
+    edit_buffer* buffer_list = nullptr;
+    edit_buffer* cur_buffer = nullptr;
+    std::array<edit_window, 2> windows{};
+    int cur_window = 0;
+    bool split_mode = false;
+
+    // ---- the command loop ----
+    bool redraw_all = false;
+    bool redraw_pending = false;
+    bool verbatim_next = false;
+    bool quit_requested = false;
+
+    // ---- keyboard macros ----
+    std::array<std::unique_ptr<std::uint8_t[]>, 10> macro_reg;
+    int cur_macro = 0;
+    int macro_pos = 0;
+    bool macro_recording = false;
+    bool macro_playing = false;
+    int play_steps = 0;
+
+    // ---- shared answers (a first byte 1 means the prompt was left with Esc) ----
+    std::string search_text, replace_text, prompt_buf;
+    std::string work_name, picked_name;
+    std::string start_dir;
+    int io_msg = 0;
+    budget_block save_reserve;
+
+    // ---- video ----
+    int video_mode = 3;
+    cursor_shape cursor_normal = 0x0607;
+    cursor_shape cursor_insert = 0x0006;
+
+    // ---- pop-up frames ----
+    std::array<popup_frame, frame_count> frames{};
+    std::vector<cell> frame_save_area;
+    budget_block frame_save_reserve;
+
+    edit_window& current_window() { return windows[cur_window]; }
+    edit_window& other_window() { return windows[1 - cur_window]; }
+    int message_row() { return current_window().bottom_row - 1; }
+};
+
+}  // namespace mivo

@@ -1,0 +1,83 @@
+#include "shell/keyboard.h"
+
+#include "screen/clock.h"
+#include "shell/editor.h"
+#include "shell/messages.h"
+
+namespace mivo {
+
+int key_code_of(std::uint16_t key_word) {
+    const int character = key_word & 0xFF;
+    if (character != 0) return character;
+    return ((key_word >> 8) | 0x80) & 0xFF;
+}
+
+namespace {
+
+void end_playback(editor& ed) {
+    ed.macro_playing = false;
+    ed.play_steps = 0;
+}
+
+// A key from the macro being played, or 0 when the keyboard takes over.
+int next_played_key(editor& ed) {
+    if (ed.play_steps >= macro_key_limit) {
+        end_playback(ed);
+        show_message(ed, 0);
+        return 0;
+    }
+    if (ed.pc.key_waiting()) {
+        end_playback(ed);
+        return 0;
+    }
+    const std::uint8_t* reg = ed.macro_reg[ed.cur_macro].get();
+    const int code = reg ? reg[ed.macro_pos] : 0;
+    if (code != 0) {
+        ++ed.macro_pos;
+        ++ed.play_steps;
+        return code;
+    }
+    end_playback(ed);
+    show_message(ed, 0);
+    return 0;
+}
+
+// How long the wait may sleep: the clock wants a tick at the next second.
+int idle_timeout_ms(editor& ed) {
+    if (!ed.clock_on) return -1;
+    return static_cast<int>(1000 - ed.pc.monotonic_ms() % 1000);
+}
+
+void wait_for_key(editor& ed) {
+    while (!ed.pc.key_waiting()) {
+        if (ed.clock_on) draw_clock(ed);
+        ed.pc.wait_for_input(idle_timeout_ms(ed));
+    }
+}
+
+int record_key(editor& ed, int code) {
+    std::uint8_t* reg = ed.macro_reg[ed.cur_macro].get();
+    if (!reg) return code;
+    if (ed.macro_pos >= macro_key_limit) return key::alt_m;
+    reg[ed.macro_pos++] = static_cast<std::uint8_t>(code);
+    reg[ed.macro_pos] = 0;
+    return code;
+}
+
+}  // namespace
+
+int get_key(editor& ed) {
+    if (ed.macro_playing) {
+        if (const int code = next_played_key(ed)) return code;
+    }
+    wait_for_key(ed);
+    const int code = key_code_of(ed.pc.read_key());
+    if (ed.macro_recording) return record_key(ed, code);
+    return code;
+}
+
+// Keyboard repeat rate and delay belong to the terminal; there is nothing to
+// set from here.
+void set_typematic(editor&) {}
+
+}  // namespace mivo

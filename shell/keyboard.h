@@ -1,0 +1,41 @@
+// Every key the editor reads comes from get_key: it turns the BIOS key word
+// into the 8-bit key code (the character, or the scan code | 0x80 for
+// extended keys), does the idle work while waiting, and plays back or records
+// keyboard macros, so a macro replays whole dialogues.
+#pragma once
+
+#include <cstdint>
+
+namespace mivo {
+
+struct editor;
+
+// Key codes the editor refers to by name.
+namespace key {
+inline constexpr int ctrl_c = 3, ctrl_d = 4, ctrl_e = 5, ctrl_g = 7, backspace = 8, tab = 9,
+                     ctrl_l = 12, enter = 13, ctrl_s = 19, ctrl_t = 20, ctrl_v = 22, esc = 27;
+inline constexpr int alt_9 = 128, alt_0 = 129, ctrl_pgup = 132, alt_w = 145, alt_e = 146,
+                     alt_r = 147, alt_t = 148, alt_u = 150, alt_i = 151, alt_o = 152, alt_p = 153,
+                     alt_a = 158, alt_s = 159, alt_d = 160, alt_g = 162, alt_j = 164, alt_k = 165,
+                     alt_l = 166, alt_x = 173, alt_c = 174, alt_v = 175, alt_b = 176, alt_n = 177,
+                     alt_m = 178;
+inline constexpr int f1 = 187, f2 = 188, f3 = 189, f4 = 190, f5 = 191, f6 = 192, f7 = 193,
+                     f8 = 194, f9 = 195, f10 = 196;
+inline constexpr int home = 199, up = 200, pgup = 201, left = 203, right = 205, end = 207,
+                     down = 208, pgdn = 209, ins = 210, del = 211;
+inline constexpr int shift_f3 = 214, ctrl_f9 = 230, alt_f2 = 233, alt_f3 = 234, alt_f6 = 237,
+                     alt_f8 = 239, alt_f9 = 240, alt_f10 = 241, ctrl_left = 243,
+                     ctrl_right = 244, ctrl_end = 245, ctrl_pgdn = 246, ctrl_home = 247;
+inline constexpr int alt_1 = 248;  // Alt-1 .. Alt-8 are 248 .. 255
+}  // namespace key
+
+// The key code of a BIOS key word.
+int key_code_of(std::uint16_t key_word);
+
+int get_key(editor& ed);
+void set_typematic(editor& ed);
+
+// The most keys a definition stores and a playback takes.
+inline constexpr int macro_key_limit = 510;
+
+}  // namespace mivo

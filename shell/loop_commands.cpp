@@ -1,0 +1,85 @@
+#include "shell/loop_commands.h"
+
+#include "screen/video.h"
+#include "shell/editor.h"
+#include "shell/keyboard.h"
+#include "shell/messages.h"
+#include "text/window.h"
+
+namespace mivo {
+
+void toggle_insert(editor& ed) {
+    ed.insert_mode = !ed.insert_mode;
+    set_cursor_shape(ed, ed.insert_mode ? ed.cursor_insert : ed.cursor_normal);
+    show_message(ed, ed.insert_mode ? 13 : 14);
+}
+
+void toggle_auto_indent(editor& ed) {
+    ed.auto_indent = !ed.auto_indent;
+    show_message(ed, ed.auto_indent ? 41 : 42);
+}
+
+void toggle_snow_check(editor& ed) {
+    ed.snow_check = !ed.snow_check;
+    show_message(ed, ed.snow_check ? 61 : 62);
+}
+
+void toggle_ignore_case(editor& ed) {
+    ed.ignore_case = !ed.ignore_case;
+    show_message(ed, ed.ignore_case ? 52 : 53);
+}
+
+void toggle_search_up(editor& ed) {
+    ed.search_up = !ed.search_up;
+    show_message(ed, ed.search_up ? 54 : 55);
+}
+
+void toggle_clock(editor& ed) {
+    ed.clock_on = !ed.clock_on;
+    if (!ed.clock_on) ed.redraw_all = true;
+}
+
+void set_tab_width(editor& ed) {
+    show_message(ed, 30);
+    hide_cursor(ed);
+    const int code = get_key(ed);
+    if (code < '2' || code > '9') return;
+    ed.tab_width = code - '0';
+    show_message(ed, 31);
+    ed.redraw_all = true;
+    edit_buffer& b = *ed.cur_buffer;
+    place_column(ed, screen_column(ed, b.cur_line, b.cur_index));
+}
+
+void cancel_block(editor& ed) {
+    edit_buffer& b = *ed.cur_buffer;
+    if (b.block_on) {
+        b.block_on = false;
+        b.block_anchor = nullptr;
+        b.block_end = nullptr;
+        b.block_anchor_no = 0;
+    }
+    show_message(ed, 0);
+    ed.redraw_all = true;
+}
+
+void verbatim_prefix(editor& ed) {
+    show_message(ed, 32);
+    ed.verbatim_next = true;
+}
+
+void leave_editor(editor& ed) {
+    hide_cursor(ed);
+    if (ed.cur_buffer->modified) {
+        show_message(ed, 11);
+        const int answer = get_key(ed);
+        if (answer == 'Y' || answer == 'y') ed.quit_requested = true;
+    } else {
+        ed.quit_requested = true;
+    }
+    show_message(ed, 0);
+}
+
+void type_key(editor&, int) {}
+
+}  // namespace mivo

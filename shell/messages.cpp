@@ -1,0 +1,92 @@
+#include "shell/messages.h"
+
+#include "screen/video.h"
+#include "shell/editor.h"
+
+namespace mivo {
+
+namespace {
+
+// Numbers 33, 36, 44 and 48 are shown by no command but keep their places so
+// that every other message keeps its number.
+constexpr const char* messages[message_count] = {
+    " Press F1 for Help ",                                            // 0
+    " File to Load : ",                                               // 1
+    " Loading File...",                                               // 2
+    " Saving File...",                                                // 3
+    " Text to Search : ",                                             // 4
+    " Searching... ",                                                 // 5
+    " Not Enough MEMORY...File Truncated",                            // 6
+    " Sorry...Not Enough MEMORY To Do That",                          // 7
+    " ******  Found ******",                                          // 8
+    " ******  Not Found *****",                                       // 9
+    " Rename Buffer To : ",                                           // 10
+    " Abandon Edits - Are You REALLY Sure ?? (Y/N)",                  // 11
+    " Please Wait....Copying Text ",                                  // 12
+    " Insert Toggled ON",                                             // 13
+    " Insert Toggled OFF",                                            // 14
+    " Go To Line #: ",                                                // 15
+    " File Not Found ",                                               // 16
+    " File Loaded - OK",                                              // 17
+    " Error Opening File",                                            // 18
+    " Sorry....Disk Full",                                            // 19
+    " Removing Buffer...",                                            // 20
+    " Buffer Removed",                                                // 21
+    " File Saved - OK",                                               // 22
+    " Buffer Opened - OK",                                            // 23
+    " Replace With : ",                                               // 24
+    " Buffer To Open: ",                                              // 25
+    " Defining Block - F7 to end block definition, <ESC> to Abort",   // 26
+    " (C)opy, (M)ove, (S)ave, (D)elete  Block",                       // 27
+    " Text Register Number (0 - 9) : ",                               // 28
+    " Deleting Lines...",                                             // 29
+    " Enter New TAB Value <2 - 9>",                                   // 30
+    " Tabs Changed",                                                  // 31
+    " Next Character Entered Verbatum ",                              // 32
+    " Graphic mode Toggled",                                          // 33
+    " (D)efine Macro. (L)oad, (S)ave or (P)rint Macro Set",           // 34
+    " Define Macro Register (0-9)",                                   // 35
+    " Execute Macro Register (0-9)",                                  // 36
+    " Macro Definition in Progress -|- ALT M to End",                 // 37
+    " Macro Execution in Progress",                                   // 38
+    " Macro Defined -|- OK",                                          // 39
+    " Enter DOS Command :",                                           // 40
+    " Autoindent Toggled -|- ON",                                     // 41
+    " Autoindent Toggled -|- OFF",                                    // 42
+    " Macro NOT Defined",                                             // 43
+    " Text Register EMPTY",                                           // 44
+    " Help NOT Available",                                            // 45
+    " CTL-C Detected: Quit ?(Y/N)",                                   // 46
+    " Loading File Names...",                                         // 47
+    " No Such Directory",                                             // 48
+    " Saving Block...",                                               // 49
+    " Save To :",                                                     // 50
+    " Delete: (L)ine, (W)ord, (E)nd of line, (B)eginning of Line",    // 51
+    " Ignore Case in Searches",                                       // 52
+    " Do NOT Ignore Case in Searches",                                // 53
+    " Search Direction Toggled -|- UP",                               // 54
+    " Search Direction Toggled -|- DOWN",                             // 55
+    " File is NOT a Mivo Macro File - Not Loaded",                    // 56
+    " Macro File Loaded -|- OK",                                      // 57
+    " Brackets NOT Balanced",                                         // 58
+    " Un-Delete Buffer Empty",                                        // 59
+    " Truncate Existing File ? (Y/N)",                                // 60
+    " Snow Checking - On",                                            // 61
+    " Snow Checking - Off",                                           // 62
+    " Alt+J for next window, Alt+O to Zoom",                          // 63
+    " Enter Key Combination :",                                       // 64
+    " Save Macro Name : ",                                            // 65
+    " Macro File Saved - OK",                                         // 66
+};
+
+}  // namespace
+
+const char* message_text(int n) {
+    return n >= 0 && n < message_count ? messages[n] : "";
+}
+
+void show_message(editor& ed, int n) {
+    put_string(ed, ed.message_row(), 0, 0, message_text(n), ed.attr_message, ed.attr_message);
+}
+
+}  // namespace mivo

@@ -1,0 +1,23 @@
+// The one-line input field on the message row, used for every typed answer.
+// The answer's first byte tells the caller what came back: none (empty
+// answer), 1 (left with Esc), or the first character typed.
+#pragma once
+
+#include <string>
+
+namespace mivo {
+
+struct editor;
+
+inline constexpr char prompt_escaped = '\x01';
+
+// Returns 1 when buf is not empty afterwards. buf's contents on entry are the
+// default answer.
+int prompt_line(editor& ed, int col, int maxlen, bool digits_only, std::string& buf, int msg);
+
+// True when an answer is something to act on (neither empty nor Esc).
+inline bool has_answer(const std::string& buf) {
+    return !buf.empty() && static_cast<unsigned char>(buf[0]) > 1;
+}
+
+}  // namespace mivo

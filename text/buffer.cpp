@@ -1,0 +1,123 @@
+#include "text/buffer.h"
+
+#include <cstring>
+#include <new>
+
+#include "shell/editor.h"
+#include "shell/messages.h"
+
+namespace mivo {
+
+std::size_t line_cost(std::uint16_t capacity) { return sizeof(text_line) + capacity + 1u; }
+
+text_line* new_line(editor& ed, const char* text, std::size_t length, std::uint16_t capacity) {
+    if (!ed.budget.take(line_cost(capacity))) return nullptr;
+    auto* line = new (std::nothrow) text_line;
+    char* room = new (std::nothrow) char[capacity + 1u];
+    if (!line || !room) {
+        delete line;
+        delete[] room;
+        ed.budget.give(line_cost(capacity));
+        return nullptr;
+    }
+    std::memcpy(room, text, length);
+    room[length] = '\0';
+    line->text = room;
+    line->capacity = capacity;
+    return line;
+}
+
+bool resize_line(editor& ed, text_line* line, std::uint16_t new_capacity) {
+    if (new_capacity > line->capacity &&
+        !ed.budget.take(static_cast<std::size_t>(new_capacity - line->capacity)))
+        return false;
+    char* room = new (std::nothrow) char[new_capacity + 1u];
+    if (!room) {
+        if (new_capacity > line->capacity) ed.budget.give(new_capacity - line->capacity);
+        return false;
+    }
+    const std::size_t keep = std::strlen(line->text);
+    std::memcpy(room, line->text, keep < new_capacity ? keep + 1 : new_capacity);
+    room[new_capacity] = '\0';
+    if (new_capacity < line->capacity) ed.budget.give(line->capacity - new_capacity);
+    delete[] line->text;
+    line->text = room;
+    line->capacity = new_capacity;
+    return true;
+}
+
+void free_line(editor& ed, text_line* line) {
+    if (!line) return;
+    ed.budget.give(line_cost(line->capacity));
+    delete[] line->text;
+    delete line;
+}
+
+int line_length(const text_line* line) { return static_cast<int>(std::strlen(line->text)); }
+
+namespace {
+
+constexpr std::size_t buffer_cost = sizeof(edit_buffer);
+
+}  // namespace
+
+int open_buffer(editor& ed, const std::string& name) {
+    text_line* line = new_line(ed, "\n", 1, 8);
+    edit_buffer* buffer = nullptr;
+    if (line && ed.budget.take(buffer_cost)) {
+        buffer = new (std::nothrow) edit_buffer;
+        if (!buffer) ed.budget.give(buffer_cost);
+    }
+    if (!buffer) {
+        free_line(ed, line);
+        show_message(ed, 7);
+        return 0;
+    }
+    buffer->first_line = buffer->last_line = buffer->cur_line = buffer->top_line = line;
+    buffer->pos_stack[0] = 1;
+    buffer->file_name = name;
+    if (!ed.buffer_list) {
+        ed.buffer_list = buffer;
+    } else {
+        buffer->next_buffer = ed.cur_buffer->next_buffer;
+        ed.cur_buffer->next_buffer = buffer;
+    }
+    ed.cur_buffer = buffer;
+    return 1;
+}
+
+void destroy_buffer(editor& ed, edit_buffer* buffer) {
+    for (int i = 0; i < buffer->undel_count; ++i) free_line(ed, buffer->undel_stack[i]);
+    for (text_line* line = buffer->first_line; line;) {
+        text_line* next = line->next_line;
+        free_line(ed, line);
+        line = next;
+    }
+    delete buffer;
+    ed.budget.give(buffer_cost);
+}
+
+void free_buffer(editor& ed, edit_buffer* buffer) {
+    show_message(ed, 20);
+    if (ed.buffer_list == buffer) {
+        ed.buffer_list = buffer->next_buffer;
+        ed.cur_buffer = ed.buffer_list;
+    } else {
+        edit_buffer* before = ed.buffer_list;
+        while (before->next_buffer != buffer) before = before->next_buffer;
+        before->next_buffer = buffer->next_buffer;
+        ed.cur_buffer = before;
+    }
+    destroy_buffer(ed, buffer);
+    edit_window& other = ed.other_window();
+    if (ed.split_mode && other.win_buffer == buffer && ed.cur_buffer) {
+        other.win_buffer = ed.cur_buffer;
+        other.win_line = ed.cur_buffer->cur_line;
+        other.win_row = ed.cur_buffer->cursor_row;
+        other.win_index = ed.cur_buffer->cur_index;
+        other.win_line_no = ed.cur_buffer->cur_line_no;
+    }
+    show_message(ed, 21);
+}
+
+}  // namespace mivo

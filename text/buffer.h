@@ -1,0 +1,90 @@
+// Buffers and lines.
+//
+// A buffer is a doubly linked chain of lines plus everything that belongs to
+// that text and survives switching to another buffer:
+//
+//   first_line                                       last_line
+//       |                                                |
+//       v                                                v
+//   [text_line] <-> [text_line] <-> ... <-> [text_line] <-> [text_line]
+//        ^ top_line           ^ cur_line (cursor_row rows below top_line)
+//
+// Every line's text ends with '\n' and then NUL; its room has capacity + 1
+// bytes with capacity a multiple of 8 and strlen(text) + 1 <= capacity, so one
+// spare byte always stays free. A node keeps its address for its whole life:
+// growing or shrinking a line moves only its text room, so the only references
+// to repair are those to a node that is freed.
+//
+// Buffers form one singly linked list, buffer_list, in the order they were
+// inserted after the current one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace mivo {
+
+struct editor;
+
+struct text_line {
+    text_line* next_line = nullptr;
+    text_line* prev_line = nullptr;
+    char* text = nullptr;        // capacity + 1 bytes, NUL-terminated, ends in '\n'
+    std::uint16_t capacity = 0;  // multiple of 8
+};
+
+inline constexpr int stack_slots = 150;  // both stacks keep their last slot free
+inline constexpr int stack_limit = stack_slots - 1;
+
+struct edit_buffer {
+    edit_buffer* next_buffer = nullptr;
+    text_line* first_line = nullptr;
+    text_line* last_line = nullptr;
+    text_line* cur_line = nullptr;
+    text_line* top_line = nullptr;
+    std::array<text_line*, stack_slots> undel_stack{};  // oldest first
+    text_line* block_anchor = nullptr;
+    text_line* block_end = nullptr;
+    std::int32_t block_anchor_no = 0;
+    int undel_count = 0;
+    int cursor_row = 0;  // rows below the window's first text row
+    int cursor_col = 0;  // screen column: display column - hscroll
+    int cur_index = 0;   // text index of the character under the cursor
+    int hscroll = 0;     // display columns scrolled off to the left
+    std::int32_t line_count = 1;
+    std::array<std::int32_t, stack_slots> pos_stack{};  // line numbers, oldest first
+    int pos_count = 1;
+    std::int32_t cur_line_no = 1;
+    std::string file_name;
+    bool modified = false;
+    bool pristine = true;
+    bool block_on = false;
+    bool truncated = false;
+};
+
+// Capacity for a node made for a text of `length` characters (newline
+// included): the smallest multiple of 8 above length + 1.
+inline std::uint16_t capacity_for(std::size_t length) {
+    return static_cast<std::uint16_t>(8 * ((length + 1) / 8 + 1));
+}
+
+// Line nodes and their text rooms come from the editor's memory budget.
+// Each returns null / false when the budget cannot cover it.
+text_line* new_line(editor& ed, const char* text, std::size_t length, std::uint16_t capacity);
+// Gives the line a text room of new_capacity, keeping its text.
+bool resize_line(editor& ed, text_line* line, std::uint16_t new_capacity);
+void free_line(editor& ed, text_line* line);
+// Budget bytes a line with this capacity costs.
+std::size_t line_cost(std::uint16_t capacity);
+
+// Length of a line's text including its newline.
+int line_length(const text_line* line);
+// Index of the newline: the end-of-line position.
+inline int end_index(const text_line* line) { return line_length(line) - 1; }
+
+int open_buffer(editor& ed, const std::string& name);
+void free_buffer(editor& ed, edit_buffer* buffer);
+void destroy_buffer(editor& ed, edit_buffer* buffer);
+
+}  // namespace mivo
