@@ -1,0 +1,192 @@
+#include "platform/term_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace mivo {
+namespace {
+
+// What the decoder gave, in a form a failure message shows readably:
+// key words in hex, mouse reports as m(row,col,down,release).
+std::string describe(const std::vector<input_event>& events) {
+    std::string s;
+    char buf[48];
+    for (const input_event& e : events) {
+        if (e.type == input_event::kind::key)
+            std::snprintf(buf, sizeof buf, "%04X ", e.key_word);
+        else
+            std::snprintf(buf, sizeof buf, "m(%d,%d,%d,%d) ", e.mouse.row, e.mouse.col,
+                          e.mouse.left_down, e.mouse.left_release);
+        s += buf;
+    }
+    return s;
+}
+
+std::string describe(const std::vector<std::uint16_t>& words) {
+    std::vector<input_event> events;
+    for (std::uint16_t w : words) events.push_back({input_event::kind::key, w, {}});
+    return describe(events);
+}
+
+// Feeds each burst (whole or a byte at a time); between bursts and at the end
+// no byte arrives for ESCDELAY, so a pending decoder gets its timeout.
+std::vector<input_event> decode(const std::vector<std::string>& bursts, bool byte_by_byte) {
+    key_decoder decoder;
+    std::vector<input_event> out;
+    for (const std::string& burst : bursts) {
+        if (byte_by_byte)
+            for (char c : burst) decoder.feed(std::string_view(&c, 1), out);
+        else
+            decoder.feed(burst, out);
+        if (decoder.pending()) decoder.timeout(out);
+        EXPECT_FALSE(decoder.pending());
+    }
+    return out;
+}
+
+struct key_case {
+    const char* name;
+    std::vector<std::string> bursts;
+    std::vector<std::uint16_t> keys;
+};
+
+void PrintTo(const key_case& c, std::ostream* os) { *os << c.name; }
+
+class KeyDecoding : public testing::TestWithParam<key_case> {};
+
+TEST_P(KeyDecoding, GivesThePcKeyWordsWholeAndByteByByte) {
+    const key_case& c = GetParam();
+    EXPECT_EQ(describe(decode(c.bursts, false)), describe(c.keys));
+    EXPECT_EQ(describe(decode(c.bursts, true)), describe(c.keys));
+}
+
+const std::string overlong_csi = "\x1b[" + std::string(40, '1') + "A";
+
+const key_case key_cases[] = {
+    // typed characters
+    {"letters", {"azAZ"}, {0x1E61, 0x2C7A, 0x1E41, 0x2C5A}},
+    {"digits_and_shifted_digits", {"190!("}, {0x0231, 0x0A39, 0x0B30, 0x0221, 0x0A28}},
+    {"punctuation", {" -=[]\\;'`,./"},
+     {0x3920, 0x0C2D, 0x0D3D, 0x1A5B, 0x1B5D, 0x2B5C, 0x273B, 0x2827, 0x2960, 0x332C, 0x342E,
+      0x352F}},
+    {"shifted_punctuation", {"_+{}|:\"~<>?"},
+     {0x0C5F, 0x0D2B, 0x1A7B, 0x1B7D, 0x2B7C, 0x273A, 0x2822, 0x297E, 0x333C, 0x343E, 0x353F}},
+    {"ctrl_letters", {"\x01\x03\x11\x13\x16\x1a"}, {0x1E01, 0x2E03, 0x1011, 0x1F13, 0x2F16, 0x2C1A}},
+    {"tab_enter_ctrl_j", {"\t\r\n"}, {0x0F09, 0x1C0D, 0x240A}},
+    {"ctrl_at", {std::string(1, '\0')}, {0x0300}},
+    {"ctrl_punctuation", {"\x1c\x1d\x1e\x1f"}, {0x2B1C, 0x1B1D, 0x071E, 0x0C1F}},
+    {"backspace_del_and_bs", {"\x7f\x08"}, {0x0E08, 0x0E08}},
+    // ESC and Alt
+    {"lone_esc", {"\x1b"}, {0x011B}},
+    {"esc_then_letter_after_timeout", {"\x1b", "a"}, {0x011B, 0x1E61}},
+    {"esc_esc", {"\x1b\x1b"}, {0x011B, 0x011B}},
+    {"esc_esc_sequence", {"\x1b\x1b[A"}, {0x011B, 0x4800}},
+    {"alt_letters_either_case", {"\x1bx\x1bX\x1bq\x1bm"}, {0x2D00, 0x2D00, 0x1000, 0x3200}},
+    {"alt_number_row", {"\x1b" "1\x1b" "8\x1b" "9\x1b" "0\x1b-\x1b="},
+     {0x7800, 0x7F00, 0x8000, 0x8100, 0x8200, 0x8300}},
+    {"alt_backspace_enter_tab", {"\x1b\x7f\x1b\x08\x1b\r\x1b\t"}, {0x0E00, 0x0E00, 0x1C00, 0xA500}},
+    {"esc_then_other_byte", {"\x1b;\x1b\x01"}, {0x011B, 0x273B, 0x011B, 0x1E01}},
+    {"esc_bracket_timeout_is_alt_bracket", {"\x1b["}, {0x1A00}},
+    {"esc_o_timeout_is_alt_o", {"\x1bO"}, {0x1800}},
+    {"partial_sequence_timeout_dropped", {"\x1b[1;", "\x1b[[", "x"}, {0x2D78}},
+    // cursor and edit keys
+    {"csi_arrows", {"\x1b[A\x1b[B\x1b[C\x1b[D"}, {0x4800, 0x5000, 0x4D00, 0x4B00}},
+    {"ss3_arrows", {"\x1bOA\x1bOB\x1bOC\x1bOD"}, {0x4800, 0x5000, 0x4D00, 0x4B00}},
+    {"home", {"\x1b[H\x1bOH\x1b[1~\x1b[7~"}, {0x4700, 0x4700, 0x4700, 0x4700}},
+    {"end", {"\x1b[F\x1bOF\x1b[4~\x1b[8~"}, {0x4F00, 0x4F00, 0x4F00, 0x4F00}},
+    {"ins_del_pgup_pgdn", {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}, {0x5200, 0x5300, 0x4900, 0x5100}},
+    {"keypad_5", {"\x1b[E\x1bOE"}, {0x4C00, 0x4C00}},
+    {"shift_tab", {"\x1b[Z"}, {0x0F00}},
+    // function keys
+    {"ss3_f1_f4", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
+    {"csi_f1_f4", {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~"}, {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
+    {"linux_f1_f5", {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"},
+     {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00}},
+    {"f5_f12", {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"},
+     {0x3F00, 0x4000, 0x4100, 0x4200, 0x4300, 0x4400, 0x8500, 0x8600}},
+    {"rxvt_shift_f3_f10", {"\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[32~\x1b[33~\x1b[34~"},
+     {0x5600, 0x5700, 0x5800, 0x5900, 0x5A00, 0x5B00, 0x5C00, 0x5D00}},
+    {"rxvt_suffixes", {"\x1b[3^\x1b[23$\x1b[24@\x1bOa\x1b[b"}, {0x9300, 0x8700, 0x8A00, 0x8D00, 0x5000}},
+    // modified keys
+    {"ctrl_left", {"\x1b[1;5D"}, {0x7300}},
+    {"ctrl_pgup", {"\x1b[5;5~"}, {0x8400}},
+    {"shift_f3", {"\x1b[1;2R"}, {0x5600}},
+    {"alt_f2", {"\x1b[1;3Q"}, {0x6900}},
+    {"ctrl_f9", {"\x1b[20;5~"}, {0x6600}},
+    {"alt_f10", {"\x1b[21;3~"}, {0x7100}},
+    {"shift_ctrl_alt_f1", {"\x1b[1;2P\x1b[1;5P\x1b[1;3P"}, {0x5400, 0x5E00, 0x6800}},
+    {"modified_f11_f12", {"\x1b[23;2~\x1b[24;2~\x1b[23;5~\x1b[24;5~\x1b[23;3~\x1b[24;3~"},
+     {0x8700, 0x8800, 0x8900, 0x8A00, 0x8B00, 0x8C00}},
+    {"ctrl_cursor_keys",
+     {"\x1b[1;5C\x1b[1;5F\x1b[6;5~\x1b[1;5H\x1b[1;5A\x1b[1;5B\x1b[2;5~\x1b[3;5~"},
+     {0x7400, 0x7500, 0x7600, 0x7700, 0x8D00, 0x9100, 0x9200, 0x9300}},
+    {"alt_cursor_keys",
+     {"\x1b[1;3H\x1b[1;3A\x1b[5;3~\x1b[1;3D\x1b[1;3C\x1b[1;3F\x1b[1;3B\x1b[6;3~\x1b[2;3~\x1b[3;3~"},
+     {0x9700, 0x9800, 0x9900, 0x9B00, 0x9D00, 0x9F00, 0xA000, 0xA100, 0xA200, 0xA300}},
+    {"shift_cursor_is_plain", {"\x1b[1;2A\x1b[1;2H\x1b[6;2~"}, {0x4800, 0x4700, 0x5100}},
+    {"ctrl_alt_prefers_alt", {"\x1b[3;7~\x1b[1;8D"}, {0xA300, 0x9B00}},
+    {"ss3_with_modifier", {"\x1bO5D\x1bO2R"}, {0x7300, 0x5600}},
+    {"csi_u_and_modify_other_keys", {"\x1b[97;5u\x1b[27;3;120~\x1b[97;3u"}, {0x1E01, 0x2D00, 0x1E00}},
+    // paste
+    {"bracketed_paste",
+     {"\x1b[200~a\nb\rc\r\nd\x1b[201~\n"},
+     {0x1E61, 0x1C0D, 0x3062, 0x1C0D, 0x2E63, 0x1C0D, 0x2064, 0x240A}},
+    // broken input never becomes text
+    {"esc_in_sequence_restarts", {"\x1b[1;\x1b[A\x1b[12\x1bx"}, {0x4800, 0x2D00}},
+    {"unknown_sequences_swallowed", {"\x1b[99~\x1b[?1;2c\x1bOz\x1b[1;5Y\x1b[[Z\x1b[2Ax"}, {0x2D78}},
+    {"control_byte_aborts_sequence", {"\x1b[1\x01x"}, {0x2D78}},
+    {"overlong_sequence_dropped", {overlong_csi + "x"}, {0x2D78}},
+    {"mouse_wheel_dropped", {"\x1b[<64;5;5M\x1b[<65;5;5M"}, {}},
+    // UTF-8
+    {"utf8_with_cp437_glyph", {"\xc3\xa9\xe2\x96\x91"}, {0x0082, 0x00B0}},
+    {"utf8_without_glyph_dropped", {"\xe2\x82\xac\xf0\x9f\x98\x80x"}, {0x2D78}},
+    {"utf8_malformed_dropped",
+     {"\x80\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80\xff\xc3x"}, {0x2D78}},
+    {"utf8_partial_at_timeout_dropped", {"\xe2\x96", "x"}, {0x2D78}},
+    {"utf8_cut_by_sequence", {"\xe2\x1b[A"}, {0x4800}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyDecoding, testing::ValuesIn(key_cases),
+                         [](const testing::TestParamInfo<key_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(KeyDecoder, PendingWhileASequenceOrCharacterIsIncomplete) {
+    key_decoder decoder;
+    std::vector<input_event> out;
+    for (std::string_view partial : {"\x1b", "\x1b[1;5", "\x1bO", "\x1b[[", "\xe2\x96"}) {
+        decoder.feed(partial, out);
+        EXPECT_TRUE(decoder.pending()) << describe(out);
+        decoder.timeout(out);
+        EXPECT_FALSE(decoder.pending());
+    }
+    decoder.feed("\x1b[A", out);
+    EXPECT_FALSE(decoder.pending());
+}
+
+TEST(KeyDecoder, SgrMouseReportsZeroBasedCellAndLeftButton) {
+    key_decoder decoder;
+    std::vector<input_event> out;
+    decoder.feed("\x1b[<35;3;2M"     // motion, no button
+                 "\x1b[<0;10;5M"     // left press
+                 "\x1b[<32;11;6M"    // drag
+                 "\x1b[<0;12;7m"     // left release
+                 "\x1b[<2;1;1M"      // right press: the left button stays up
+                 "a",
+                 out);
+    EXPECT_EQ(describe(out), "m(1,2,0,0) m(4,9,1,0) m(5,10,1,0) m(6,11,0,1) m(0,0,0,0) 1E61 ");
+}
+
+TEST(KeyDecoder, MalformedMouseReportsAreSwallowed) {
+    key_decoder decoder;
+    std::vector<input_event> out;
+    decoder.feed("\x1b[<0;0;5M\x1b[<0;5M\x1b[<0;1;2;3M\x1b[<0;1:2;3Mz", out);
+    EXPECT_EQ(describe(out), "2C7A ");
+}
+
+}  // namespace
+}  // namespace mivo
