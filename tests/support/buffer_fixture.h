@@ -1,0 +1,18 @@
+// Puts known text into the current buffer without going through files or
+// typing, for tests of drawing and of commands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/editor.h"
+
+namespace mivo::testing {
+
+// Replaces the current buffer's lines with these (each gets its newline) and
+// puts the cursor on the first character of the first line.
+void fill_buffer(editor& ed, const std::vector<std::string>& lines);
+// The current buffer's lines, each without its newline.
+std::vector<std::string> buffer_lines(const editor& ed);
+
+}  // namespace mivo::testing

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "shell/keyboard.h"
+#include "support/buffer_fixture.h"
+#include "support/editor_harness.h"
+#include "text/window.h"
+
+namespace mivo::testing {
+namespace {
+
+TEST(ColumnMapping, TabsFollowStopsAtMultiplesOfTheTabWidth) {
+    editor_harness h;
+    h.start({"x"});
+    fill_buffer(h.ed, {"\tX", "ab\tc\td"});
+    const text_line* tab_x = h.ed.cur_buffer->first_line;
+    EXPECT_EQ(screen_column(h.ed, tab_x, 1), 3);
+    EXPECT_EQ(text_index(h.ed, tab_x, 0), 0);
+    for (int col : {1, 2, 3}) EXPECT_EQ(text_index(h.ed, tab_x, col), 1) << col;
+    EXPECT_EQ(text_index(h.ed, tab_x, 40), 2) << "beyond the end: the end-of-line index";
+    const text_line* mixed = tab_x->next_line;
+    EXPECT_EQ(screen_column(h.ed, mixed, 3), 3);
+    EXPECT_EQ(screen_column(h.ed, mixed, 5), 7);
+    h.ed.tab_width = 8;
+    EXPECT_EQ(screen_column(h.ed, mixed, 3), 7);
+}
+
+struct scroll_case {
+    int cursor_col, hscroll, column;  // before, and the new display column
+    int want_col, want_hscroll;
+};
+
+TEST(PlaceColumn, KeepsTheCursorWithinColumnSeventyFive) {
+    const scroll_case cases[] = {
+        {10, 0, 20, 20, 0},     // right, no scrolling
+        {75, 0, 76, 75, 1},     // right past 75 scrolls by one
+        {40, 0, 300, 40, 260},  // a far jump keeps the screen column
+        {2, 10, 11, 2, 9},      // left near the edge scrolls back by one
+        {20, 10, 15, 5, 10},    // left, still tab_width from the edge
+        {5, 3, 4, 4, 0},        // the whole line fits from its start
+    };
+    for (const scroll_case& c : cases) {
+        editor_harness h;
+        h.start({"x"});
+        h.ed.cur_buffer->cursor_col = c.cursor_col;
+        h.ed.cur_buffer->hscroll = c.hscroll;
+        h.ed.redraw_all = false;
+        place_column(h.ed, c.column);
+        EXPECT_EQ(h.ed.cur_buffer->cursor_col, c.want_col) << c.column;
+        EXPECT_EQ(h.ed.cur_buffer->hscroll, c.want_hscroll) << c.column;
+        EXPECT_TRUE(h.ed.redraw_all);
+    }
+}
+
+TEST(FitCursorColumn, AnIndexPastTheNewLinesEndGoesToItsEnd) {
+    editor_harness h;
+    h.start({"x"});
+    fill_buffer(h.ed, {"0123456789abcdefghij", "\t\t\t\tabc", "short"});
+    edit_buffer& b = *h.ed.cur_buffer;
+    b.cur_index = 15;
+    place_column(h.ed, 15);
+    b.cur_line = b.cur_line->next_line->next_line;
+    fit_cursor_column(h.ed);
+    EXPECT_EQ(b.cur_index, 5);
+    EXPECT_EQ(b.cursor_col, 5);
+    b.cur_index = 4;
+    place_column(h.ed, 4);
+    b.cur_line = b.first_line->next_line;
+    fit_cursor_column(h.ed);
+    EXPECT_EQ(b.cur_index, 2) << "column 4 falls on the second tab's blanks";
+    EXPECT_EQ(b.cursor_col, 7);
+}
+
+TEST(DrawWindow, TextRowsCursorLineAndBlankRest) {
+    editor_harness h;
+    h.start({"x"});
+    fill_buffer(h.ed, {"first", "second", "third"});
+    edit_buffer& b = *h.ed.cur_buffer;
+    b.cur_line = b.first_line->next_line;
+    b.cur_line_no = 2;
+    b.cursor_row = 1;
+    h.run();
+    EXPECT_EQ(h.trimmed(0), "first");
+    EXPECT_EQ(h.at(0, 0).attr, 0x17);
+    EXPECT_EQ(h.at(1, 0).attr, 0x1F) << "the cursor's line is bright";
+    EXPECT_EQ(h.at(1, 6).attr, 0x1F) << "its newline is one cell of text";
+    EXPECT_EQ(h.at(1, 7).attr, 0x17) << "the rest of the row is plain";
+    for (int r = 3; r <= 22; ++r) {
+        EXPECT_EQ(h.trimmed(r), "") << r;
+        EXPECT_EQ(h.at(r, 40).attr, 0x17) << r;
+    }
+}
+
+TEST(DrawWindow, HorizontalScrollShowsItsColumnsOnly) {
+    editor_harness h;
+    h.start({"x"});
+    fill_buffer(h.ed, {std::string(100, 'a') + "END", "short"});
+    h.ed.cur_buffer->hscroll = 50;
+    h.run();
+    EXPECT_EQ(h.trimmed(0), std::string(50, 'a') + "END");
+    EXPECT_EQ(h.trimmed(1), "") << "a line ending left of the scroll shows an empty row";
+}
+
+TEST(DrawWindow, MarkedBlockRunsFromAnchorToCursorLine) {
+    editor_harness h;
+    h.start({"x"});
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 40; ++i) lines.push_back("line " + std::to_string(i));
+    fill_buffer(h.ed, lines);
+    edit_buffer& b = *h.ed.cur_buffer;
+    auto line_at = [&](int n) {
+        text_line* p = b.first_line;
+        while (--n) p = p->next_line;
+        return p;
+    };
+    // Anchor on line 9, cursor on line 5, both visible.
+    b.block_on = true;
+    b.block_anchor = line_at(9);
+    b.block_anchor_no = 9;
+    b.cur_line = line_at(5);
+    b.cur_line_no = 5;
+    b.cursor_row = 4;
+    h.ed.redraw_all = true;
+    h.run();
+    for (int r = 0; r < 12; ++r)
+        EXPECT_EQ(h.at(r, 0).attr, r >= 4 && r <= 8 ? 0x71 : 0x17) << "row " << r;
+    // Anchor above the window's first row, cursor further down.
+    b.top_line = line_at(11);
+    b.cur_line = line_at(15);
+    b.cur_line_no = 15;
+    b.cursor_row = 4;
+    h.ed.redraw_all = true;
+    h.run();
+    for (int r = 0; r < 12; ++r)
+        EXPECT_EQ(h.at(r, 0).attr, r <= 4 ? 0x71 : 0x17) << "row " << r;
+}
+
+TEST(DrawWindow, AKeyWaitingStopsTheRedrawUntilLater) {
+    editor_harness h;
+    h.start({"x"});
+    fill_buffer(h.ed, {"one", "two"});
+    h.pc.push_code(key::ctrl_s);
+    h.pc.push_code(key::ctrl_s);
+    h.pc.push_pause();
+    h.ed.redraw_all = true;
+    // Drawn once the typed-ahead keys are served and the editor waits.
+    h.run();
+    EXPECT_EQ(h.trimmed(0), "one");
+    EXPECT_EQ(h.trimmed(1), "two");
+    EXPECT_FALSE(h.ed.redraw_pending);
+}
+
+TEST(StatusRow, FieldsAtTheirColumns) {
+    editor_harness h;
+    h.start({"src/some_long_directory/file_name.c"});
+    fill_buffer(h.ed, {"a", "b", "c"});
+    h.ed.cur_buffer->cur_line_no = 2;
+    h.ed.cur_buffer->cursor_col = 4;
+    h.ed.cur_buffer->hscroll = 3;
+    h.run();
+    const std::string row = h.status_row();
+    EXPECT_EQ(row.substr(0, 14), " Row: 2    / 3");
+    EXPECT_EQ(row.substr(20, 7), "Col:  8");
+    EXPECT_EQ(row.substr(32, 4), "MEM:");
+    EXPECT_EQ(row.substr(46, 4), "IAsD");
+    EXPECT_EQ(row.substr(52, 6), "File :");
+    EXPECT_EQ(row.substr(59, 21), "irectory/file_name.c ") << "the last 20 characters";
+    for (int c = 0; c < 80; ++c) EXPECT_EQ(h.at(24, c).attr, 0x70);
+}
+
+TEST(StatusRow, FlagsFollowTheSettings) {
+    editor_harness h;
+    h.start({"x"});
+    h.keys({key::ins, key::alt_i, key::ctrl_s, key::ctrl_d});
+    EXPECT_EQ(h.status_row().substr(46, 4), "O SU");
+}
+
+TEST(StatusRow, WideFiguresPushTheRestRight) {
+    editor_harness h(25, 3, 5ull << 30);
+    h.start({"x"});
+    h.ed.cur_buffer->cur_line_no = 1234567;
+    h.ed.cur_buffer->line_count = 12345678;
+    h.run();
+    const std::string row = h.status_row();
+    EXPECT_EQ(row.substr(0, 25), " Row: 1234567 / 12345678 ");
+    EXPECT_NE(row.find("Col:  1"), std::string::npos) << row;
+    const auto mem = row.find("MEM:");
+    EXPECT_NE(row.find('K', mem), std::string::npos) << "5 GiB is shown in KiB: " << row;
+    EXPECT_NE(row.find("File : x"), std::string::npos) << row;
+}
+
+}  // namespace
+}  // namespace mivo::testing
