@@ -49,8 +49,13 @@ bool headless_machine::key_waiting() {
     return !script_.empty() && script_.front().type == step::kind::key;
 }
 
+void headless_machine::starve() {
+    if (!starved_) throw script_end{};
+    while (script_.empty()) starved_();
+}
+
 std::uint16_t headless_machine::read_key() {
-    if (!key_waiting()) throw script_end{};
+    while (!key_waiting()) wait_for_input(-1);
     const auto word = static_cast<std::uint16_t>(script_.front().value);
     script_.pop_front();
     return word;
@@ -59,7 +64,7 @@ std::uint16_t headless_machine::read_key() {
 void headless_machine::wait_for_input(int) {
     taken_ = true;
     ++waits_;
-    if (script_.empty()) throw script_end{};
+    if (script_.empty()) starve();
     const step next = script_.front();
     switch (next.type) {
     case step::kind::key: return;

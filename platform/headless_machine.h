@@ -2,12 +2,15 @@
 // changes goes in, an in-memory screen and captured standard output come out.
 // The editor code in between is the real one.
 //
-// When the editor waits for input and the script has nothing left, the wait
-// throws script_end: the test then reads the screen as it stood at that wait.
+// When the editor waits for input and the script has nothing left, the
+// starved hook runs (a test driver hands control back to the test there and
+// returns once more script has arrived); without a hook, or when the hook
+// gives up, the wait throws script_end.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,8 @@ public:
     // The display changes to `rows` rows when the editor next waits.
     void push_resize(int rows);
     bool script_empty() const { return script_.empty(); }
+    // Called when the editor waits and the script is empty; may throw.
+    void set_starved_hook(std::function<void()> hook) { starved_ = std::move(hook); }
 
     // ---- what the editor showed ----
     cell at(int row, int col) const;
@@ -106,6 +111,9 @@ private:
     int mouse_row_ = -1, mouse_col_ = -1;
     std::vector<std::string> shell_commands_;
     int shell_status_ = 0;
+    std::function<void()> starved_;
+
+    void starve();
 };
 
 }  // namespace mivo

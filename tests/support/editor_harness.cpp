@@ -5,7 +5,20 @@
 namespace mivo::testing {
 
 editor_harness::editor_harness(int rows, int mode, std::uint64_t memory)
-    : pc(rows, mode, memory), ed(pc) {}
+    : pc(rows, mode, memory), ed(pc) {
+    pc.set_starved_hook([this] { hand_back(); });
+}
+
+editor_harness::~editor_harness() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        editor_turn_ = true;
+    }
+    turn_changed_.notify_all();
+    thread_.join();
+}
 
 void editor_harness::start(const std::vector<std::string>& file_names) {
     file_names_ = file_names;
@@ -17,30 +30,61 @@ void editor_harness::keys(std::initializer_list<int> codes) {
     run();
 }
 
+void editor_harness::pass() {
+    pc.push_code(1);
+    run();
+}
+
 void editor_harness::type(std::string_view text) {
     pc.push_text(text);
     run();
 }
 
-void editor_harness::run() {
-    if (finished_) return;
-    try {
-        if (phase_ == phase::fresh) {
-            phase_ = phase::running;
-            if (!start_up(ed, file_names_)) {
-                pc.release_display();
-                finished_ = true;
-                return;
-            }
-        }
-        command_loop(ed);
-        shut_down(ed);
-        finished_ = true;
-    } catch (const script_end&) {
-        // The editor is waiting for a key the script does not have.
-    } catch (const program_exit&) {
-        finished_ = true;
+void editor_harness::editor_main() {
+    {
+        std::lock_guard lock(mutex_);
+        editor_thread_ = std::this_thread::get_id();
     }
+    try {
+        if (start_up(ed, file_names_)) {
+            command_loop(ed);
+            shut_down(ed);
+        } else {
+            pc.release_display();
+        }
+    } catch (const script_end&) {
+        // The harness is being torn down while the editor waited.
+    } catch (const program_exit&) {
+    }
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    editor_turn_ = false;
+    turn_changed_.notify_all();
+}
+
+void editor_harness::hand_back() {
+    // Code a test calls directly (a prompt, say) runs on the test's thread:
+    // there is nobody to hand back to, so the wait simply ends.
+    std::unique_lock lock(mutex_);
+    if (std::this_thread::get_id() != editor_thread_) throw script_end{};
+    editor_turn_ = false;
+    turn_changed_.notify_all();
+    turn_changed_.wait(lock, [this] { return editor_turn_; });
+    if (stopping_) throw script_end{};
+}
+
+void editor_harness::run() {
+    std::unique_lock lock(mutex_);
+    if (finished_) return;
+    editor_turn_ = true;
+    if (!thread_.joinable()) {
+        lock.unlock();
+        thread_ = std::thread([this] { editor_main(); });
+        lock.lock();
+    } else {
+        turn_changed_.notify_all();
+    }
+    turn_changed_.wait(lock, [this] { return !editor_turn_; });
 }
 
 std::string editor_harness::trimmed(int r) const {

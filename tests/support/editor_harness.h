@@ -1,7 +1,16 @@
 // Drives a real editor on the headless machine: keys in, screen out.
+//
+// The editor runs on a thread of its own and the test on its thread, strictly
+// taking turns: when the editor waits for a key the script does not have, it
+// hands the turn back and sleeps until the test queues more. So a test can
+// look at the screen in the middle of a dialog (a prompt, a pop-up) and then
+// go on typing into it.
 #pragma once
 
+#include <condition_variable>
 #include <initializer_list>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +23,9 @@ namespace mivo::testing {
 class editor_harness {
 public:
     explicit editor_harness(int rows = pc_rows, int mode = 3, std::uint64_t memory = 64ull << 20);
+    ~editor_harness();
+    editor_harness(const editor_harness&) = delete;
+    editor_harness& operator=(const editor_harness&) = delete;
 
     // Start-up with these file names, then the loop until the script runs out.
     void start(const std::vector<std::string>& file_names = {});
@@ -21,7 +33,10 @@ public:
     void keys(std::initializer_list<int> codes);
     // Queues typed characters and runs.
     void type(std::string_view text);
-    // Runs until the script runs out or the editor ends.
+    // One pass of the command loop that carries out nothing (Ctrl-A is
+    // unbound): the window is redrawn if the test changed what it shows.
+    void pass();
+    // Runs until the editor has used the script up or has ended.
     void run();
 
     std::string row(int r) const { return pc.row_text(r); }
@@ -36,8 +51,16 @@ public:
     editor ed;
 
 private:
-    enum class phase { fresh, running, finished } phase_ = phase::fresh;
+    void editor_main();
+    void hand_back();  // on the editor's thread, when it has no more keys
+
     std::vector<std::string> file_names_;
+    std::thread thread_;
+    std::thread::id editor_thread_;
+    std::mutex mutex_;
+    std::condition_variable turn_changed_;
+    bool editor_turn_ = false;
+    bool stopping_ = false;
     bool finished_ = false;
 };
 

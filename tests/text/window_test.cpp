@@ -78,7 +78,7 @@ TEST(DrawWindow, TextRowsCursorLineAndBlankRest) {
     b.cur_line = b.first_line->next_line;
     b.cur_line_no = 2;
     b.cursor_row = 1;
-    h.run();
+    h.pass();
     EXPECT_EQ(h.trimmed(0), "first");
     EXPECT_EQ(h.at(0, 0).attr, 0x17);
     EXPECT_EQ(h.at(1, 0).attr, 0x1F) << "the cursor's line is bright";
@@ -95,7 +95,7 @@ TEST(DrawWindow, HorizontalScrollShowsItsColumnsOnly) {
     h.start({"x"});
     fill_buffer(h.ed, {std::string(100, 'a') + "END", "short"});
     h.ed.cur_buffer->hscroll = 50;
-    h.run();
+    h.pass();
     EXPECT_EQ(h.trimmed(0), std::string(50, 'a') + "END");
     EXPECT_EQ(h.trimmed(1), "") << "a line ending left of the scroll shows an empty row";
 }
@@ -120,7 +120,7 @@ TEST(DrawWindow, MarkedBlockRunsFromAnchorToCursorLine) {
     b.cur_line_no = 5;
     b.cursor_row = 4;
     h.ed.redraw_all = true;
-    h.run();
+    h.pass();
     for (int r = 0; r < 12; ++r)
         EXPECT_EQ(h.at(r, 0).attr, r >= 4 && r <= 8 ? 0x71 : 0x17) << "row " << r;
     // Anchor above the window's first row, cursor further down.
@@ -129,7 +129,7 @@ TEST(DrawWindow, MarkedBlockRunsFromAnchorToCursorLine) {
     b.cur_line_no = 15;
     b.cursor_row = 4;
     h.ed.redraw_all = true;
-    h.run();
+    h.pass();
     for (int r = 0; r < 12; ++r)
         EXPECT_EQ(h.at(r, 0).attr, r <= 4 ? 0x71 : 0x17) << "row " << r;
 }
@@ -143,7 +143,7 @@ TEST(DrawWindow, AKeyWaitingStopsTheRedrawUntilLater) {
     h.pc.push_pause();
     h.ed.redraw_all = true;
     // Drawn once the typed-ahead keys are served and the editor waits.
-    h.run();
+    h.pass();
     EXPECT_EQ(h.trimmed(0), "one");
     EXPECT_EQ(h.trimmed(1), "two");
     EXPECT_FALSE(h.ed.redraw_pending);
@@ -156,7 +156,7 @@ TEST(StatusRow, FieldsAtTheirColumns) {
     h.ed.cur_buffer->cur_line_no = 2;
     h.ed.cur_buffer->cursor_col = 4;
     h.ed.cur_buffer->hscroll = 3;
-    h.run();
+    h.pass();
     const std::string row = h.status_row();
     EXPECT_EQ(row.substr(0, 14), " Row: 2    / 3");
     EXPECT_EQ(row.substr(20, 7), "Col:  8");
@@ -179,7 +179,7 @@ TEST(StatusRow, WideFiguresPushTheRestRight) {
     h.start({"x"});
     h.ed.cur_buffer->cur_line_no = 1234567;
     h.ed.cur_buffer->line_count = 12345678;
-    h.run();
+    h.pass();
     const std::string row = h.status_row();
     EXPECT_EQ(row.substr(0, 25), " Row: 1234567 / 12345678 ");
     EXPECT_NE(row.find("Col:  1"), std::string::npos) << row;

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "shell/keyboard.h"
+#include "shell/prompt.h"
+#include "support/editor_harness.h"
+
+namespace mivo::testing {
+namespace {
+
+// Opens a prompt from inside the editor, answering it with the queued keys.
+struct prompt_run {
+    std::string answer;
+    int result = -1;
+};
+
+prompt_run ask(editor_harness& h, std::string default_answer, std::initializer_list<int> keys,
+               int maxlen = 61, bool digits_only = false) {
+    h.start({"x"});
+    for (int code : keys) h.pc.push_code(code);
+    prompt_run run{std::move(default_answer)};
+    try {
+        run.result = prompt_line(h.ed, 18, maxlen, digits_only, run.answer, 4);
+    } catch (const script_end&) {
+    }
+    return run;
+}
+
+TEST(Prompt, ShowsMessageAndDefaultAnswerThenEditsIt) {
+    editor_harness h;
+    auto run = ask(h, "hello", {key::end});
+    EXPECT_EQ(run.result, -1) << "still waiting";
+    EXPECT_EQ(h.message_row().substr(0, 23), " Text to Search : hello");
+    EXPECT_EQ(h.at(23, 18).attr, 0x1E);
+    EXPECT_EQ(h.pc.cursor_address(), 23 * 80 + 23);
+}
+
+struct answer_case {
+    const char* name;
+    const char* start;
+    std::vector<int> keys;
+    const char* answer;
+};
+
+class PromptAnswers : public ::testing::TestWithParam<answer_case> {};
+
+TEST_P(PromptAnswers, GiveTheExpectedAnswer) {
+    editor_harness h;
+    h.start({"x"});
+    const answer_case& c = GetParam();
+    for (int code : c.keys) h.pc.push_code(code);
+    std::string answer = c.start;
+    prompt_line(h.ed, 18, 61, false, answer, 4);
+    EXPECT_EQ(answer, c.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PromptAnswers,
+    ::testing::Values(
+        answer_case{"enter_at_once_empties", "old", {key::enter}, ""},
+        answer_case{"end_enter_keeps", "old", {key::end, key::enter}, "old"},
+        answer_case{"overwrite_cuts_at_cursor", "longer text", {'a', 'b', key::enter}, "ab"},
+        answer_case{"typing_at_end_inserts", "ab", {key::end, 'c', key::left, 'X', key::end, key::enter},
+                    "abXc"},
+        answer_case{"enter_cuts_at_cursor", "ab", {key::end, 'c', key::left, 'X', key::enter}, "abX"},
+        answer_case{"ins_toggles_insert", "abc", {key::ins, 'X', key::end, key::enter}, "Xabc"},
+        answer_case{"backspace_and_del", "abcd", {key::right, key::right, key::backspace, key::del,
+                                                  key::end, key::enter}, "ad"},
+        answer_case{"backspace_at_start_does_nothing", "ab", {key::backspace, key::end, key::enter},
+                    "ab"},
+        answer_case{"extended_keys_ignored", "ab", {key::f5, key::alt_x, key::end, key::enter}, "ab"},
+        answer_case{"esc_leaves_byte_one", "ab", {'z', key::esc}, "\x01"},
+        answer_case{"home_goes_to_start", "ab", {key::end, key::home, 'Z', key::end, key::enter},
+                    "Zb"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Prompt, EscReturnsOneAndEmptyReturnsZero) {
+    editor_harness h;
+    EXPECT_EQ(ask(h, "x", {key::esc}).result, 1);
+    editor_harness h2;
+    EXPECT_EQ(ask(h2, "x", {key::enter}).result, 0);
+}
+
+TEST(Prompt, FullAnswerRefusesEvenOverwriting) {
+    editor_harness h;
+    auto run = ask(h, "1234567", {key::home, '9', key::end, '8', key::enter}, 7, true);
+    EXPECT_EQ(run.answer, "1234567");
+}
+
+TEST(Prompt, DigitsOnlyRefusesOtherKeys) {
+    editor_harness h;
+    auto run = ask(h, "", {'1', 'a', '2', ' ', '3', key::enter}, 7, true);
+    EXPECT_EQ(run.answer, "123");
+}
+
+TEST(Prompt, CursorShapeFollowsThePromptsInsertFlagThenTheEditors) {
+    editor_harness h;
+    ask(h, "ab", {});
+    EXPECT_EQ(h.pc.shape(), h.ed.cursor_normal) << "every prompt starts in overwrite mode";
+    editor_harness h2;
+    ask(h2, "ab", {key::end, 'c'});
+    EXPECT_EQ(h2.pc.shape(), h2.ed.cursor_insert) << "typing at the end switches to insert";
+    editor_harness h3;
+    ask(h3, "ab", {key::enter});
+    EXPECT_EQ(h3.pc.shape(), h3.ed.cursor_insert) << "the editor's own shape comes back";
+}
+
+TEST(Prompt, LongAnswerRunsOntoTheNextRow) {
+    editor_harness h;
+    h.start({"x"});
+    std::string answer(62, 'w');
+    answer += "END";
+    try {
+        prompt_line(h.ed, 21, 66, false, answer, 40);
+    } catch (const script_end&) {
+    }
+    EXPECT_EQ(h.message_row().substr(0, 20), " Enter DOS Command :");
+    EXPECT_EQ(h.row(24).substr(0, 6), "wwwEND");
+}
+
+TEST(ShowMessage, BlanksTheRestOfTheRow) {
+    editor_harness h;
+    h.start({"x"});
+    h.keys({key::ctrl_d});
+    EXPECT_EQ(h.trimmed(23), " Search Direction Toggled -|- UP");
+    h.keys({key::home});
+    EXPECT_EQ(h.message_row(), " Press F1 for Help " + std::string(61, ' '));
+    for (int c = 0; c < 80; ++c) EXPECT_EQ(h.at(23, c).attr, 0x1E);
+}
+
+}  // namespace
+}  // namespace mivo::testing

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "shell/keyboard.h"
+#include "support/editor_harness.h"
+#include "text/buffer.h"
+
+namespace mivo::testing {
+namespace {
+
+std::vector<std::string> names(const editor& ed) {
+    std::vector<std::string> out;
+    for (edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) out.push_back(b->file_name);
+    return out;
+}
+
+edit_buffer* find(const editor& ed, const std::string& name) {
+    for (edit_buffer* b = ed.buffer_list; b; b = b->next_buffer)
+        if (b->file_name == name) return b;
+    return nullptr;
+}
+
+TEST(OpenBuffer, ANewBufferHoldsOneEmptyLineAndFollowsTheCurrentOne) {
+    editor_harness h;
+    h.start({"A", "B", "C"});
+    edit_buffer& a = *h.ed.cur_buffer;
+    EXPECT_STREQ(a.first_line->text, "\n");
+    EXPECT_EQ(a.first_line->capacity, 8);
+    EXPECT_EQ(a.line_count, 1);
+    EXPECT_TRUE(a.pristine);
+    EXPECT_FALSE(a.modified);
+    h.ed.cur_buffer = find(h.ed, "B");
+    ASSERT_EQ(open_buffer(h.ed, "D"), 1);
+    EXPECT_EQ(names(h.ed), (std::vector<std::string>{"A", "B", "D", "C"}));
+    EXPECT_EQ(h.ed.cur_buffer->file_name, "D");
+}
+
+TEST(FreeBuffer, TheBufferBeforeBecomesCurrentOrTheNextForTheFirst) {
+    editor_harness h;
+    h.start({"A", "B", "C"});
+    free_buffer(h.ed, find(h.ed, "B"));
+    EXPECT_EQ(h.ed.cur_buffer->file_name, "A");
+    EXPECT_EQ(h.trimmed(23), " Buffer Removed");
+    free_buffer(h.ed, find(h.ed, "A"));
+    EXPECT_EQ(h.ed.cur_buffer->file_name, "C");
+    free_buffer(h.ed, find(h.ed, "C"));
+    EXPECT_EQ(h.ed.buffer_list, nullptr);
+    EXPECT_EQ(h.ed.cur_buffer, nullptr);
+}
+
+TEST(FreeBuffer, GivesItsMemoryBack) {
+    editor_harness h;
+    h.start({"A"});
+    const auto before = h.ed.budget.free_bytes();
+    ASSERT_EQ(open_buffer(h.ed, "B"), 1);
+    EXPECT_LT(h.ed.budget.free_bytes(), before);
+    free_buffer(h.ed, h.ed.cur_buffer);
+    EXPECT_EQ(h.ed.budget.free_bytes(), before);
+}
+
+TEST(FreeBuffer, TheOtherWindowOfASplitTakesTheNewCurrentBuffer) {
+    editor_harness h;
+    h.start({"A", "B"});
+    h.ed.split_mode = true;
+    h.ed.cur_window = 0;
+    h.ed.windows[1].win_buffer = find(h.ed, "B");
+    free_buffer(h.ed, find(h.ed, "B"));
+    EXPECT_EQ(h.ed.windows[1].win_buffer, find(h.ed, "A"));
+    EXPECT_EQ(h.ed.windows[1].win_line, find(h.ed, "A")->cur_line);
+}
+
+TEST(OpenBuffer, WithoutMemoryShowsMessageSevenAndChangesNothing) {
+    editor_harness h;
+    h.start({"A"});
+    const auto spare = h.ed.budget.free_bytes();
+    ASSERT_TRUE(h.ed.budget.take(spare - 40));
+    EXPECT_EQ(open_buffer(h.ed, "B"), 0);
+    EXPECT_EQ(h.trimmed(23), " Sorry...Not Enough MEMORY To Do That");
+    EXPECT_EQ(names(h.ed), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(h.ed.budget.free_bytes(), 40u);
+}
+
+TEST(Memory, TheStatusRowShowsWhatIsLeft) {
+    editor_harness h(25, 3, 1'000'000);
+    h.start({"A"});
+    const std::string row = h.status_row();
+    const std::string figure = std::to_string(h.ed.budget.free_bytes());
+    EXPECT_EQ(row.substr(38, figure.size() + 1), figure + " ");
+    EXPECT_LT(h.ed.budget.free_bytes(), 1'000'000u - 512 - 4000);
+}
+
+}  // namespace
+}  // namespace mivo::testing
