@@ -12,6 +12,7 @@
 #include "shell/loop_commands.h"
 #include "shell/messages.h"
 #include "text/files.h"
+#include "text/layout.h"
 #include "text/window.h"
 
 namespace mivo {
@@ -21,11 +22,6 @@ namespace {
 std::string current_directory() {
     char path[PATH_MAX];
     return getcwd(path, sizeof path) ? std::string(path) : std::string("/");
-}
-
-void set_single_window(editor& ed) {
-    ed.windows[0].top_row = 0;
-    ed.windows[0].bottom_row = ed.geometry.single_bottom_row();
 }
 
 void wait_for_first_key(editor& ed) {
@@ -139,29 +135,6 @@ void run_editor(editor& ed, const std::vector<std::string>& file_names) {
     }
     command_loop(ed);
     shut_down(ed);
-}
-
-void follow_display_size(editor& ed) {
-    const int rows = ed.pc.display_rows();
-    if (rows < min_rows || rows == ed.geometry.rows) return;
-    // The message stays on the message row wherever that row now is.
-    std::vector<cell> message(screen_cols);
-    for (int col = 0; col < screen_cols; ++col) message[col] = get_cell(ed, ed.message_row(), col);
-    ed.geometry.rows = rows;
-    ed.pc.set_screen_rows(rows);
-    resize_frames(ed);
-    set_single_window(ed);
-    ed.split_mode = false;
-    ed.cur_window = 0;
-    edit_buffer& b = *ed.cur_buffer;
-    while (b.cursor_row > window_last_row(ed)) {
-        b.top_line = b.top_line->next_line;
-        --b.cursor_row;
-    }
-    for (int col = 0; col < screen_cols; ++col)
-        put_char(ed, ed.message_row(), col, message[col].ch, message[col].attr);
-    ed.redraw_all = true;
-    ed.pc.invalidate();
 }
 
 }  // namespace mivo

@@ -18,7 +18,4 @@ void command_loop(editor& ed);
 void command_pass(editor& ed);
 void shut_down(editor& ed);
 
-// Lays the screen out again when the display's height changed.
-void follow_display_size(editor& ed);
-
 }  // namespace mivo

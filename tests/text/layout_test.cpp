@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "shell/keyboard.h"
+#include "support/buffer_fixture.h"
+#include "support/editor_harness.h"
+#include "text/layout.h"
+
+namespace mivo::testing {
+namespace {
+
+std::vector<std::string> numbered(int n) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= n; ++i) lines.push_back("line " + std::to_string(i));
+    return lines;
+}
+
+text_line* line_at(editor& ed, int n) {
+    text_line* p = ed.cur_buffer->first_line;
+    while (--n) p = p->next_line;
+    return p;
+}
+
+// Cursor on line `cursor` shown at window row `row`.
+void place(editor& ed, int cursor, int row) {
+    edit_buffer& b = *ed.cur_buffer;
+    b.cur_line = line_at(ed, cursor);
+    b.cur_line_no = cursor;
+    b.cursor_row = row;
+    b.top_line = line_at(ed, cursor - row);
+}
+
+TEST(Resize, GrowingKeepsTheFirstLineAndMovesMessageAndStatusRows) {
+    editor_harness h;
+    h.start({"x"});
+    fill_buffer(h.ed, numbered(100));
+    place(h.ed, 11, 10);
+    h.keys({key::ctrl_s});
+    h.pc.push_resize(40);
+    h.pass();
+    EXPECT_EQ(h.ed.geometry.rows, 40);
+    EXPECT_EQ(h.trimmed(0), "line 1");
+    EXPECT_EQ(h.trimmed(37), "line 38");
+    EXPECT_EQ(h.trimmed(38), " Press F1 for Help");
+    EXPECT_EQ(h.row(39).substr(0, 14), " Row: 11   / 1");
+    EXPECT_EQ(h.ed.cur_buffer->cursor_row, 10);
+}
+
+TEST(Resize, ShrinkingKeepsTheCursorOnAVisibleRow) {
+    editor_harness h(50);
+    h.start({"x"});
+    fill_buffer(h.ed, numbered(100));
+    place(h.ed, 41, 40);
+    h.pc.push_resize(24);
+    h.pass();
+    EXPECT_EQ(h.ed.cur_buffer->cursor_row, 21);
+    EXPECT_EQ(h.trimmed(21), "line 41");
+    EXPECT_EQ(h.trimmed(0), "line 20");
+    EXPECT_EQ(h.ed.windows[0].bottom_row, 23);
+}
+
+TEST(Resize, BelowTheSmallestHeightNothingChanges) {
+    editor_harness h;
+    h.start({"x"});
+    h.pc.push_resize(10);
+    h.pass();
+    EXPECT_EQ(h.ed.geometry.rows, 25);
+}
+
+TEST(Resize, ASplitThatNoLongerFitsReturnsToOneWindow) {
+    editor_harness h(50);
+    h.start({"x"});
+    fill_buffer(h.ed, numbered(100));
+    edit_buffer& b = *h.ed.cur_buffer;
+    // A split at row 30: window 0 on rows 0..32, window 1 from row 33.
+    h.ed.split_mode = true;
+    h.ed.windows[0] = edit_window{&b, line_at(h.ed, 31), 0, 0, 31, 32, 30};
+    h.ed.windows[1] = edit_window{&b, nullptr, 33, 0, 1, 49, 0};
+    h.ed.cur_window = 1;
+    place(h.ed, 31, 0);
+    h.pc.push_resize(30);
+    h.pass();
+    EXPECT_FALSE(h.ed.split_mode);
+    EXPECT_EQ(h.ed.cur_window, 0);
+    EXPECT_EQ(h.ed.windows[0].bottom_row, 29);
+    EXPECT_EQ(h.trimmed(0), "line 31") << "the view keeps its first line, now on row 0";
+}
+
+TEST(Resize, ASplitThatStillFitsKeepsBothWindows) {
+    editor_harness h;
+    h.start({"x"});
+    fill_buffer(h.ed, numbered(100));
+    edit_buffer& b = *h.ed.cur_buffer;
+    h.ed.split_mode = true;
+    h.ed.windows[0] = edit_window{&b, nullptr, 0, 0, 1, 8, 0};
+    h.ed.windows[1] = edit_window{&b, line_at(h.ed, 60), 9, 0, 60, 24, 12};
+    h.ed.cur_window = 0;
+    place(h.ed, 5, 4);
+    h.pc.push_resize(40);
+    h.pass();
+    EXPECT_TRUE(h.ed.split_mode);
+    EXPECT_EQ(h.ed.windows[1].bottom_row, 39);
+    EXPECT_EQ(h.trimmed(9), "line 48") << "the other window is drawn again from its record";
+    EXPECT_EQ(h.trimmed(21), "line 60");
+    EXPECT_EQ(h.trimmed(37), "line 76");
+    EXPECT_EQ(h.row(39).substr(0, 14), " Row: 60   / 1");
+    EXPECT_EQ(h.row(8).substr(0, 14), " Row: 5    / 1");
+}
+
+TEST(Resize, APromptKeepsItsRowsUntilItCloses) {
+    editor_harness h;
+    h.start({"x"});
+    h.pc.push_code(key::ctrl_t);
+    h.pc.push_resize(30);
+    h.run();
+    EXPECT_EQ(h.ed.geometry.rows, 25);
+    EXPECT_EQ(h.trimmed(23), " Enter New TAB Value <2 - 9>");
+    h.keys({'6'});
+    EXPECT_EQ(h.ed.geometry.rows, 30);
+    EXPECT_EQ(h.trimmed(28), " Tabs Changed");
+}
+
+}  // namespace
+}  // namespace mivo::testing
