@@ -1,10 +1,12 @@
 // The real machine: a POSIX terminal in raw mode on the alternate screen.
 //
-// It owns the terminal from take_display() to give_display(): raw input (no
-// signals, no flow control), the key decoder with the ESCDELAY timeout, the
-// renderer (changed cells only, once per wait), SIGWINCH resize handling and
-// the restore of the terminal on every way out, crash signals and hang-up
-// included.
+// It owns the terminal from take_display() to release_display(): raw input
+// (no signals, no flow control), the key decoder with the ESCDELAY timeout,
+// the renderer (changed cells only, once per wait), SIGWINCH resize handling
+// and the restore of the terminal on every way out, crash signals and hang-up
+// included. When the terminal goes away (end of input, EIO, SIGHUP) or SIGTERM
+// arrives, the next input poll (wait_for_input or key_waiting) gives the
+// terminal back and throws terminal_hangup.
 #pragma once
 
 #include <memory>

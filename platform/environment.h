@@ -1,0 +1,55 @@
+// What the terminal machine learns from the environment before it touches the
+// terminal. The rules are pure functions of the variables' texts so that they
+// can be tested without a terminal; read_terminal_settings() only looks them up.
+//
+//   NO_COLOR (non-empty)           mode 2: no colours
+//   TERM dumb, vt*, *-m, *-mono    mode 2: the terminal cannot show colours
+//   MIVO_VIDEO=7                   mode 7 (monochrome adapter attributes)
+//   COLORTERM truecolor or 24bit   the exact CGA palette in 24-bit colour
+//   MIVO_MOUSE=0                   no mouse reporting
+//   MIVO_ROWS=n                    the screen has n rows whatever the terminal has
+//   MIVO_MEMORY=n[K|M|G]           the editor's memory budget (else MemAvailable)
+//   ESCDELAY=ms                    how long a lone ESC waits for more (default 25)
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace mivo {
+
+inline constexpr int default_escdelay_ms = 25;
+
+struct terminal_settings {
+    int video_mode = 3;
+    bool truecolor = false;
+    bool mouse = true;
+    int pinned_rows = 0;  // 0: the screen follows the terminal's height
+    std::optional<std::uint64_t> memory;  // MIVO_MEMORY when it was valid
+    int escdelay_ms = default_escdelay_ms;
+};
+
+// Looks up one environment variable; nullptr when it is not set.
+using env_lookup = const char* (*)(const char* name);
+
+terminal_settings read_terminal_settings(env_lookup lookup);
+
+// "65536", "640K", "16M", "2G" (suffixes are powers of 1024, either case).
+// Anything else, or a figure that does not fit 64 bits: nullopt.
+std::optional<std::uint64_t> parse_memory_setting(std::string_view text);
+
+// The MemAvailable figure of a /proc/meminfo text, in bytes.
+std::optional<std::uint64_t> parse_mem_available(std::string_view meminfo);
+
+// MemAvailable, or the free physical memory where there is no /proc/meminfo.
+std::uint64_t system_memory_available();
+
+// Whether a terminal of this TERM name can show the 8 basic colours.
+bool term_shows_colour(std::string_view term);
+
+// The rows the editor may use on a terminal of this size: its height when it
+// is at least 80 columns wide and min_rows high, else 0. A pinned height is
+// given when the terminal has that many rows, else 0.
+int usable_rows(int term_rows, int term_cols, int pinned_rows);
+
+}  // namespace mivo

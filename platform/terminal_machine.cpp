@@ -1,0 +1,446 @@
+// The terminal machine's life:
+//
+//   probe()  environment and size only; the terminal is untouched, so the
+//            start-up refusals go to the real standard output
+//   take     first present() or input poll: signal handlers, raw modes, the
+//            enter sequence (alternate screen, mouse), a full repaint
+//   lend     shell escapes: leave sequence and cooked modes, then take again
+//   release  shut-down, hang-up, destructor: for good
+//
+// Input is read only after poll() says so; a read of 0 bytes or EIO means the
+// terminal has gone, and the input wait then ends the program rather than spin.
+#include "platform/terminal_machine.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/raw_terminal.h"
+#include "platform/shell_runner.h"
+#include "platform/signals.h"
+#include "platform/teletype.h"
+#include "platform/term_input.h"
+#include "platform/term_output.h"
+
+namespace mivo {
+
+namespace {
+
+constexpr std::int64_t poll_interval_ms = 2;     // key_waiting asks the terminal at most this often
+constexpr std::int64_t unrendered_limit_ms = 50;  // a long command shows its screen this often
+constexpr cell blank_cell{' ', 0x07};
+
+// Mirrors the mouse part of terminal_enter_sequence / terminal_leave_sequence.
+constexpr std::string_view mouse_on = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view mouse_off = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+const char* lookup_env(const char* name) { return std::getenv(name); }
+
+std::int64_t clock_ms(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// The cheap clock for key_waiting, which runs after every line of a long redraw.
+std::int64_t coarse_ms() {
+#ifdef CLOCK_MONOTONIC_COARSE
+    return clock_ms(CLOCK_MONOTONIC_COARSE);
+#else
+    return clock_ms(CLOCK_MONOTONIC);
+#endif
+}
+
+// One write() loop: partial writes and signals do not lose output.
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd out{fd, POLLOUT, 0};
+            poll(&out, 1, 100);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+struct terminal_machine::impl {
+    int in_fd, out_fd;
+    terminal_settings settings;
+    std::uint64_t memory = 0;
+    bool is_tty = false;
+    int term_rows = 0, term_cols = 0;
+
+    std::vector<cell> video = std::vector<cell>(pc_rows * screen_cols, blank_cell);
+    int rows = pc_rows;
+    int cursor_address = 0;
+    cursor_shape shape = 0x0607;
+    int mouse_row = -1, mouse_col = -1;
+    cell mouse_look{};
+    bool mouse_reporting = false;
+
+    screen_renderer renderer;
+    key_decoder decoder;
+    std::vector<input_event> events;
+    std::deque<std::uint16_t> keys;
+    std::deque<mouse_report> mice;
+    std::uint64_t mouse_arrivals = 0;
+    teletype console;
+
+    raw_terminal raw;
+    bool taken = false, released = false, signals_on = false;
+    bool gone = false;    // end of file or EIO on input
+    int terminated = 0;   // SIGHUP or SIGTERM
+    bool resize_unreported = false;
+
+    std::int64_t last_poll_ms = -poll_interval_ms;
+    std::int64_t last_present_ms = 0;
+    std::int64_t last_byte_ms = 0;
+
+    impl(int in, int out) : in_fd(in), out_fd(out), raw(in) {}
+
+    // ---- taking and giving back the terminal ----
+
+    void read_size() {
+        winsize ws{};
+        if (ioctl(out_fd, TIOCGWINSZ, &ws) == 0 || ioctl(in_fd, TIOCGWINSZ, &ws) == 0) {
+            term_rows = ws.ws_row;
+            term_cols = ws.ws_col;
+        } else {
+            term_rows = term_cols = 0;
+        }
+    }
+
+    // Raw modes, the emergency restore and the enter sequence; the next frame
+    // is a full repaint.
+    bool enter_terminal() {
+        if (!raw.enter()) return false;
+        signals::arm_restore(in_fd, raw.saved(), out_fd, terminal_leave_sequence());
+        write_all(out_fd, terminal_enter_sequence(mouse_reporting));
+        read_size();
+        renderer.set_terminal_size(term_rows, term_cols);
+        renderer.invalidate();
+        return true;
+    }
+
+    bool take() {
+        if (taken) return true;
+        if (released || !is_tty || gone) return false;
+        if (!signals_on) signals_on = signals::install();
+        if (!enter_terminal()) return false;
+        taken = true;
+        return true;
+    }
+
+    // The terminal in its normal mode again: main screen, cooked input, no mouse.
+    void lend() {
+        if (!taken) return;
+        signals::disarm_restore();
+        write_all(out_fd, terminal_leave_sequence());
+        raw.leave();
+        taken = false;
+    }
+
+    void release() {
+        lend();
+        released = true;
+        if (signals_on) signals::uninstall();
+        signals_on = false;
+    }
+
+    // ---- output ----
+
+    void present() {
+        if (!take()) return;
+        frame_state frame;
+        frame.cursor_address = cursor_address;
+        frame.shape = shape;
+        frame.mouse_row = mouse_row;
+        frame.mouse_col = mouse_col;
+        frame.mouse_look = mouse_look;
+        std::string bytes = renderer.render(video, rows, frame);
+        if (!bytes.empty() && !write_all(out_fd, bytes) && errno == EIO) gone = true;
+        last_present_ms = coarse_ms();
+    }
+
+    // ---- signals ----
+
+    void on_resize() {
+        read_size();
+        renderer.set_terminal_size(term_rows, term_cols);
+        renderer.invalidate();
+        resize_unreported = true;
+    }
+
+    void handle_signals() {
+        if (!signals::any_pending()) return;
+        signals::pending p = signals::take_pending();
+        if (p.terminate) terminated = p.terminate;
+        if (p.resized) on_resize();
+        // Someone stopped us and the shell may have changed the modes meanwhile.
+        if (p.continued && taken && !terminated) {
+            enter_terminal();
+            present();
+        }
+    }
+
+    // No key can ever come again: give the terminal back and leave.
+    void leave_if_gone() {
+        if (!gone && !terminated) return;
+        release();
+        throw terminal_hangup{};
+    }
+
+    // ---- input ----
+
+    void queue_events() {
+        for (const input_event& e : events) {
+            if (e.type == input_event::kind::key) {
+                keys.push_back(e.key_word);
+                continue;
+            }
+            ++mouse_arrivals;
+            // Motion without a button change replaces the motion before it, so
+            // an unread stream of pointer moves cannot grow without bound.
+            bool motion = !e.mouse.left_release;
+            if (motion && !mice.empty() && !mice.back().left_release &&
+                mice.back().left_down == e.mouse.left_down)
+                mice.back() = e.mouse;
+            else
+                mice.push_back(e.mouse);
+        }
+        events.clear();
+    }
+
+    void read_input() {
+        char buffer[4096];
+        ssize_t n = read(in_fd, buffer, sizeof buffer);
+        if (n > 0) {
+            last_byte_ms = monotonic_ms();
+            decoder.feed(std::string_view(buffer, static_cast<std::size_t>(n)), events);
+            queue_events();
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            gone = true;
+        }
+    }
+
+    // Waits up to timeout_ms (negative: for ever) for input or a signal and
+    // reads what came.
+    void poll_input(int timeout_ms) {
+        pollfd fds[2] = {{in_fd, POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
+        int count = fds[1].fd >= 0 ? 2 : 1;
+        int n = poll(fds, static_cast<nfds_t>(count), timeout_ms);
+        if (n < 0) {
+            if (errno != EINTR) gone = true;
+            return;
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) read_input();
+    }
+
+    // A lone ESC, or a sequence cut short, after ESCDELAY of silence.
+    void resolve_escape(std::int64_t now) {
+        if (!decoder.pending() || now - last_byte_ms < settings.escdelay_ms) return;
+        decoder.timeout(events);
+        queue_events();
+    }
+
+    int escape_wait(std::int64_t now) const {
+        if (!decoder.pending()) return -1;
+        return static_cast<int>(std::max<std::int64_t>(0, last_byte_ms + settings.escdelay_ms - now));
+    }
+
+    bool key_waiting() {
+        if (!keys.empty()) return true;
+        std::int64_t now = coarse_ms();
+        if (now - last_poll_ms < poll_interval_ms) return false;
+        last_poll_ms = now;
+        take();
+        handle_signals();
+        leave_if_gone();
+        poll_input(0);
+        resolve_escape(monotonic_ms());
+        handle_signals();
+        leave_if_gone();
+        if (keys.empty() && now - last_present_ms >= unrendered_limit_ms) present();
+        return !keys.empty();
+    }
+
+    void wait_for_input(int timeout_ms) {
+        take();
+        handle_signals();
+        leave_if_gone();
+        if (!keys.empty()) return;
+        present();
+        if (resize_unreported) { resize_unreported = false; return; }
+        const std::int64_t start = monotonic_ms();
+        const std::uint64_t mice_before = mouse_arrivals;
+        for (;;) {
+            std::int64_t now = monotonic_ms();
+            int wait = timeout_ms < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, start + timeout_ms - now));
+            int escape = escape_wait(now);
+            if (escape >= 0 && (wait < 0 || escape < wait)) wait = escape;
+            poll_input(wait);
+            now = monotonic_ms();
+            resolve_escape(now);
+            handle_signals();
+            leave_if_gone();
+            if (!keys.empty() || mouse_arrivals != mice_before || resize_unreported) break;
+            if (timeout_ms >= 0 && now - start >= timeout_ms) break;
+        }
+        resize_unreported = false;
+    }
+
+    // ---- standard output while the screen is ours ----
+
+    void teletype_write(std::string_view text) {
+        int last = rows * screen_cols - 1;
+        int at = std::clamp(cursor_address, 0, last);
+        console.row = at / screen_cols;
+        console.col = at % screen_cols;
+        console.write(video, rows, text);
+        cursor_address = console.row * screen_cols + console.col;
+    }
+
+    static std::int64_t monotonic_ms() { return clock_ms(CLOCK_MONOTONIC); }
+};
+
+terminal_machine::terminal_machine(int in_fd, int out_fd)
+    : impl_(std::make_unique<impl>(in_fd, out_fd)) {}
+
+terminal_machine::~terminal_machine() { release_display(); }
+
+void terminal_machine::probe() {
+    impl& m = *impl_;
+    m.settings = read_terminal_settings(lookup_env);
+    m.memory = m.settings.memory ? *m.settings.memory : system_memory_available();
+    m.is_tty = isatty(m.in_fd) && isatty(m.out_fd);
+    m.read_size();
+    m.renderer = screen_renderer(render_options{m.settings.video_mode, m.settings.truecolor});
+    m.renderer.set_terminal_size(m.term_rows, m.term_cols);
+    m.shape = startup_cursor_shape();
+    m.mouse_reporting = mouse_available();
+    int usable = display_rows();
+    set_screen_rows(usable > 0 ? usable : pc_rows);
+}
+
+bool terminal_machine::take_display() { return impl_->take(); }
+
+int terminal_machine::video_mode() const { return impl_->settings.video_mode; }
+
+int terminal_machine::display_rows() const {
+    const impl& m = *impl_;
+    return m.is_tty ? usable_rows(m.term_rows, m.term_cols, m.settings.pinned_rows) : 0;
+}
+
+int terminal_machine::screen_rows() const { return impl_->rows; }
+
+void terminal_machine::set_screen_rows(int rows) {
+    impl& m = *impl_;
+    m.rows = std::max(rows, 1);
+    m.video.resize(static_cast<std::size_t>(m.rows) * screen_cols, blank_cell);
+}
+
+std::span<cell> terminal_machine::video() { return impl_->video; }
+
+void terminal_machine::set_cursor(int row, int col) {
+    impl& m = *impl_;
+    bool off = row < 0 || col < 0 || row >= 1000 || col >= 1000;
+    m.cursor_address = off ? m.rows * screen_cols : row * screen_cols + col;
+}
+
+void terminal_machine::set_cursor_shape(cursor_shape shape) { impl_->shape = shape; }
+
+cursor_shape terminal_machine::startup_cursor_shape() const {
+    return impl_->settings.video_mode == 7 ? 0x0B0C : 0x0607;
+}
+
+void terminal_machine::set_mouse_cursor(int row, int col, cell look) {
+    impl& m = *impl_;
+    m.mouse_row = row < 0 ? -1 : row;
+    m.mouse_col = row < 0 ? -1 : col;
+    m.mouse_look = look;
+}
+
+void terminal_machine::present() { impl_->present(); }
+
+void terminal_machine::invalidate() { impl_->renderer.invalidate(); }
+
+bool terminal_machine::key_waiting() { return impl_->key_waiting(); }
+
+std::uint16_t terminal_machine::read_key() {
+    impl& m = *impl_;
+    if (m.keys.empty()) return 0;
+    std::uint16_t key = m.keys.front();
+    m.keys.pop_front();
+    return key;
+}
+
+void terminal_machine::wait_for_input(int timeout_ms) { impl_->wait_for_input(timeout_ms); }
+
+bool terminal_machine::mouse_available() const { return impl_->settings.mouse && impl_->is_tty; }
+
+void terminal_machine::set_mouse_reporting(bool on) {
+    impl& m = *impl_;
+    on = on && mouse_available();
+    if (on == m.mouse_reporting) return;
+    m.mouse_reporting = on;
+    if (m.taken) write_all(m.out_fd, on ? mouse_on : mouse_off);
+}
+
+bool terminal_machine::read_mouse(mouse_report& out) {
+    impl& m = *impl_;
+    if (m.mice.empty()) return false;
+    out = m.mice.front();
+    m.mice.pop_front();
+    return true;
+}
+
+local_time terminal_machine::now() const {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return local_time{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                      tm.tm_hour,        tm.tm_min,     tm.tm_sec, tm.tm_wday};
+}
+
+std::int64_t terminal_machine::monotonic_ms() const { return impl::monotonic_ms(); }
+
+void terminal_machine::write_stdout(std::string_view text) {
+    impl& m = *impl_;
+    if (m.taken) m.teletype_write(text);
+    else write_all(m.out_fd, text);
+}
+
+int terminal_machine::run_shell(const std::string& command) {
+    impl& m = *impl_;
+    m.present();
+    bool was_taken = m.taken;
+    m.lend();
+    int status = run_interpreter(command_interpreter(lookup_env), command);
+    if (was_taken && m.take()) m.present();  // take() has asked for a full repaint
+    return status;
+}
+
+void terminal_machine::release_display() { impl_->release(); }
+
+std::uint64_t terminal_machine::memory_available() const { return impl_->memory; }
+
+bool terminal_machine::hung_up() const { return impl_->gone || impl_->terminated == SIGHUP; }
+
+}  // namespace mivo

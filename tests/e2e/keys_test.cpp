@@ -1,0 +1,43 @@
+// Keys typed on a real terminal reach the editor through the decoder.
+#include <gtest/gtest.h>
+
+#include "e2e/pty_screen.h"
+
+namespace mivo::e2e {
+namespace {
+
+struct key_case {
+    const char* name;
+    const char* bytes;
+    const char* message;
+};
+
+class KeyMessage : public testing::TestWithParam<key_case> {};
+
+TEST_P(KeyMessage, ShowsOnMessageRow) {
+    pty_screen s;
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(24, "File : NEWFILE")) << s.row_text(24);
+    s.send(GetParam().bytes);
+    EXPECT_TRUE(s.wait_for_text(23, GetParam().message)) << s.row_text(23);
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, KeyMessage,
+                         testing::Values(key_case{"Ins", "\x1b[2~", " Insert Toggled OFF"},
+                                         key_case{"CtrlS", "\x13", " Ignore Case in Searches"},
+                                         key_case{"CtrlD", "\x04", " Search Direction Toggled -|- UP"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Keys, LoneEscapeIsEscAfterTheDelay) {
+    // Ins, then Esc alone: Esc resets the message row to the standard message.
+    pty_screen s;
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(24, "File : NEWFILE"));
+    s.send("\x1b[2~");
+    ASSERT_TRUE(s.wait_for_text(23, " Insert Toggled OFF"));
+    s.send("\x1b");
+    EXPECT_TRUE(s.wait_for_text(23, " Press F1 for Help ")) << s.row_text(23);
+}
+
+}  // namespace
+}  // namespace mivo::e2e

@@ -1,0 +1,67 @@
+// Every way out gives the terminal back: the alternate screen is left, the
+// cursor and the line discipline are as they were, mouse reports are off.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "e2e/pty_screen.h"
+
+namespace mivo::e2e {
+namespace {
+
+void expect_terminal_given_back(const pty_screen& s) {
+    EXPECT_FALSE(s.alternate_screen());
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_EQ(s.mouse_mode(), 0);
+}
+
+TEST(Shutdown, AltXPrintsFarewellAndRestoresTerminal) {
+    pty_screen s;
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(24, "File : NEWFILE")) << s.row_text(24);
+    auto running = s.terminal_modes();
+    ASSERT_TRUE(running);
+    EXPECT_FALSE(running->c_lflag & ICANON) << "raw while the editor runs";
+
+    s.send("\x1bx");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_NE(s.printed_text().find("Thank you for using Mivo"), std::string::npos) << s.printed_text();
+    expect_terminal_given_back(s);
+    auto modes = s.terminal_modes();
+    ASSERT_TRUE(modes);
+    EXPECT_TRUE(modes->c_lflag & ICANON);
+    EXPECT_TRUE(modes->c_lflag & ECHO);
+    EXPECT_TRUE(modes->c_lflag & ISIG);
+    EXPECT_TRUE(modes->c_iflag & ICRNL);
+}
+
+TEST(Shutdown, HangUpEndsTheEditor) {
+    pty_screen s;
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(24, "File : NEWFILE")) << s.row_text(24);
+    s.hang_up();
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_FALSE(s.exited_by_signal());
+}
+
+TEST(Shutdown, TerminateSignalRestoresTerminal) {
+    pty_screen s;
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(24, "File : NEWFILE")) << s.row_text(24);
+    s.send_signal(SIGTERM);
+    EXPECT_EQ(s.wait_exit(), 0);
+    expect_terminal_given_back(s);
+}
+
+TEST(Shutdown, InterruptAndQuitSignalsAreIgnored) {
+    pty_screen s;
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(24, "File : NEWFILE")) << s.row_text(24);
+    s.send_signal(SIGINT);
+    s.send_signal(SIGQUIT);
+    s.send("\x13");  // still running and reading keys
+    EXPECT_TRUE(s.wait_for_text(23, " Ignore Case in Searches")) << s.row_text(23);
+}
+
+}  // namespace
+}  // namespace mivo::e2e

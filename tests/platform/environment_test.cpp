@@ -1,0 +1,135 @@
+#include "platform/environment.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace mivo {
+namespace {
+
+struct memory_case {
+    const char* text;
+    std::optional<std::uint64_t> bytes;
+};
+
+class MemorySetting : public testing::TestWithParam<memory_case> {};
+
+TEST_P(MemorySetting, Parses) {
+    EXPECT_EQ(parse_memory_setting(GetParam().text), GetParam().bytes) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MemorySetting, testing::Values(
+    memory_case{"65536", 65536},
+    memory_case{"0", 0},
+    memory_case{"640K", 640 * 1024},
+    memory_case{"640k", 640 * 1024},
+    memory_case{"16M", 16u << 20},
+    memory_case{"2G", std::uint64_t{2} << 30},
+    memory_case{"17179869183G", std::uint64_t{17179869183} << 30},  // the largest that fits
+    memory_case{"17179869184G", std::nullopt},
+    memory_case{"18446744073709551616", std::nullopt},
+    memory_case{"", std::nullopt},
+    memory_case{"K", std::nullopt},
+    memory_case{"-5", std::nullopt},
+    memory_case{"+5", std::nullopt},
+    memory_case{" 5", std::nullopt},
+    memory_case{"5 M", std::nullopt},
+    memory_case{"5MB", std::nullopt},
+    memory_case{"1.5M", std::nullopt},
+    memory_case{"12T", std::nullopt}));
+
+TEST(MemAvailable, TakesTheFigureInKibibytes) {
+    const char* meminfo =
+        "MemTotal:       16318480 kB\n"
+        "MemFree:         1207740 kB\n"
+        "MemAvailable:    9563096 kB\n"
+        "Buffers:          581612 kB\n";
+    EXPECT_EQ(parse_mem_available(meminfo), std::uint64_t{9563096} * 1024);
+    EXPECT_EQ(parse_mem_available("MemTotal: 5 kB\n"), std::nullopt);
+    EXPECT_EQ(parse_mem_available("MemAvailable: kB\n"), std::nullopt);
+    EXPECT_EQ(parse_mem_available("XMemAvailable: 5 kB\n"), std::nullopt);
+}
+
+struct rows_case {
+    int term_rows, term_cols, pinned, usable;
+};
+
+class UsableRows : public testing::TestWithParam<rows_case> {};
+
+TEST_P(UsableRows, FollowsTheTerminalOrThePin) {
+    const rows_case& c = GetParam();
+    EXPECT_EQ(usable_rows(c.term_rows, c.term_cols, c.pinned), c.usable)
+        << c.term_rows << "x" << c.term_cols << " pinned " << c.pinned;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UsableRows, testing::Values(
+    rows_case{25, 80, 0, 25},
+    rows_case{24, 80, 0, 24},    // the smallest accepted
+    rows_case{23, 80, 0, 0},
+    rows_case{25, 79, 0, 0},     // not 80 columns
+    rows_case{50, 132, 0, 50},   // a tall, wide terminal: all of its rows
+    rows_case{0, 0, 0, 0},       // no size known
+    rows_case{40, 100, 25, 25},  // pinned to the PC's 25
+    rows_case{25, 80, 25, 25},
+    rows_case{24, 80, 25, 0},    // too small for the pinned height
+    rows_case{40, 79, 25, 0}));
+
+TEST(TermName, MonochromeTerminals) {
+    for (const char* term : {"", "dumb", "vt100", "vt220", "xterm-mono", "linux-m"})
+        EXPECT_FALSE(term_shows_colour(term)) << term;
+    for (const char* term : {"xterm", "xterm-256color", "screen", "tmux-256color", "linux", "rxvt-unicode"})
+        EXPECT_TRUE(term_shows_colour(term)) << term;
+}
+
+// read_terminal_settings takes a plain function pointer: the fake environment
+// is file-static.
+std::map<std::string, std::string> fake_env;
+
+const char* fake_lookup(const char* name) {
+    auto it = fake_env.find(name);
+    return it == fake_env.end() ? nullptr : it->second.c_str();
+}
+
+terminal_settings settings_of(std::map<std::string, std::string> env) {
+    fake_env = std::move(env);
+    return read_terminal_settings(fake_lookup);
+}
+
+TEST(Settings, DefaultsOnAColourTerminal) {
+    terminal_settings s = settings_of({{"TERM", "xterm-256color"}});
+    EXPECT_EQ(s.video_mode, 3);
+    EXPECT_FALSE(s.truecolor);
+    EXPECT_TRUE(s.mouse);
+    EXPECT_EQ(s.pinned_rows, 0);
+    EXPECT_EQ(s.memory, std::nullopt);
+    EXPECT_EQ(s.escdelay_ms, 25);
+}
+
+TEST(Settings, VideoMode) {
+    EXPECT_EQ(settings_of({{"TERM", "xterm"}, {"NO_COLOR", "1"}}).video_mode, 2);
+    EXPECT_EQ(settings_of({{"TERM", "xterm"}, {"NO_COLOR", ""}}).video_mode, 3);  // empty: not set
+    EXPECT_EQ(settings_of({{"TERM", "dumb"}}).video_mode, 2);
+    EXPECT_EQ(settings_of({}).video_mode, 2);  // no TERM at all
+    EXPECT_EQ(settings_of({{"TERM", "xterm"}, {"MIVO_VIDEO", "7"}}).video_mode, 7);
+    EXPECT_EQ(settings_of({{"TERM", "xterm"}, {"MIVO_VIDEO", "7"}, {"NO_COLOR", "1"}}).video_mode, 7);
+    EXPECT_EQ(settings_of({{"TERM", "xterm"}, {"MIVO_VIDEO", "9"}}).video_mode, 3);
+}
+
+TEST(Settings, ColourDepthMouseRowsMemoryDelay) {
+    EXPECT_TRUE(settings_of({{"COLORTERM", "truecolor"}}).truecolor);
+    EXPECT_TRUE(settings_of({{"COLORTERM", "24bit"}}).truecolor);
+    EXPECT_FALSE(settings_of({{"COLORTERM", "yes"}}).truecolor);
+    EXPECT_FALSE(settings_of({{"MIVO_MOUSE", "0"}}).mouse);
+    EXPECT_TRUE(settings_of({{"MIVO_MOUSE", "1"}}).mouse);
+    EXPECT_EQ(settings_of({{"MIVO_ROWS", "25"}}).pinned_rows, 25);
+    EXPECT_EQ(settings_of({{"MIVO_ROWS", "lots"}}).pinned_rows, 0);
+    EXPECT_EQ(settings_of({{"MIVO_MEMORY", "64K"}}).memory, 65536u);
+    EXPECT_EQ(settings_of({{"MIVO_MEMORY", "plenty"}}).memory, std::nullopt);
+    EXPECT_EQ(settings_of({{"ESCDELAY", "100"}}).escdelay_ms, 100);
+    EXPECT_EQ(settings_of({{"ESCDELAY", "0"}}).escdelay_ms, 0);
+    EXPECT_EQ(settings_of({{"ESCDELAY", "soon"}}).escdelay_ms, 25);
+}
+
+}  // namespace
+}  // namespace mivo
