@@ -102,7 +102,8 @@ void command_pass(editor& ed) {
         ed.redraw_all = false;
     }
     draw_status_line(ed);
-    const int code = get_key(ed);
+    const int code = get_command_key(ed);
+    if (code == 0) return;  // the display changed size: lay it out again
     reset_message_row(ed);
     if (ed.verbatim_next) {
         // type_key rather than dispatch: the key is never looked up.

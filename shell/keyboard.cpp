@@ -48,11 +48,19 @@ int idle_timeout_ms(editor& ed) {
     return static_cast<int>(1000 - ed.pc.monotonic_ms() % 1000);
 }
 
-void wait_for_key(editor& ed) {
+bool display_resized(editor& ed) {
+    const int rows = ed.pc.display_rows();
+    return rows >= min_rows && rows != ed.geometry.rows;
+}
+
+// Returns false when the wait was given up because the display changed size.
+bool wait_for_key(editor& ed, bool stop_on_resize) {
     while (!ed.pc.key_waiting()) {
+        if (stop_on_resize && display_resized(ed)) return false;
         if (ed.clock_on) draw_clock(ed);
         ed.pc.wait_for_input(idle_timeout_ms(ed));
     }
+    return true;
 }
 
 int record_key(editor& ed, int code) {
@@ -64,17 +72,21 @@ int record_key(editor& ed, int code) {
     return code;
 }
 
-}  // namespace
-
-int get_key(editor& ed) {
+int read_key(editor& ed, bool stop_on_resize) {
     if (ed.macro_playing) {
         if (const int code = next_played_key(ed)) return code;
     }
-    wait_for_key(ed);
+    if (!wait_for_key(ed, stop_on_resize)) return 0;
     const int code = key_code_of(ed.pc.read_key());
     if (ed.macro_recording) return record_key(ed, code);
     return code;
 }
+
+}  // namespace
+
+int get_key(editor& ed) { return read_key(ed, false); }
+
+int get_command_key(editor& ed) { return read_key(ed, true); }
 
 // Keyboard repeat rate and delay belong to the terminal; there is nothing to
 // set from here.

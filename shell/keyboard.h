@@ -33,6 +33,10 @@ inline constexpr int alt_1 = 248;  // Alt-1 .. Alt-8 are 248 .. 255
 int key_code_of(std::uint16_t key_word);
 
 int get_key(editor& ed);
+// get_key for the command loop: also gives up waiting, returning 0, when the
+// display changed size, so that the screen is laid out again at once (a
+// dialog's own get_key keeps its layout until it closes).
+int get_command_key(editor& ed);
 void set_typematic(editor& ed);
 
 // The most keys a definition stores and a playback takes.

@@ -58,6 +58,18 @@ TEST(Resize, ShrinkingKeepsTheCursorOnAVisibleRow) {
     EXPECT_EQ(h.ed.windows[0].bottom_row, 23);
 }
 
+TEST(Resize, TheIdleEditorFollowsAtOnceWithoutAKey) {
+    editor_harness h;
+    h.start({"x"});
+    fill_buffer(h.ed, numbered(100));
+    h.pass();
+    h.pc.push_resize(30);
+    h.run();
+    EXPECT_EQ(h.ed.geometry.rows, 30);
+    EXPECT_EQ(h.trimmed(27), "line 28");
+    EXPECT_EQ(h.row(29).substr(0, 5), " Row:");
+}
+
 TEST(Resize, BelowTheSmallestHeightNothingChanges) {
     editor_harness h;
     h.start({"x"});
