@@ -129,6 +129,13 @@ void shut_down(editor& ed) {
     ed.pc.write_stdout("Thank you for using Mivo\n");
 }
 
+void fatal_exit(editor& ed, const char* text) {
+    set_cursor_shape(ed, ed.cursor_normal);
+    ed.pc.release_display();
+    ed.pc.write_stdout(text);
+    throw program_exit{};
+}
+
 void run_editor(editor& ed, const std::vector<std::string>& file_names) {
     if (!start_up(ed, file_names)) {
         ed.pc.release_display();
