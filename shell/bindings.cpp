@@ -5,6 +5,7 @@
 #include "shell/editor.h"
 #include "shell/keyboard.h"
 #include "shell/loop_commands.h"
+#include "text/files.h"
 
 namespace mivo {
 
@@ -41,7 +42,7 @@ constexpr binding bindings[] = {
     {key::alt_u, not_yet},
     {key::alt_i, toggle_auto_indent},
     {key::alt_o, not_yet},
-    {key::alt_p, not_yet},
+    {key::alt_p, print_buffer},
     {key::alt_a, not_yet},
     {key::alt_s, not_yet},
     {key::alt_d, not_yet},
@@ -56,7 +57,7 @@ constexpr binding bindings[] = {
     {key::alt_n, toggle_snow_check},
     {key::alt_m, not_yet},
     {key::f1, not_yet},
-    {key::f2, not_yet},
+    {key::f2, save_and_close},
     {key::f3, not_yet},
     {key::f4, not_yet},
     {key::f5, not_yet},
@@ -77,7 +78,7 @@ constexpr binding bindings[] = {
     {key::del, not_yet},
     {key::shift_f3, not_yet},
     {key::ctrl_f9, not_yet},
-    {key::alt_f2, not_yet},
+    {key::alt_f2, save_and_keep},
     {key::alt_f3, not_yet},
     {key::alt_f6, not_yet},
     {key::alt_f8, not_yet},

@@ -15,6 +15,7 @@
 #include "screen/geometry.h"
 #include "screen/video.h"
 #include "text/buffer.h"
+#include "text/line_pool.h"
 #include "text/window.h"
 
 namespace mivo {
@@ -49,6 +50,7 @@ struct editor : video_attributes {
 
     machine& pc;
     memory_budget budget;
+    line_pool line_memory;  // where line nodes and their text rooms live
     screen_geometry geometry;
 
     // ---- settings ----

@@ -12,11 +12,10 @@ std::size_t line_cost(std::uint16_t capacity) { return sizeof(text_line) + capac
 
 text_line* new_line(editor& ed, const char* text, std::size_t length, std::uint16_t capacity) {
     if (!ed.budget.take(line_cost(capacity))) return nullptr;
-    auto* line = new (std::nothrow) text_line;
-    char* room = new (std::nothrow) char[capacity + 1u];
-    if (!line || !room) {
-        delete line;
-        delete[] room;
+    text_line* line = ed.line_memory.take_node();
+    char* room = line ? ed.line_memory.take_room(capacity) : nullptr;
+    if (!room) {
+        if (line) ed.line_memory.give_node(line);
         ed.budget.give(line_cost(capacity));
         return nullptr;
     }
@@ -28,19 +27,19 @@ text_line* new_line(editor& ed, const char* text, std::size_t length, std::uint1
 }
 
 bool resize_line(editor& ed, text_line* line, std::uint16_t new_capacity) {
-    if (new_capacity > line->capacity &&
-        !ed.budget.take(static_cast<std::size_t>(new_capacity - line->capacity)))
+    const bool grows = new_capacity > line->capacity;
+    if (grows && !ed.budget.take(static_cast<std::size_t>(new_capacity - line->capacity)))
         return false;
-    char* room = new (std::nothrow) char[new_capacity + 1u];
+    char* room = ed.line_memory.take_room(new_capacity);
     if (!room) {
-        if (new_capacity > line->capacity) ed.budget.give(new_capacity - line->capacity);
+        if (grows) ed.budget.give(new_capacity - line->capacity);
         return false;
     }
     const std::size_t keep = std::strlen(line->text);
     std::memcpy(room, line->text, keep < new_capacity ? keep + 1 : new_capacity);
     room[new_capacity] = '\0';
     if (new_capacity < line->capacity) ed.budget.give(line->capacity - new_capacity);
-    delete[] line->text;
+    ed.line_memory.give_room(line->text, line->capacity);
     line->text = room;
     line->capacity = new_capacity;
     return true;
@@ -49,8 +48,8 @@ bool resize_line(editor& ed, text_line* line, std::uint16_t new_capacity) {
 void free_line(editor& ed, text_line* line) {
     if (!line) return;
     ed.budget.give(line_cost(line->capacity));
-    delete[] line->text;
-    delete line;
+    ed.line_memory.give_room(line->text, line->capacity);
+    ed.line_memory.give_node(line);
 }
 
 int line_length(const text_line* line) { return static_cast<int>(std::strlen(line->text)); }

@@ -61,6 +61,7 @@ struct edit_buffer {
     bool pristine = true;
     bool block_on = false;
     bool truncated = false;
+    bool lf_only = false;  // written back with bare LF line ends, as it was loaded
 };
 
 // Capacity for a node made for a text of `length` characters (newline

@@ -1,9 +1,275 @@
 #include "text/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
 #include "shell/editor.h"
 
 namespace mivo {
 
-void load_file(editor& ed) { ed.io_msg = 0; }
+namespace {
+
+constexpr std::size_t piece_limit = 511;
+constexpr std::size_t block_size = 256 * 1024;
+constexpr char ctrl_z = 26;
+
+// Turns the bytes of an open file into the pieces of text mode. The file is
+// read in large blocks; each block is cut at a Ctrl-Z and cleared of carriage
+// returns in place, so that the pieces can mostly be handed out straight from
+// the block. Only a piece that spans two blocks, or that needs a newline
+// added, is assembled in the 512-byte line buffer.
+class piece_reader {
+public:
+    explicit piece_reader(int fd) : fd_(fd), block_(new (std::nothrow) char[block_size]) {}
+
+    bool ready() const { return block_ != nullptr; }
+    // The next piece's text, newline included. False at the end of the data.
+    bool next(const char*& text, std::size_t& length);
+    // The data held a LF right after a CR: the file has CR LF line ends.
+    bool saw_crlf() const { return saw_crlf_; }
+    // Reading stopped at an error rather than at the end of the data.
+    bool failed() const { return failed_; }
+
+private:
+    bool fill();
+    std::size_t drop_carriage_returns(char* data, std::size_t length);
+    void finish(const char* piece, std::size_t length, const char*& text, std::size_t& out);
+
+    int fd_;
+    std::unique_ptr<char[]> block_;
+    std::size_t pos_ = 0, len_ = 0;
+    bool data_ended_ = false;
+    bool failed_ = false;
+    bool pending_cr_ = false;  // the previous block ended in a CR
+    bool saw_crlf_ = false;
+    char line_[piece_limit + 1];
+};
+
+bool piece_reader::next(const char*& text, std::size_t& length) {
+    std::size_t held = 0;  // characters of this piece gathered in line_
+    for (;;) {
+        if (pos_ == len_ && !fill()) {
+            if (held == 0) return false;
+            finish(line_, held, text, length);
+            return true;
+        }
+        const char* start = block_.get() + pos_;
+        const std::size_t avail = std::min(piece_limit - held, len_ - pos_);
+        const auto* lf = static_cast<const char*>(std::memchr(start, '\n', avail));
+        const std::size_t take = lf ? static_cast<std::size_t>(lf - start) + 1 : avail;
+        const bool complete = lf || held + take == piece_limit;
+        pos_ += take;
+        if (held == 0 && complete) {
+            finish(start, take, text, length);
+            return true;
+        }
+        std::memcpy(line_ + held, start, take);
+        held += take;
+        if (complete) {
+            finish(line_, held, text, length);
+            return true;
+        }
+    }
+}
+
+// A NUL ends the piece's text; a piece without its newline gets one.
+void piece_reader::finish(const char* piece, std::size_t length, const char*& text,
+                          std::size_t& out) {
+    if (const void* nul = std::memchr(piece, '\0', length))
+        length = static_cast<std::size_t>(static_cast<const char*>(nul) - piece);
+    if (length > 0 && piece[length - 1] == '\n') {
+        text = piece;
+        out = length;
+        return;
+    }
+    if (piece != line_) std::memcpy(line_, piece, length);
+    line_[length] = '\n';
+    text = line_;
+    out = length + 1;
+}
+
+bool piece_reader::fill() {
+    while (!data_ended_) {
+        const ssize_t n = read(fd_, block_.get(), block_size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed_ = n < 0;
+            data_ended_ = true;
+            break;
+        }
+        std::size_t length = static_cast<std::size_t>(n);
+        if (const void* z = std::memchr(block_.get(), ctrl_z, length)) {
+            length = static_cast<std::size_t>(static_cast<const char*>(z) - block_.get());
+            data_ended_ = true;
+        }
+        pos_ = 0;
+        len_ = drop_carriage_returns(block_.get(), length);
+        if (len_ > 0) return true;
+    }
+    pos_ = len_ = 0;
+    return false;
+}
+
+// Removes every CR, noting whether one stood right before a LF (a run of CRs
+// before a LF counts too, also across the end of a block).
+std::size_t piece_reader::drop_carriage_returns(char* data, std::size_t length) {
+    if (pending_cr_ && length > 0 && data[0] == '\n') saw_crlf_ = true;
+    char* const end = data + length;
+    char* in = static_cast<char*>(std::memchr(data, '\r', length));
+    if (!in) {
+        if (length > 0) pending_cr_ = false;
+        return length;
+    }
+    char* out = in;
+    while (in < end) {
+        char* after = in + 1;
+        while (after < end && *after == '\r') ++after;
+        if (after < end && *after == '\n') saw_crlf_ = true;
+        auto* next = static_cast<char*>(std::memchr(after, '\r', static_cast<std::size_t>(end - after)));
+        if (!next) next = end;
+        std::memmove(out, after, static_cast<std::size_t>(next - after));
+        out += next - after;
+        in = next;
+    }
+    pending_cr_ = end[-1] == '\r';
+    return static_cast<std::size_t>(out - data);
+}
+
+// The lines read so far, not yet part of any buffer.
+struct chain {
+    text_line* first = nullptr;
+    text_line* last = nullptr;
+    std::int32_t count = 0;
+};
+
+enum class read_end { whole, out_of_memory, read_error };
+
+read_end read_chain(editor& ed, piece_reader& reader, chain& c, std::int32_t room_for) {
+    const char* text;
+    std::size_t length;
+    while (reader.next(text, length)) {
+        text_line* line = c.count < room_for ? new_line(ed, text, length, capacity_for(length))
+                                             : nullptr;
+        if (!line) return read_end::out_of_memory;
+        line->prev_line = c.last;
+        (c.last ? c.last->next_line : c.first) = line;
+        c.last = line;
+        ++c.count;
+    }
+    return reader.failed() ? read_end::read_error : read_end::whole;
+}
+
+// Where a line that is about to be freed or replaced is remembered outside
+// the chain, the first line of the file takes its place.
+void repoint(editor& ed, edit_buffer& b, text_line* old_line, text_line* new_line) {
+    if (b.block_anchor == old_line) b.block_anchor = new_line;
+    if (b.block_end == old_line) b.block_end = new_line;
+    for (edit_window& w : ed.windows)
+        if (w.win_buffer == &b && w.win_line == old_line) w.win_line = new_line;
+}
+
+void attach_chain(editor& ed, edit_buffer& b, const chain& c, text_line* before) {
+    b.line_count += c.count;
+    if (b.pristine) {
+        repoint(ed, b, before, c.first);
+        --b.line_count;
+        free_line(ed, before);
+        b.pristine = false;
+        b.first_line = b.cur_line = b.top_line = c.first;
+        b.last_line = c.last;
+        return;
+    }
+    // The other window's line number moves down with its line when that line
+    // is at or below the insertion point.
+    edit_window& other = ed.other_window();
+    if (ed.split_mode && other.win_buffer == &b && before == b.cur_line &&
+        other.win_line_no >= b.cur_line_no)
+        other.win_line_no += c.count;
+    c.first->prev_line = before->prev_line;
+    if (before->prev_line)
+        before->prev_line->next_line = c.first;
+    else
+        b.first_line = b.top_line = c.first;
+    if (b.top_line == before) b.top_line = c.first;
+    c.last->next_line = before;
+    before->prev_line = c.last;
+    b.cur_line = c.first;
+}
+
+int open_for_reading(const std::string& name) {
+    // Non-blocking, so that naming a FIFO cannot hang the editor; only
+    // regular files are read.
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return fd;
+}
+
+int load_opened(editor& ed, edit_buffer& b, piece_reader& reader, text_line* before,
+                bool adopt_line_ends) {
+    chain c;
+    const std::int32_t room_for = std::numeric_limits<std::int32_t>::max() - b.line_count;
+    const read_end end = read_chain(ed, reader, c, room_for);
+    if (adopt_line_ends && end != read_end::read_error) b.lf_only = !reader.saw_crlf();
+    if (c.count == 0) {
+        if (end == read_end::whole) {
+            ed.io_msg = 17;
+            return b.pristine ? 1 : 0;
+        }
+        ed.io_msg = end == read_end::out_of_memory ? 7 : 16;
+        return 0;
+    }
+    attach_chain(ed, b, c, before);
+    if (end == read_end::whole) {
+        ed.io_msg = 17;
+    } else {
+        // What follows was never read: saving would cut the file short, so
+        // the buffer asks before every save.
+        b.truncated = true;
+        ed.io_msg = 6;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int load_file(editor& ed, edit_buffer& buffer, const std::string& name, text_line* before,
+              bool adopt_line_ends) {
+    budget_block line_buffer(ed.budget, piece_limit + 1);
+    if (!line_buffer.held()) {
+        ed.io_msg = 7;
+        return 0;
+    }
+    const int fd = open_for_reading(name);
+    if (fd < 0) {
+        ed.io_msg = 16;
+        return 0;
+    }
+    piece_reader reader(fd);
+    int result = 0;
+    if (!reader.ready())
+        ed.io_msg = 7;
+    else
+        result = load_opened(ed, buffer, reader, before, adopt_line_ends);
+    close(fd);
+    return result;
+}
+
+void load_file(editor& ed) {
+    edit_buffer& b = *ed.cur_buffer;
+    load_file(ed, b, b.file_name, b.first_line, true);
+}
 
 }  // namespace mivo

@@ -1,0 +1,256 @@
+// Loading files: the text-mode reading rules, the line-end style a file
+// brings, and every kind of bad input named on the command line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "file_fixture.h"
+#include "shell/keyboard.h"
+#include "support/buffer_fixture.h"
+#include "support/editor_harness.h"
+#include "text/files.h"
+
+namespace mivo::testing {
+namespace {
+
+using lines = std::vector<std::string>;
+
+struct reading_case {
+    const char* name;
+    std::string bytes;
+    lines want;
+    bool lf_only;
+};
+
+void PrintTo(const reading_case& c, std::ostream* out) { *out << c.name; }
+
+std::string repeat(char c, std::size_t n) { return std::string(n, c); }
+
+const reading_case reading_cases[] = {
+    {"BareLineFeeds", "one\ntwo\n", {"one", "two"}, true},
+    {"CarriageReturnLineFeeds", "one\r\ntwo\r\n", {"one", "two"}, false},
+    {"NoFinalNewline", "one\ntwo", {"one", "two"}, true},
+    {"LoneCarriageReturnsDropped", "a\rb\r\nc\r", {"ab", "c"}, false},
+    {"CarriageReturnRunBeforeLineFeed", "a\r\r\nb\n", {"a", "b"}, false},
+    {"LoneCarriageReturnIsNoLineEnd", "a\rb\nc\n", {"ab", "c"}, true},
+    {"CtrlZEndsTheData", "one\ntw\x1ao\nthree\n", {"one", "tw"}, true},
+    {"ThousandCharactersAreTwoPieces", repeat('x', 1000) + "\n", {repeat('x', 511), repeat('x', 489)}, true},
+    {"ExactlyOnePieceIsFollowedByAnEmptyLine", repeat('y', 511) + "\n", {repeat('y', 511), ""}, true},
+    {"TwoPiecesExactly", repeat('z', 1022), {repeat('z', 511), repeat('z', 511)}, true},
+    {"NulEndsItsPiece", std::string("ab\0cd\nef\n", 9), {"ab", "ef"}, true},
+    {"NulCutsOnlyItsOwnPiece", "ab" + std::string(1, '\0') + repeat('q', 600) + "\n",
+     {"ab", repeat('q', 92)}, true},
+    {"NulAtTheStart", std::string("\0\n", 2), {""}, true},
+};
+
+class ReadingRules : public file_test, public ::testing::WithParamInterface<reading_case> {};
+
+TEST_P(ReadingRules, StoredLinesFollowTextMode) {
+    const reading_case& c = GetParam();
+    write("f.txt", c.bytes);
+    editor_harness h;
+    h.start({path("f.txt")});
+    EXPECT_EQ(buffer_lines(h.ed), c.want);
+    const edit_buffer& b = *h.ed.cur_buffer;
+    EXPECT_EQ(b.line_count, static_cast<std::int32_t>(c.want.size()));
+    EXPECT_EQ(b.lf_only, c.lf_only);
+    EXPECT_FALSE(b.pristine);
+    EXPECT_FALSE(b.modified);
+    for (const text_line* line = b.first_line; line; line = line->next_line)
+        EXPECT_EQ(line->capacity, capacity_for(std::strlen(line->text)));
+    EXPECT_EQ(h.message_row().substr(0, 18), " File Loaded - OK ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Load, ReadingRules, ::testing::ValuesIn(reading_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The rules applied one byte at a time, as the PC's text-mode stream did.
+lines reference_pieces(const std::string& bytes, bool& saw_crlf) {
+    lines out;
+    std::string piece;
+    saw_crlf = false;
+    char previous = 0;
+    auto finish = [&] {
+        out.push_back(piece.substr(0, piece.find('\0')));
+        piece.clear();
+    };
+    for (char c : bytes) {
+        if (c == 26) break;
+        const bool after_cr = previous == '\r';
+        previous = c;
+        if (c == '\r') continue;
+        if (c == '\n') {
+            saw_crlf = saw_crlf || after_cr;
+            finish();
+            continue;
+        }
+        piece += c;
+        if (piece.size() == 511) finish();  // the newline, if next, is an empty piece
+    }
+    if (!piece.empty()) finish();
+    return out;
+}
+
+TEST_F(file_test, LargeFilesReadAcrossBlocksMatchTheByteByByteRules) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 3; ++round) {
+        std::string bytes;
+        while (bytes.size() < 700'000) {  // several read blocks
+            const int length = std::uniform_int_distribution<int>(0, 1100)(random);
+            for (int i = 0; i < length; ++i) {
+                const int pick = std::uniform_int_distribution<int>(0, 99)(random);
+                bytes += pick < 2 ? '\r' : pick < 3 && round == 2 ? '\0' : static_cast<char>('a' + pick % 26);
+            }
+            bytes += round == 0 ? "\n" : "\r\n";
+        }
+        bool saw_crlf = false;
+        const lines want = reference_pieces(bytes, saw_crlf);
+        write("big.txt", bytes);
+        editor_harness h;
+        h.start({path("big.txt")});
+        const lines got = buffer_lines(h.ed);
+        ASSERT_EQ(got.size(), want.size()) << "round " << round;
+        for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i;
+        EXPECT_EQ(h.ed.cur_buffer->lf_only, !saw_crlf);
+    }
+}
+
+TEST_F(file_test, CarriageReturnLineFeedSplitByABlockBoundaryCounts) {
+    // 256 KiB blocks: put a CR as the last byte of the first block.
+    std::string bytes(256 * 1024 - 1, 'a');
+    for (std::size_t i = 100; i < bytes.size(); i += 101) bytes[i] = '\n';
+    bytes += "\r\nlast\n";
+    write("edge.txt", bytes);
+    editor_harness h;
+    h.start({path("edge.txt")});
+    EXPECT_FALSE(h.ed.cur_buffer->lf_only);
+    EXPECT_EQ(buffer_lines(h.ed).back(), "last");
+}
+
+TEST_F(file_test, EmptyFileKeepsTheEmptyLineAndIsWrittenWithBareLineFeed) {
+    for (const char* bytes : {"", "\x1a" "after"}) {
+        write("empty.txt", bytes);
+        editor_harness h;
+        h.start({path("empty.txt")});
+        EXPECT_EQ(buffer_lines(h.ed), lines{""});
+        EXPECT_TRUE(h.ed.cur_buffer->pristine) << "still only its initial line";
+        EXPECT_TRUE(h.ed.cur_buffer->lf_only);
+        EXPECT_EQ(h.message_row().substr(0, 17), " File Loaded - OK");
+    }
+}
+
+class BadInput : public file_test, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string make(const std::string& kind) {
+        if (kind == "missing") return path("no-such-file");
+        if (kind == "directory") {
+            mkdir(path("sub").c_str(), 0755);
+            return path("sub");
+        }
+        if (kind == "device") return "/dev/zero";  // endless data, if it were read
+        if (kind == "fifo") {
+            mkfifo(path("pipe").c_str(), 0644);  // no writer: opening it would wait
+            return path("pipe");
+        }
+        return "";
+    }
+};
+
+TEST_P(BadInput, GetsFileNotFoundAndTheEditorGoesOn) {
+    const std::string name = make(GetParam());
+    editor_harness h;
+    h.start({name, path("next.txt")});
+    EXPECT_FALSE(h.finished());
+    const edit_buffer& first = *h.ed.buffer_list;
+    EXPECT_EQ(first.file_name, name);
+    EXPECT_EQ(first.line_count, 1);
+    EXPECT_TRUE(first.pristine);
+    h.keys({key::alt_x});
+    EXPECT_TRUE(h.finished());
+}
+
+INSTANTIATE_TEST_SUITE_P(Load, BadInput, ::testing::Values("missing", "directory", "device", "fifo"));
+
+TEST_F(file_test, UnreadableFileGetsFileNotFound) {
+    write("secret.txt", "hidden\n", 0000);
+    const int failed = as_unprivileged([&] {
+        editor_harness h;
+        h.start({path("secret.txt")});
+        if (h.message_row().substr(0, 16) != " File Not Found ") return 1;
+        if (h.ed.cur_buffer->line_count != 1 || !h.ed.cur_buffer->pristine) return 2;
+        return 0;
+    });
+    EXPECT_EQ(failed, 0);
+}
+
+TEST_F(file_test, StartUpShowsEachFilesMessageAndStartsOnTheFirst) {
+    write("a.txt", "alpha\n");
+    editor_harness h;
+    h.start({path("a.txt"), path("missing.txt")});
+    EXPECT_EQ(h.ed.cur_buffer, h.ed.buffer_list);
+    EXPECT_EQ(h.trimmed(0), "alpha");
+    ASSERT_NE(h.ed.buffer_list->next_buffer, nullptr);
+    EXPECT_EQ(h.ed.buffer_list->next_buffer->file_name, path("missing.txt"));
+    EXPECT_FALSE(h.ed.buffer_list->next_buffer->lf_only) << "a new file gets CR LF";
+}
+
+TEST_F(file_test, BinaryFileLoadsInPiecesWithoutItsNuls) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += static_cast<char>(i * 7 % 256);
+    write("blob.bin", bytes);
+    editor_harness h;
+    h.start({path("blob.bin")});
+    bool unused;
+    EXPECT_EQ(buffer_lines(h.ed), reference_pieces(bytes, unused));
+    for (const text_line* line = h.ed.cur_buffer->first_line; line; line = line->next_line)
+        EXPECT_LE(std::strlen(line->text), 512u);
+}
+
+// Memory for start-up and a few dozen lines: the rest of the file does not fit.
+constexpr std::uint64_t small_memory = 24 * 1024;
+
+std::string numbered_lines(int count) {
+    std::string bytes;
+    for (int i = 1; i <= count; ++i) bytes += "line " + std::to_string(i) + " of the file that is too big\n";
+    return bytes;
+}
+
+TEST_F(file_test, FileLargerThanMemoryIsTruncatedWithMessageSix) {
+    const std::string bytes = numbered_lines(5000);
+    write("huge.txt", bytes);
+    editor_harness h(pc_rows, 3, small_memory);
+    h.start({path("huge.txt")});
+    const edit_buffer& b = *h.ed.cur_buffer;
+    EXPECT_TRUE(b.truncated);
+    EXPECT_GT(b.line_count, 10);
+    EXPECT_LT(b.line_count, 5000);
+    EXPECT_EQ(buffer_lines(h.ed).back(), "line " + std::to_string(b.line_count) + " of the file that is too big");
+    EXPECT_EQ(h.message_row().substr(0, 35), " Not Enough MEMORY...File Truncated");
+    EXPECT_FALSE(h.finished());
+}
+
+TEST_F(file_test, NoMemoryForTheFirstLineLeavesTheBufferAsItWas) {
+    write("one.txt", repeat('w', 400) + "\n");
+    editor_harness h(pc_rows, 3, small_memory);
+    h.start({});
+    // Leave less than a 400-character line needs, but the 512-byte line buffer.
+    const std::uint64_t spare = h.ed.budget.free_bytes() - 600;
+    ASSERT_TRUE(h.ed.budget.take(spare));
+    edit_buffer& b = *h.ed.cur_buffer;
+    EXPECT_EQ(load_file(h.ed, b, path("one.txt"), b.first_line, true), 0);
+    EXPECT_EQ(h.ed.io_msg, 7);
+    EXPECT_TRUE(b.pristine);
+    EXPECT_EQ(b.line_count, 1);
+    ASSERT_TRUE(h.ed.budget.take(h.ed.budget.free_bytes() - 100));
+    EXPECT_EQ(load_file(h.ed, b, path("one.txt"), b.first_line, true), 0) << "no line buffer";
+    EXPECT_EQ(h.ed.io_msg, 7);
+}
+
+}  // namespace
+}  // namespace mivo::testing

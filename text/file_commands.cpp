@@ -1,0 +1,122 @@
+// F2, Alt-F2, Alt-P, and what F3 and Shift-F3 do once a name is chosen.
+#include <cctype>
+
+#include "screen/video.h"
+#include "shell/editor.h"
+#include "shell/keyboard.h"
+#include "shell/messages.h"
+#include "shell/prompt.h"
+#include "text/files.h"
+#include "text/window.h"
+
+namespace mivo {
+
+namespace {
+
+constexpr const char* unnamed = "NEWFILE";
+constexpr int name_prompt_col = 20, name_prompt_max = 62;
+
+// A NEWFILE buffer is named before its first save. False when no name came.
+bool name_buffer(editor& ed) {
+    edit_buffer& b = *ed.cur_buffer;
+    b.modified = true;
+    prompt_line(ed, name_prompt_col, name_prompt_max, false, ed.prompt_buf, 10);
+    if (!has_answer(ed.prompt_buf)) return false;
+    b.file_name = ed.prompt_buf;
+    return true;
+}
+
+// A truncated buffer holds only the start of its file: ask before writing.
+bool may_truncate(editor& ed) {
+    if (!ed.cur_buffer->truncated) return true;
+    show_message(ed, 60);
+    return std::toupper(get_key(ed)) != 'N';
+}
+
+int save_buffer(editor& ed) {
+    edit_buffer& b = *ed.cur_buffer;
+    return save_file(ed, b.file_name, b.first_line, b.last_line, line_ends_of(b));
+}
+
+void close_buffer(editor& ed) {
+    free_buffer(ed, ed.cur_buffer);
+    ed.redraw_all = true;
+    if (!ed.cur_buffer) ed.quit_requested = true;
+}
+
+}  // namespace
+
+void save_and_close(editor& ed) {
+    ed.work_name = ed.cur_buffer->file_name;
+    if (ed.work_name == unnamed) {
+        if (!name_buffer(ed)) {
+            ed.prompt_buf.clear();
+            return;
+        }
+        hide_cursor(ed);
+        if (save_buffer(ed)) close_buffer(ed);
+        return;
+    }
+    hide_cursor(ed);
+    if (!ed.cur_buffer->modified) {
+        close_buffer(ed);
+    } else {
+        if (!may_truncate(ed)) return;
+        if (save_buffer(ed)) close_buffer(ed);
+    }
+    ed.prompt_buf.clear();
+}
+
+void save_and_keep(editor& ed) {
+    ed.work_name = ed.cur_buffer->file_name;
+    if (ed.work_name == unnamed) {
+        if (!name_buffer(ed)) return;
+        hide_cursor(ed);
+        save_buffer(ed);
+        return;
+    }
+    hide_cursor(ed);
+    if (may_truncate(ed)) save_buffer(ed);
+}
+
+void print_buffer(editor& ed) {
+    hide_cursor(ed);
+    edit_buffer& b = *ed.cur_buffer;
+    print_lines(ed, b.first_line, b.last_line, line_ends_of(b));
+}
+
+void load_chosen_file(editor& ed, const std::string& name) {
+    ed.io_msg = 0;
+    if (has_answer(name)) {
+        show_message(ed, 2);
+        hide_cursor(ed);
+        if (open_buffer(ed, name)) {
+            edit_buffer& b = *ed.cur_buffer;
+            if (!load_file(ed, b, b.file_name, b.first_line, true)) free_buffer(ed, &b);
+        } else {
+            ed.io_msg = 7;  // the new buffer could not be had; say so rather than nothing
+        }
+    }
+    show_message(ed, ed.io_msg);
+    ed.work_name.clear();
+    ed.prompt_buf.clear();
+    ed.redraw_all = true;
+}
+
+void insert_chosen_file(editor& ed, const std::string& name) {
+    ed.io_msg = 0;
+    if (has_answer(name)) {
+        show_message(ed, 2);
+        hide_cursor(ed);
+        edit_buffer& b = *ed.cur_buffer;
+        load_file(ed, b, name, b.cur_line, false);
+        b.cur_index = 0;
+        place_column(ed, screen_column(ed, b.cur_line, 0));
+    }
+    show_message(ed, ed.io_msg);
+    ed.work_name.clear();
+    ed.prompt_buf.clear();
+    ed.redraw_all = true;
+}
+
+}  // namespace mivo
