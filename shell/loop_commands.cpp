@@ -1,5 +1,6 @@
 #include "shell/loop_commands.h"
 
+#include "edit/typing.h"
 #include "screen/video.h"
 #include "shell/editor.h"
 #include "shell/keyboard.h"
@@ -80,6 +81,6 @@ void leave_editor(editor& ed) {
     show_message(ed, 0);
 }
 
-void type_key(editor&, int) {}
+void type_key(editor& ed, int code) { insert_char(ed, code); }
 
 }  // namespace mivo

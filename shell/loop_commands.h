@@ -16,7 +16,7 @@ void set_tab_width(editor& ed);
 void cancel_block(editor& ed);
 void verbatim_prefix(editor& ed);
 void leave_editor(editor& ed);
-// Typing an unbound key: insert the character (until typing exists, nothing).
+// Typing an unbound key: insert the character.
 void type_key(editor& ed, int code);
 
 }  // namespace mivo

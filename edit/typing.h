@@ -1,0 +1,16 @@
+// Typing: a character at the cursor (inserted, or overwriting in overwrite
+// mode), Tab, Enter with auto-indent, Backspace and Del. Each keeps the
+// cursor's screen column within 0..75, scrolling the view beyond it.
+#pragma once
+
+namespace mivo {
+
+struct editor;
+
+void insert_char(editor& ed, int ch);
+void insert_tab(editor& ed);
+void break_line(editor& ed);   // Enter
+void delete_left(editor& ed);  // Backspace
+void delete_at_cursor(editor& ed);  // Del
+
+}  // namespace mivo
