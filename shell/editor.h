@@ -11,8 +11,11 @@
 
 #include "platform/machine.h"
 #include "platform/memory_budget.h"
+#include "screen/calculator.h"
+#include "screen/clock.h"
 #include "screen/frames.h"
 #include "screen/geometry.h"
+#include "screen/help.h"
 #include "screen/video.h"
 #include "text/buffer.h"
 #include "text/line_pool.h"
@@ -100,6 +103,12 @@ struct editor : video_attributes {
     std::array<popup_frame, frame_count> frames{};
     std::vector<cell> frame_save_area;
     budget_block frame_save_reserve;
+
+    // ---- pop-up tools ----
+    help_state help;
+    calculator_state calc;
+    int ascii_page = 0;
+    clock_sync clock;
 
     edit_window& current_window() { return windows[cur_window]; }
     edit_window& other_window() { return windows[1 - cur_window]; }

@@ -42,10 +42,10 @@ int next_played_key(editor& ed) {
     return 0;
 }
 
-// How long the wait may sleep: the clock wants a tick at the next second.
+// How long the wait may sleep: the clock wants to wake when its second changes.
 int idle_timeout_ms(editor& ed) {
     if (!ed.clock_on) return -1;
-    return static_cast<int>(1000 - ed.pc.monotonic_ms() % 1000);
+    return clock_wait_ms(ed);
 }
 
 bool display_resized(editor& ed) {

@@ -1,0 +1,110 @@
+#include "screen/help.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "platform/program_location.h"
+#include "screen/frames.h"
+#include "screen/video.h"
+#include "shell/editor.h"
+#include "shell/keyboard.h"
+#include "shell/messages.h"
+
+namespace mivo {
+
+namespace {
+
+bool is_regular_file(const std::string& name) {
+    struct stat info {};
+    return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string in_dir(const std::string& dir, const char* name) {
+    if (dir.empty() || dir.back() == '/') return dir + name;
+    return dir + '/' + name;
+}
+
+// Reads the help text as a text-mode file: carriage returns are dropped and a
+// Ctrl-Z ends the data. Rows past the end of a short file stay blank.
+bool read_help_text(const std::string& name, std::vector<std::uint8_t>& text) {
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (!file) return false;
+    std::size_t n = 0;
+    for (int c; n < text.size() && (c = std::fgetc(file)) != EOF;) {
+        if (c == 0x1A) break;
+        if (c != '\r') text[n++] = static_cast<std::uint8_t>(c);
+    }
+    std::fclose(file);
+    return true;
+}
+
+void show_help_text(editor& ed, const std::vector<std::uint8_t>& text) {
+    const int rows = std::min(help_rows, ed.geometry.rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < help_cols; ++c)
+            put_char(ed, r, c, text[r * (help_cols + 1) + c], ed.attr_status);
+}
+
+void help_not_available(editor& ed) {
+    restore_screen(ed, frame_full);
+    show_message(ed, 45);
+}
+
+}  // namespace
+
+std::vector<std::string> installed_help_dirs() {
+    std::vector<std::string> dirs;
+    if (std::string own = executable_directory(); !own.empty()) {
+        dirs.push_back(own);
+        // An installed tree that was moved after the build: bin/../share/mivo.
+        dirs.push_back(own + "/../share/mivo");
+    }
+    dirs.push_back(MIVO_DATA_DIR);
+    return dirs;
+}
+
+std::string find_help_file(const char* path, const std::vector<std::string>& later_dirs) {
+    if (is_regular_file(help_file_name)) return help_file_name;
+    for (std::string_view rest = path ? path : ""; !rest.empty();) {
+        const std::size_t colon = rest.find(':');
+        const std::string dir(rest.substr(0, colon));
+        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+        if (dir.empty()) continue;  // the current directory, already looked at
+        if (std::string name = in_dir(dir, help_file_name); is_regular_file(name)) return name;
+    }
+    for (const std::string& dir : later_dirs)
+        if (std::string name = in_dir(dir, help_file_name); is_regular_file(name)) return name;
+    return {};
+}
+
+void show_help(editor& ed) {
+    hide_cursor(ed);
+    save_screen(ed, frame_full);
+    budget_block held(ed.budget, help_bytes);
+    if (!held.held()) {
+        help_not_available(ed);
+        return;
+    }
+    std::vector<std::uint8_t> text(help_bytes, ' ');
+    const std::string name = find_help_file(std::getenv("PATH"), ed.help.help_dirs);
+    if (name.empty() || !read_help_text(name, text)) {
+        help_not_available(ed);
+        return;
+    }
+    // The clock box would be drawn over the help text while we wait.
+    const bool clock_was_on = ed.clock_on;
+    ed.clock_on = false;
+    show_help_text(ed, text);
+    get_key(ed);
+    ed.clock_on = clock_was_on;
+    ed.redraw_all = true;
+    restore_screen(ed, frame_full);
+}
+
+}  // namespace mivo

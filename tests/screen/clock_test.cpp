@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "screen/clock.h"
+#include "shell/keyboard.h"
+#include "support/buffer_fixture.h"
+#include "support/editor_harness.h"
+
+namespace mivo::testing {
+namespace {
+
+local_time at_time(int hour, int minute, int second) {
+    local_time t{1990, 4, 10, hour, minute, second, 2};
+    return t;
+}
+
+std::string box_text(const editor_harness& h, int row) { return h.row(row).substr(67, 12); }
+
+TEST(Clock, BoxWithDateAndTimeAtTheTopRight) {
+    editor_harness h;
+    h.pc.set_time(local_time{2005, 1, 1, 0, 5, 9, 6});
+    h.start({"x"});
+    h.keys({key::alt_k});
+    const editor& ed = h.ed;
+    EXPECT_EQ(h.at(0, 66).ch, 213);
+    EXPECT_EQ(h.at(0, 79).ch, 184);
+    EXPECT_EQ(h.at(3, 66).ch, 212);
+    EXPECT_EQ(h.at(3, 79).ch, 190);
+    for (int row : {1, 2}) {
+        EXPECT_EQ(h.at(row, 66).ch, 179);
+        EXPECT_EQ(h.at(row, 79).ch, 179);
+    }
+    EXPECT_EQ(h.row(0).substr(67, 12), std::string(12, '\xCD'));
+    EXPECT_EQ(h.row(3).substr(67, 12), std::string(12, '\xCD'));
+    EXPECT_EQ(box_text(h, 1), "Sat 01/01/ 5");
+    EXPECT_EQ(box_text(h, 2), " 12:05:09 Am");
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(h.at(row, 66).attr, ed.attr_status);
+        EXPECT_EQ(h.at(row, 79).attr, ed.attr_status);
+    }
+    EXPECT_EQ(h.at(0, 70).attr, ed.attr_status);
+    EXPECT_EQ(h.at(1, 67).attr, ed.attr_accent);
+    EXPECT_EQ(h.at(2, 78).attr, ed.attr_accent);
+    EXPECT_EQ(h.at(4, 70).ch, ' ') << "nothing below the box";
+    EXPECT_EQ(h.at(0, 65).ch, ' ') << "nothing left of it";
+}
+
+struct time_case {
+    int hour, minute, second;
+    const char* shown;
+};
+
+TEST(Clock, TwelveHourTime) {
+    const time_case cases[] = {
+        {0, 5, 9, " 12:05:09 Am"},  {1, 0, 0, "  1:00:00 Am"},  {11, 59, 59, " 11:59:59 Am"},
+        {12, 30, 0, " 12:30:00 Pm"}, {13, 0, 0, "  1:00:00 Pm"}, {23, 59, 59, " 11:59:59 Pm"},
+    };
+    editor_harness h;
+    h.start({"x"});
+    h.keys({key::alt_k});
+    for (const time_case& c : cases) {
+        h.pc.set_time(at_time(c.hour, c.minute, c.second));
+        h.pass();
+        EXPECT_EQ(box_text(h, 2), c.shown);
+        EXPECT_EQ(box_text(h, 1), "Tue 04/10/90");
+    }
+}
+
+TEST(Clock, DateFields) {
+    struct date_case {
+        local_time t;
+        const char* shown;
+    } cases[] = {
+        {{1990, 4, 10, 9, 0, 0, 2}, "Tue 04/10/90"},
+        {{2005, 1, 1, 9, 0, 0, 6}, "Sat 01/01/ 5"},
+        {{2000, 12, 31, 9, 0, 0, 0}, "Sun 12/31/ 0"},
+        {{2024, 2, 29, 9, 0, 0, 4}, "Thu 02/29/24"},
+    };
+    for (const date_case& c : cases) {
+        char text[16];
+        format_clock_date(c.t, text);
+        EXPECT_STREQ(text, c.shown);
+    }
+}
+
+TEST(Clock, KeepsTimeWhileTheEditorIdles) {
+    editor_harness h;
+    h.pc.set_time(at_time(23, 59, 58));
+    h.start({"x"});
+    h.keys({key::alt_k});
+    EXPECT_EQ(box_text(h, 2), " 11:59:58 Pm");
+    h.pc.push_tick(1000);
+    h.run();
+    EXPECT_EQ(box_text(h, 2), " 11:59:59 Pm");
+    h.pc.push_tick(1000);
+    h.run();
+    EXPECT_EQ(box_text(h, 2), " 12:00:00 Am");
+}
+
+TEST(Clock, CoversTheTextUntilSwitchedOff) {
+    editor_harness h;
+    h.start({"x"});
+    fill_buffer(h.ed, {std::string(80, 'a'), std::string(80, 'b'), std::string(80, 'c')});
+    h.pass();
+    h.keys({key::alt_k});
+    EXPECT_EQ(h.at(1, 70).attr, h.ed.attr_accent);
+    EXPECT_EQ(h.row(0).substr(66, 14), "\xD5" + std::string(12, '\xCD') + "\xB8");
+    h.keys({key::alt_k});
+    EXPECT_EQ(h.row(0), std::string(80, 'a'));
+    EXPECT_EQ(h.row(1), std::string(80, 'b'));
+    EXPECT_EQ(h.row(3).substr(66), std::string(14, ' '));
+}
+
+TEST(Clock, NotDrawnOverTheHelpScreen) {
+    editor_harness h;
+    h.ed.help.help_dirs = {std::filesystem::path(MIVO_HELP_SOURCE).parent_path().string()};
+    h.pc.set_time(at_time(10, 0, 0));
+    h.start({"x"});
+    h.keys({key::alt_k, key::f1});
+    h.pc.push_tick(1000);
+    h.run();
+    std::ifstream in(MIVO_HELP_SOURCE, std::ios::binary);
+    const std::string help(std::istreambuf_iterator<char>(in), {});
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(h.row(row).substr(66), help.substr(row * 81 + 66, 14)) << row;
+    EXPECT_FALSE(h.ed.clock_on);
+    h.keys({'z'});
+    EXPECT_TRUE(h.ed.clock_on);
+    EXPECT_EQ(box_text(h, 2), " 10:00:01 Am");
+}
+
+TEST(Clock, DrawnOverTheCalculatorAtTheTopRight) {
+    editor_harness h;
+    h.pc.set_time(at_time(15, 4, 5));
+    h.start({"x"});
+    h.keys({key::alt_k, key::alt_c, key::pgup});
+    EXPECT_EQ(box_text(h, 2), "  3:04:05 Pm");
+    EXPECT_EQ(h.at(0, 42).ch, 201) << "the calculator is under it";
+}
+
+// A wall clock as seen from the monotonic clock: an offset, and a rate a
+// little off one (clocks drift).
+struct wall_clock {
+    double offset_ms;
+    double rate = 1.0;
+    std::int64_t second_at(std::int64_t mono) const {
+        return static_cast<std::int64_t>(std::floor((mono * rate + offset_ms) / 1000.0));
+    }
+    double change_time(std::int64_t second) const { return (second * 1000.0 - offset_ms) / rate; }
+};
+
+struct idle_run {
+    int wakes = 0;
+    double worst_lag_ms = 0;  // from a change of the second to its display
+};
+
+// Idles from `from` to `to` as get_key does: look at the clock, sleep as
+// long as it asks.
+idle_run idle(clock_sync& sync, const wall_clock& wall, std::int64_t& now, std::int64_t to) {
+    idle_run run;
+    std::int64_t shown = wall.second_at(now);
+    while (now < to) {
+        const std::int64_t second = wall.second_at(now);
+        if (second != shown) {
+            run.worst_lag_ms = std::max(run.worst_lag_ms, now - wall.change_time(second));
+            shown = second;
+        }
+        sync.observe(static_cast<int>(second % 86400), now);
+        now += sync.wait_ms(now);
+        ++run.wakes;
+    }
+    return run;
+}
+
+TEST(ClockSync, WakesAFewTimesASecondAndShowsEachSecondPromptly) {
+    for (double offset : {0.0, 1.0, 333.0, 999.0}) {
+        for (double rate : {1.0, 1.0005, 0.9995}) {
+            clock_sync sync;
+            const wall_clock wall{offset, rate};
+            std::int64_t now = 5000;
+            idle(sync, wall, now, now + 1500);  // learning where the second begins
+            const idle_run run = idle(sync, wall, now, now + 60000);
+            EXPECT_LE(run.wakes, 60 * 4) << offset << " " << rate;
+            EXPECT_LE(run.worst_lag_ms, clock_sync::poll_ms + 1) << offset << " " << rate;
+        }
+    }
+}
+
+TEST(ClockSync, FollowsTheWallClockWhenItIsSet) {
+    for (double step : {-400.0, -15.0, 15.0, 400.0, 3600000.0}) {
+        clock_sync sync;
+        wall_clock wall{250.0};
+        std::int64_t now = 0;
+        idle(sync, wall, now, 10000);
+        wall.offset_ms += step;
+        idle(sync, wall, now, now + 2500);
+        const idle_run run = idle(sync, wall, now, now + 20000);
+        EXPECT_LE(run.worst_lag_ms, clock_sync::poll_ms + 1) << step;
+        EXPECT_LE(run.wakes, 20 * 4) << step;
+    }
+}
+
+}  // namespace
+}  // namespace mivo::testing
