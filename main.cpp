@@ -7,16 +7,22 @@
 #include "platform/terminal_machine.h"
 #include "shell/command_loop.h"
 #include "shell/editor.h"
+#include "shell/emergency_save.h"
 
 int main(int argc, char** argv) {
     mivo::terminal_machine pc(STDIN_FILENO, STDOUT_FILENO);
     pc.probe();
-    std::vector<std::string> file_names(argv + 1, argv + argc);
+    const std::vector<std::string> file_names(argv + 1, argv + argc);
+    mivo::editor ed(pc);
     try {
-        mivo::editor ed(pc);
         mivo::run_editor(ed, file_names);
+    } catch (const mivo::terminal_hangup&) {
+        // The terminal went away or we were told to end: keep the work.
+        pc.release_display();
+        for (const std::string& name : mivo::save_modified_buffers(ed))
+            pc.write_stdout("Mivo: unsaved changes written to " + name + "\n");
     } catch (const mivo::program_exit&) {
-        // A fatal shortage or a hang-up: the terminal is given back below.
+        // A fatal shortage: the message is out, the terminal given back below.
     }
     pc.release_display();
     return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include "e2e/pty_screen.h"
 
@@ -42,6 +43,24 @@ TEST(Shutdown, HangUpEndsTheEditor) {
     s.hang_up();
     EXPECT_EQ(s.wait_exit(), 0);
     EXPECT_FALSE(s.exited_by_signal());
+}
+
+TEST(Shutdown, HangUpKeepsUnsavedWorkBesideTheFile) {
+    screen_options options;
+    options.args = {"notes.txt"};
+    pty_screen s(options);
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(24, "File : notes.txt")) << s.row_text(24);
+    s.send("kept");
+    ASSERT_TRUE(s.wait_for_text(0, "kept")) << s.row_text(0);
+    s.send_signal(SIGHUP);
+    EXPECT_EQ(s.wait_exit(), 0);
+    std::FILE* rescued = std::fopen((s.directory() + "/notes.txt.save").c_str(), "rb");
+    ASSERT_NE(rescued, nullptr);
+    char text[32] = {};
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, rescued);
+    std::fclose(rescued);
+    EXPECT_EQ(std::string(text, n), "kept\r\n");
 }
 
 TEST(Shutdown, TerminateSignalRestoresTerminal) {

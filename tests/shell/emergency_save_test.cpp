@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shell/emergency_save.h"
+#include "support/buffer_fixture.h"
+#include "support/editor_harness.h"
+
+namespace mivo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(EmergencySave, ModifiedBuffersGoBesideTheirFilesWithoutOverwriting) {
+    const fs::path dir = fs::temp_directory_path() / ("mivo-emergency-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string changed = (dir / "changed.txt").string();
+    const std::string clean = (dir / "clean.txt").string();
+    std::ofstream(changed + ".save") << "an older rescue\n";
+    editor_harness h;
+    h.start({changed, clean});
+    fill_buffer(h.ed, {"new text", "second"});
+    h.ed.cur_buffer->modified = true;
+    const auto written = save_modified_buffers(h.ed);
+    ASSERT_EQ(written, std::vector<std::string>{changed + ".save.1"});
+    EXPECT_EQ(read_file(changed + ".save.1"), "new text\r\nsecond\r\n");
+    EXPECT_EQ(read_file(changed + ".save"), "an older rescue\n");
+    EXPECT_FALSE(fs::exists(clean + ".save"));
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace mivo::testing
