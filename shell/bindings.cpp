@@ -3,6 +3,10 @@
 #include <array>
 
 #include "edit/typing.h"
+#include "screen/ascii_table.h"
+#include "screen/calculator.h"
+#include "screen/help.h"
+#include "screen/key_code_display.h"
 #include "shell/editor.h"
 #include "shell/keyboard.h"
 #include "shell/loop_commands.h"
@@ -32,7 +36,7 @@ constexpr binding bindings[] = {
     {key::enter, break_line},
     {key::ctrl_s, toggle_ignore_case},
     {key::ctrl_t, set_tab_width},
-    {key::ctrl_v, not_yet},
+    {key::ctrl_v, show_key_code},
     {key::esc, cancel_block},
     {key::alt_9, not_yet},
     {key::alt_0, not_yet},
@@ -40,7 +44,7 @@ constexpr binding bindings[] = {
     {key::alt_w, not_yet},
     {key::alt_e, not_yet},
     {key::alt_r, not_yet},
-    {key::alt_t, not_yet},
+    {key::alt_t, show_ascii_table},
     {key::alt_u, not_yet},
     {key::alt_i, toggle_auto_indent},
     {key::alt_o, not_yet},
@@ -53,12 +57,12 @@ constexpr binding bindings[] = {
     {key::alt_k, toggle_clock},
     {key::alt_l, not_yet},
     {key::alt_x, leave_editor},
-    {key::alt_c, not_yet},
+    {key::alt_c, run_calculator},
     {key::alt_v, verbatim_prefix},
     {key::alt_b, not_yet},
     {key::alt_n, toggle_snow_check},
     {key::alt_m, not_yet},
-    {key::f1, not_yet},
+    {key::f1, show_help},
     {key::f2, save_and_close},
     {key::f3, not_yet},
     {key::f4, not_yet},
