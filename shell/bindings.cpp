@@ -10,8 +10,8 @@
 #include "shell/editor.h"
 #include "shell/keyboard.h"
 #include "shell/loop_commands.h"
-#include "text/motion.h"
 #include "text/files.h"
+#include "text/motion.h"
 
 namespace mivo {
 
