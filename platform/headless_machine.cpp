@@ -71,9 +71,13 @@ void headless_machine::wait_for_input(int) {
     case step::kind::pause: break;
     case step::kind::tick:
         clock_ms_ += next.value;
-        time_.second += next.value / 1000;
-        while (time_.second >= 60) { time_.second -= 60; ++time_.minute; }
-        while (time_.minute >= 60) { time_.minute -= 60; time_.hour = (time_.hour + 1) % 24; }
+        time_.millisecond += next.value;
+        time_.second += time_.millisecond / 1000;
+        time_.millisecond %= 1000;
+        time_.minute += time_.second / 60;
+        time_.second %= 60;
+        time_.hour = (time_.hour + time_.minute / 60) % 24;
+        time_.minute %= 60;
         break;
     case step::kind::resize: display_rows_ = next.value; break;
     }

@@ -37,6 +37,7 @@ struct local_time {
     int year = 1980, month = 1, day = 1;  // month 1..12
     int hour = 0, minute = 0, second = 0;
     int weekday = 0;                      // 0 = Sunday
+    int millisecond = 0;                  // into the current second
 };
 
 // A mouse report in driver terms: the pointer's cell and the left button.

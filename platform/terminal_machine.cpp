@@ -412,11 +412,12 @@ bool terminal_machine::read_mouse(mouse_report& out) {
 }
 
 local_time terminal_machine::now() const {
-    std::time_t t = std::time(nullptr);
+    timespec wall{};
+    clock_gettime(CLOCK_REALTIME, &wall);
     std::tm tm{};
-    localtime_r(&t, &tm);
-    return local_time{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                      tm.tm_hour,        tm.tm_min,     tm.tm_sec, tm.tm_wday};
+    localtime_r(&wall.tv_sec, &tm);
+    return local_time{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                      tm.tm_sec,         tm.tm_wday, static_cast<int>(wall.tv_nsec / 1'000'000)};
 }
 
 std::int64_t terminal_machine::monotonic_ms() const { return impl::monotonic_ms(); }

@@ -34,8 +34,6 @@ void put_text(editor& ed, int row, const char* text) {
         put_char(ed, row, box_left + 1 + n, static_cast<std::uint8_t>(text[n]), ed.attr_accent);
 }
 
-int second_of_day(const local_time& t) { return (t.hour * 60 + t.minute) * 60 + t.second; }
-
 }  // namespace
 
 void format_clock_time(const local_time& t, char (&text)[16]) {
@@ -49,37 +47,6 @@ void format_clock_date(const local_time& t, char (&text)[16]) {
                   t.day % 100, t.year % 100);
 }
 
-void clock_sync::observe(int second_of_day, std::int64_t now_ms) {
-    if (second_of_day == shown_) {
-        // Long past the due time and still the same second: the wall clock
-        // was set back or stands still; learn the phase again.
-        if (next_change_ms_ >= 0 && now_ms - next_change_ms_ > 1000) next_change_ms_ = -1;
-        last_look_ms_ = now_ms;
-        return;
-    }
-    // A change seen soon after the previous look tells where the second
-    // begins. One found already there when we woke to watch for it means the
-    // wall clock was set forward: learn the phase again.
-    const bool seen_closely = shown_ >= 0 && now_ms - last_look_ms_ <= 2 * poll_ms;
-    const bool came_early = next_change_ms_ >= 0 && now_ms >= next_change_ms_ - early_ms &&
-                            now_ms < next_change_ms_;
-    if (seen_closely) {
-        next_change_ms_ = now_ms + 1000;
-    } else if (came_early) {
-        next_change_ms_ = -1;
-    } else if (next_change_ms_ >= 0) {
-        while (next_change_ms_ <= now_ms) next_change_ms_ += 1000;
-    }
-    shown_ = second_of_day;
-    last_look_ms_ = now_ms;
-}
-
-int clock_sync::wait_ms(std::int64_t now_ms) const {
-    if (next_change_ms_ < 0) return poll_ms;
-    const std::int64_t until_watch = next_change_ms_ - early_ms - now_ms;
-    return until_watch > 0 ? static_cast<int>(until_watch) : poll_ms;
-}
-
 void draw_clock(editor& ed) {
     draw_box(ed);
     const local_time t = ed.pc.now();
@@ -88,9 +55,8 @@ void draw_clock(editor& ed) {
     put_text(ed, 2, text);
     format_clock_date(t, text);
     put_text(ed, 1, text);
-    ed.clock.observe(second_of_day(t), ed.pc.monotonic_ms());
 }
 
-int clock_wait_ms(editor& ed) { return ed.clock.wait_ms(ed.pc.monotonic_ms()); }
+int clock_wait_ms(editor& ed) { return 1000 - ed.pc.now().millisecond % 1000; }
 
 }  // namespace mivo

@@ -108,7 +108,6 @@ struct editor : video_attributes {
     help_state help;
     calculator_state calc;
     int ascii_page = 0;
-    clock_sync clock;
 
     edit_window& current_window() { return windows[cur_window]; }
     edit_window& other_window() { return windows[1 - cur_window]; }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -144,66 +142,24 @@ TEST(Clock, DrawnOverTheCalculatorAtTheTopRight) {
     EXPECT_EQ(h.at(0, 42).ch, 201) << "the calculator is under it";
 }
 
-// A wall clock as seen from the monotonic clock: an offset, and a rate a
-// little off one (clocks drift).
-struct wall_clock {
-    double offset_ms;
-    double rate = 1.0;
-    std::int64_t second_at(std::int64_t mono) const {
-        return static_cast<std::int64_t>(std::floor((mono * rate + offset_ms) / 1000.0));
-    }
-    double change_time(std::int64_t second) const { return (second * 1000.0 - offset_ms) / rate; }
-};
-
-struct idle_run {
-    int wakes = 0;
-    double worst_lag_ms = 0;  // from a change of the second to its display
-};
-
-// Idles from `from` to `to` as get_key does: look at the clock, sleep as
-// long as it asks.
-idle_run idle(clock_sync& sync, const wall_clock& wall, std::int64_t& now, std::int64_t to) {
-    idle_run run;
-    std::int64_t shown = wall.second_at(now);
-    while (now < to) {
-        const std::int64_t second = wall.second_at(now);
-        if (second != shown) {
-            run.worst_lag_ms = std::max(run.worst_lag_ms, now - wall.change_time(second));
-            shown = second;
-        }
-        sync.observe(static_cast<int>(second % 86400), now);
-        now += sync.wait_ms(now);
-        ++run.wakes;
-    }
-    return run;
-}
-
-TEST(ClockSync, WakesAFewTimesASecondAndShowsEachSecondPromptly) {
-    for (double offset : {0.0, 1.0, 333.0, 999.0}) {
-        for (double rate : {1.0, 1.0005, 0.9995}) {
-            clock_sync sync;
-            const wall_clock wall{offset, rate};
-            std::int64_t now = 5000;
-            idle(sync, wall, now, now + 1500);  // learning where the second begins
-            const idle_run run = idle(sync, wall, now, now + 60000);
-            EXPECT_LE(run.wakes, 60 * 4) << offset << " " << rate;
-            EXPECT_LE(run.worst_lag_ms, clock_sync::poll_ms + 1) << offset << " " << rate;
-        }
+TEST(Clock, TheIdleWaitEndsWhenTheSecondChanges) {
+    editor_harness h;
+    h.start({"x"});
+    for (int ms : {0, 250, 999}) {
+        h.pc.set_time(local_time{1990, 4, 10, 15, 7, 9, 2, ms});
+        EXPECT_EQ(clock_wait_ms(h.ed), 1000 - ms) << ms;
     }
 }
 
-TEST(ClockSync, FollowsTheWallClockWhenItIsSet) {
-    for (double step : {-400.0, -15.0, 15.0, 400.0, 3600000.0}) {
-        clock_sync sync;
-        wall_clock wall{250.0};
-        std::int64_t now = 0;
-        idle(sync, wall, now, 10000);
-        wall.offset_ms += step;
-        idle(sync, wall, now, now + 2500);
-        const idle_run run = idle(sync, wall, now, now + 20000);
-        EXPECT_LE(run.worst_lag_ms, clock_sync::poll_ms + 1) << step;
-        EXPECT_LE(run.wakes, 20 * 4) << step;
-    }
+TEST(Clock, HalfSecondTicksShowTheNextSecond) {
+    editor_harness h;
+    h.pc.set_time(at_time(15, 7, 9));
+    h.start({"x"});
+    h.keys({key::alt_k});
+    h.pc.push_tick(500);
+    h.pc.push_tick(500);
+    h.run();
+    EXPECT_EQ(box_text(h, 2), "  3:07:10 Pm");
 }
 
 }  // namespace
