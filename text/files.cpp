@@ -40,7 +40,8 @@ public:
 private:
     bool fill();
     std::size_t drop_carriage_returns(char* data, std::size_t length);
-    void finish(const char* piece, std::size_t length, const char*& text, std::size_t& out);
+    void finish(const char* piece, std::size_t length, bool may_hold_nul, const char*& text,
+                std::size_t& out);
 
     int fd_;
     std::unique_ptr<char[]> block_;
@@ -48,16 +49,18 @@ private:
     bool data_ended_ = false;
     bool failed_ = false;
     bool pending_cr_ = false;  // the previous block ended in a CR
+    bool nul_in_block_ = false;  // most files have none: no piece is searched for one
     bool saw_crlf_ = false;
     char line_[piece_limit + 1];
 };
 
 bool piece_reader::next(const char*& text, std::size_t& length) {
     std::size_t held = 0;  // characters of this piece gathered in line_
+    bool held_nul = false;
     for (;;) {
         if (pos_ == len_ && !fill()) {
             if (held == 0) return false;
-            finish(line_, held, text, length);
+            finish(line_, held, held_nul, text, length);
             return true;
         }
         const char* start = block_.get() + pos_;
@@ -67,22 +70,23 @@ bool piece_reader::next(const char*& text, std::size_t& length) {
         const bool complete = lf || held + take == piece_limit;
         pos_ += take;
         if (held == 0 && complete) {
-            finish(start, take, text, length);
+            finish(start, take, nul_in_block_, text, length);
             return true;
         }
         std::memcpy(line_ + held, start, take);
         held += take;
+        held_nul = held_nul || nul_in_block_;
         if (complete) {
-            finish(line_, held, text, length);
+            finish(line_, held, held_nul, text, length);
             return true;
         }
     }
 }
 
 // A NUL ends the piece's text; a piece without its newline gets one.
-void piece_reader::finish(const char* piece, std::size_t length, const char*& text,
-                          std::size_t& out) {
-    if (const void* nul = std::memchr(piece, '\0', length))
+void piece_reader::finish(const char* piece, std::size_t length, bool may_hold_nul,
+                          const char*& text, std::size_t& out) {
+    if (const void* nul = may_hold_nul ? std::memchr(piece, '\0', length) : nullptr)
         length = static_cast<std::size_t>(static_cast<const char*>(nul) - piece);
     if (length > 0 && piece[length - 1] == '\n') {
         text = piece;
@@ -111,6 +115,7 @@ bool piece_reader::fill() {
         }
         pos_ = 0;
         len_ = drop_carriage_returns(block_.get(), length);
+        nul_in_block_ = std::memchr(block_.get(), '\0', len_) != nullptr;
         if (len_ > 0) return true;
     }
     pos_ = len_ = 0;

@@ -1,5 +1,7 @@
 #include "text/line_pool.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <new>
 
@@ -19,9 +21,8 @@ namespace mivo {
 
 namespace {
 
-constexpr std::size_t nodes_per_slab = 4096;
-constexpr std::size_t room_slab_bytes = 64 * 1024;
-constexpr std::size_t class_count = line_pool::pooled_capacity / 8 + 1;
+constexpr std::size_t first_slab = 64 * 1024;
+constexpr std::size_t huge_page = 2 * 1024 * 1024;  // also the largest slab
 
 // Room classes go by capacity in steps of 8; a capacity between steps gets
 // the next larger class, so every room holds at least capacity + 1 bytes.
@@ -43,53 +44,75 @@ void write_link(char* room, char* next, std::size_t stride) {
     ASAN_POISON_MEMORY_REGION(room, stride);
 }
 
-}  // namespace
+// A huge-page-aligned mapping, so that the kernel can back it with huge pages.
+char* map_huge(std::size_t bytes) {
+    void* raw = mmap(nullptr, bytes + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    char* start = static_cast<char*>(raw);
+    char* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + huge_page - 1) &
+                                            ~(huge_page - 1));
+    if (aligned > start) munmap(start, static_cast<std::size_t>(aligned - start));
+    char* end = start + bytes + huge_page;
+    if (end > aligned + bytes) munmap(aligned + bytes, static_cast<std::size_t>(end - (aligned + bytes)));
+#ifdef MADV_HUGEPAGE
+    madvise(aligned, bytes, MADV_HUGEPAGE);
+#endif
+    return aligned;
+}
 
-line_pool::line_pool() : classes_(class_count) {}
+}  // namespace
 
 line_pool::~line_pool() {
     for (const slab& s : slabs_) {
         ASAN_UNPOISON_MEMORY_REGION(s.bytes, s.size);
-        delete[] s.bytes;
+        if (s.mapped)
+            munmap(s.bytes, s.size);
+        else
+            delete[] s.bytes;
     }
 }
 
-char* line_pool::new_slab(std::size_t bytes) {
-    char* slab = new (std::nothrow) char[bytes];
-    if (!slab) return nullptr;
+bool line_pool::add_slab(arena& to, std::size_t at_least) {
+    std::size_t bytes = to.slab_bytes ? to.slab_bytes : first_slab;
+    while (bytes < at_least) bytes *= 2;
+    const bool mapped = bytes >= huge_page;
+    char* memory = mapped ? map_huge(bytes) : new (std::nothrow) char[bytes];
+    if (!memory) return false;
     try {
-        slabs_.push_back({slab, bytes});
+        slabs_.push_back({memory, bytes, mapped});
     } catch (const std::bad_alloc&) {
-        delete[] slab;
-        return nullptr;
+        if (mapped)
+            munmap(memory, bytes);
+        else
+            delete[] memory;
+        return false;
     }
     heap_bytes_ += bytes;
-    ASAN_POISON_MEMORY_REGION(slab, bytes);
-    return slab;
-}
-
-bool line_pool::refill_nodes() {
-    char* slab = new_slab(nodes_per_slab * sizeof(text_line));
-    if (!slab) return false;
-    auto* nodes = reinterpret_cast<text_line*>(slab);
-    // Chain the new nodes so that they are handed out in address order.
-    for (std::size_t i = nodes_per_slab; i-- > 0;) {
-        ASAN_UNPOISON_MEMORY_REGION(&nodes[i], sizeof(text_line));
-        text_line* node = new (&nodes[i]) text_line;
-        node->next_line = free_nodes_;
-        free_nodes_ = node;
-        ASAN_POISON_MEMORY_REGION(node, sizeof(text_line));
-    }
+    ASAN_POISON_MEMORY_REGION(memory, bytes);
+    to.next = memory;
+    to.end = memory + bytes;
+    to.slab_bytes = bytes < huge_page ? bytes * 2 : huge_page;
     return true;
 }
 
+char* line_pool::carve(arena& from, std::size_t bytes) {
+    if (static_cast<std::size_t>(from.end - from.next) < bytes && !add_slab(from, bytes)) return nullptr;
+    char* piece = from.next;
+    from.next += bytes;
+    ASAN_UNPOISON_MEMORY_REGION(piece, bytes);
+    return piece;
+}
+
 text_line* line_pool::take_node() {
-    if (!free_nodes_ && !refill_nodes()) return nullptr;
     text_line* node = free_nodes_;
-    ASAN_UNPOISON_MEMORY_REGION(node, sizeof(text_line));
-    free_nodes_ = node->next_line;
-    *node = text_line{};
-    return node;
+    if (node) {
+        ASAN_UNPOISON_MEMORY_REGION(node, sizeof(text_line));
+        free_nodes_ = node->next_line;
+        *node = text_line{};
+        return node;
+    }
+    char* memory = carve(nodes_, sizeof(text_line));
+    return memory ? new (memory) text_line : nullptr;
 }
 
 void line_pool::give_node(text_line* node) {
@@ -105,24 +128,12 @@ char* line_pool::take_room(std::uint16_t capacity) {
         return room;
     }
     const std::size_t k = class_of(capacity);
-    const std::size_t stride = stride_of(k);
-    room_class& c = classes_[k];
-    char* room = c.free;
-    if (room) {
-        c.free = read_link(room);
-    } else {
-        if (static_cast<std::size_t>(c.end - c.next) < stride) {
-            const std::size_t bytes = room_slab_bytes - room_slab_bytes % stride;
-            char* slab = new_slab(bytes);
-            if (!slab) return nullptr;
-            c.next = slab;
-            c.end = slab + bytes;
-        }
-        room = c.next;
-        c.next += stride;
+    if (char* room = free_rooms_[k]) {
+        free_rooms_[k] = read_link(room);
+        ASAN_UNPOISON_MEMORY_REGION(room, stride_of(k));
+        return room;
     }
-    ASAN_UNPOISON_MEMORY_REGION(room, stride);
-    return room;
+    return carve(rooms_, stride_of(k));
 }
 
 void line_pool::give_room(char* room, std::uint16_t capacity) {
@@ -133,8 +144,8 @@ void line_pool::give_room(char* room, std::uint16_t capacity) {
         return;
     }
     const std::size_t k = class_of(capacity);
-    write_link(room, classes_[k].free, stride_of(k));
-    classes_[k].free = room;
+    write_link(room, free_rooms_[k], stride_of(k));
+    free_rooms_[k] = room;
 }
 
 }  // namespace mivo

@@ -1,0 +1,84 @@
+// Editing and saving through the real binary on a terminal: the bytes that
+// reach the disk.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e/pty_screen.h"
+
+namespace mivo::e2e {
+namespace {
+
+constexpr const char* f2 = "\x1bOQ";
+constexpr const char* alt_f2 = "\x1b[1;3Q";
+
+class SaveThroughTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mivo-save-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+    static std::string read(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string dir_;
+};
+
+TEST_F(SaveThroughTerminal, TypingThenF2WritesTheFileWithItsOwnLineEnds) {
+    const std::string source = "int main() {\n\treturn 0;\n}\n";
+    write("prog.c", source);
+    pty_screen s({.rows = 25, .cols = 80, .env = {}, .args = {path("prog.c")}});
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(0, "int main() {")) << s.row_text(0);
+    s.send("// hi\r");
+    ASSERT_TRUE(s.wait_for_text(1, "int main() {")) << s.row_text(1);
+    s.send(f2);
+    EXPECT_EQ(s.wait_exit(), 0) << "F2 on the last buffer ends the editor";
+    EXPECT_EQ(read(path("prog.c")), "// hi\n" + source);
+}
+
+TEST_F(SaveThroughTerminal, AltF2KeepsACarriageReturnFileByteForByte) {
+    const std::string source = "first\r\n\tsecond\r\nthird\r\n";
+    write("dos.txt", source);
+    pty_screen s({.rows = 25, .cols = 80, .env = {}, .args = {path("dos.txt")}});
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(0, "first")) << s.row_text(0);
+    s.send(alt_f2);
+    ASSERT_TRUE(s.wait_for_text(23, "File Saved - OK")) << s.row_text(23);
+    s.send("\x1bx");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(read(path("dos.txt")), source);
+}
+
+TEST_F(SaveThroughTerminal, ANewBufferIsNamedAndSavedWithCarriageReturns) {
+    pty_screen s;
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(24, "File : NEWFILE")) << s.row_text(24);
+    s.send("\x1b");  // the banner goes (alone: Esc and a letter at once would be Alt)
+    ASSERT_TRUE(s.wait_until([&] { return s.row_text(7).find("Mivo") == std::string::npos; }));
+    s.send("hello");
+    ASSERT_TRUE(s.wait_for_text(0, "hello")) << s.row_text(0);
+    s.send(f2);
+    ASSERT_TRUE(s.wait_for_text(23, "Rename Buffer To :")) << s.row_text(23);
+    s.send("named.txt\r");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(read(s.directory() + "/named.txt"), "hello\r\n");
+}
+
+}  // namespace
+}  // namespace mivo::e2e

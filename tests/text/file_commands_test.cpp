@@ -1,0 +1,275 @@
+// F2, Alt-F2, Alt-P and the load and insert paths of F3 and Shift-F3, driven
+// by keys: what the user sees on the screen and what ends up on the disk.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "file_fixture.h"
+#include "shell/keyboard.h"
+#include "support/buffer_fixture.h"
+#include "support/editor_harness.h"
+#include "text/files.h"
+
+namespace mivo::testing {
+namespace {
+
+using lines = std::vector<std::string>;
+
+std::string message(const editor_harness& h) {
+    std::string text = h.message_row();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// Changes a buffer and changes it back: modified, same text.
+void touch(editor_harness& h) {
+    h.type("x");
+    h.keys({key::backspace});
+}
+
+class FileCommands : public file_test {};
+
+TEST_F(FileCommands, F2OnAnUnchangedBufferClosesItWithoutWriting) {
+    write("a.txt", "a\n");
+    write("b.txt", "b\n");
+    editor_harness h;
+    h.start({path("a.txt"), path("b.txt")});
+    unlink(path("a.txt").c_str());
+    h.keys({key::f2});
+    EXPECT_FALSE(exists("a.txt")) << "nothing was written";
+    EXPECT_EQ(h.ed.cur_buffer->file_name, path("b.txt"));
+    EXPECT_EQ(h.trimmed(0), "b");
+    EXPECT_FALSE(h.finished());
+    h.keys({key::f2});
+    EXPECT_TRUE(h.finished()) << "closing the last buffer ends the editor";
+}
+
+TEST_F(FileCommands, F2SavesAChangedBufferAndClosesIt) {
+    write("a.txt", "first\r\nsecond\r\n");
+    write("b.txt", "b\n");
+    editor_harness h;
+    h.start({path("a.txt"), path("b.txt")});
+    touch(h);
+    ASSERT_TRUE(h.ed.cur_buffer->modified);
+    write("a.txt", "changed on disk meanwhile\n");
+    h.keys({key::f2});
+    EXPECT_EQ(read("a.txt"), "first\r\nsecond\r\n");
+    EXPECT_EQ(message(h), " Buffer Removed");
+    EXPECT_EQ(h.ed.cur_buffer->file_name, path("b.txt"));
+}
+
+TEST_F(FileCommands, AltF2SavesAndKeepsEditingModifiedOrNot) {
+    write("a.txt", "alpha\nbeta\n");
+    editor_harness h;
+    h.start({path("a.txt")});
+    write("a.txt", "something else\n");
+    h.keys({key::alt_f2});
+    EXPECT_EQ(read("a.txt"), "alpha\nbeta\n");
+    EXPECT_EQ(message(h), " File Saved - OK");
+    EXPECT_FALSE(h.ed.cur_buffer->modified) << "saving changes no flag";
+    touch(h);
+    h.keys({key::alt_f2});
+    EXPECT_TRUE(h.ed.cur_buffer->modified);
+    EXPECT_EQ(h.ed.cur_buffer->file_name, path("a.txt"));
+    EXPECT_FALSE(h.finished());
+}
+
+TEST_F(FileCommands, F2OnNewfileAsksForANameThenSavesAndEnds) {
+    editor_harness h;
+    h.start({});
+    h.keys({key::esc});  // away with the banner
+    h.type("hello");
+    h.keys({key::f2});
+    EXPECT_EQ(h.message_row().substr(0, 20), " Rename Buffer To : ");
+    h.type(path("named.txt"));
+    h.keys({key::enter});
+    EXPECT_EQ(read("named.txt"), "hello\r\n");
+    EXPECT_TRUE(h.finished());
+}
+
+TEST_F(FileCommands, CancellingTheNameSavesNothingAndMarksTheBufferModified) {
+    for (int command : {key::f2, key::alt_f2}) {
+        editor_harness h;
+        h.start({});
+        h.keys({key::esc, command});
+        h.type("x");
+        h.keys({key::esc});
+        EXPECT_FALSE(h.finished());
+        EXPECT_EQ(h.ed.cur_buffer->file_name, "NEWFILE");
+        EXPECT_TRUE(h.ed.cur_buffer->modified);
+        EXPECT_TRUE(entries().empty());
+        if (command == key::f2) {
+            EXPECT_TRUE(h.ed.prompt_buf.empty());
+        }
+    }
+}
+
+TEST_F(FileCommands, AltF2OnNewfileNamesTheBufferAndKeepsIt) {
+    editor_harness h;
+    h.start({});
+    h.keys({key::esc, key::alt_f2});
+    h.type(path("kept.txt"));
+    h.keys({key::enter});
+    EXPECT_EQ(read("kept.txt"), "\r\n");
+    EXPECT_EQ(h.ed.cur_buffer->file_name, path("kept.txt"));
+    EXPECT_EQ(h.ed.prompt_buf, path("kept.txt")) << "the typed name stays the default";
+    write("kept.txt", "");
+    h.keys({key::alt_f2});
+    EXPECT_EQ(read("kept.txt"), "\r\n") << "no second question";
+}
+
+TEST_F(FileCommands, ATruncatedBufferAsksBeforeEverySave) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += "some line of text number " + std::to_string(i) + "\n";
+    write("huge.txt", bytes);
+    editor_harness h(pc_rows, 3, 24 * 1024);
+    h.start({path("huge.txt")});
+    ASSERT_TRUE(h.ed.cur_buffer->truncated);
+    h.keys({key::alt_f2});
+    EXPECT_EQ(message(h), " Truncate Existing File ? (Y/N)");
+    h.type("n");
+    EXPECT_EQ(read("huge.txt"), bytes) << "N keeps the file";
+    h.keys({key::f2});
+    EXPECT_TRUE(h.finished()) << "unedited: closed without a question or a write";
+    EXPECT_EQ(read("huge.txt"), bytes);
+}
+
+TEST_F(FileCommands, AnsweringYesWritesTheTruncatedText) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += "line " + std::to_string(i) + "\n";
+    write("huge.txt", bytes);
+    editor_harness h(pc_rows, 3, 24 * 1024);
+    h.start({path("huge.txt")});
+    const std::int32_t kept = h.ed.cur_buffer->line_count;
+    touch(h);
+    h.keys({key::f2});
+    EXPECT_EQ(message(h), " Truncate Existing File ? (Y/N)");
+    h.type("y");
+    EXPECT_EQ(read("huge.txt"), bytes.substr(0, bytes.find("line " + std::to_string(kept) + "\n")));
+    EXPECT_TRUE(h.finished());
+}
+
+class Printing : public FileCommands {
+protected:
+    void TearDown() override {
+        unsetenv("MIVO_PRINTER");
+        FileCommands::TearDown();
+    }
+    void printer(const std::string& command) { setenv("MIVO_PRINTER", command.c_str(), 1); }
+};
+
+TEST_F(Printing, AltPSendsTheTextToThePrinterCommand) {
+    printer("cat > '" + path("printed") + "'");
+    editor_harness h;
+    h.start({});
+    fill_buffer(h.ed, {"first", "", "last"});
+    h.keys({key::alt_p});
+    EXPECT_EQ(message(h), " File Saved - OK");
+    EXPECT_EQ(read("printed"), "first\r\n\r\nlast\r\n");
+    write("lf.txt", "unix\n");
+    editor_harness lf;
+    lf.start({path("lf.txt")});
+    lf.keys({key::alt_p});
+    EXPECT_EQ(read("printed"), "unix\n") << "the same text a save would write";
+}
+
+TEST_F(Printing, APrinterThatFailsIsNeverReportedAsPrinted) {
+    const struct {
+        const char* command;
+        int lines;
+    } cases[] = {
+        {"exit 3", 1},
+        {"read line; exit 0", 20000},  // stops reading early: the editor gets a broken pipe
+        {"no-such-printer-command-here", 1},
+    };
+    for (const auto& c : cases) {
+        printer(c.command);
+        editor_harness h;
+        h.start({});
+        fill_buffer(h.ed, lines(c.lines, std::string(70, 'p')));
+        h.keys({key::alt_p});
+        EXPECT_EQ(message(h), " Sorry....Disk Full") << c.command;
+        EXPECT_FALSE(h.finished());
+    }
+}
+
+TEST_F(FileCommands, LoadingAChosenFileOpensABufferAfterTheCurrentOne) {
+    write("a.txt", "a\n");
+    write("c.txt", "c\n");
+    write("chosen.txt", "one\ntwo\n");
+    editor_harness h;
+    h.start({path("a.txt"), path("c.txt")});
+    load_chosen_file(h.ed, path("chosen.txt"));
+    EXPECT_EQ(h.ed.cur_buffer->file_name, path("chosen.txt"));
+    EXPECT_EQ(h.ed.buffer_list->next_buffer, h.ed.cur_buffer);
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"one", "two"}));
+    EXPECT_TRUE(h.ed.cur_buffer->lf_only);
+    EXPECT_EQ(message(h), " File Loaded - OK");
+    EXPECT_TRUE(h.ed.prompt_buf.empty());
+}
+
+TEST_F(FileCommands, LoadingAMissingFileRemovesTheNewBufferAgain) {
+    write("a.txt", "a\n");
+    write("empty.txt", "");
+    editor_harness h;
+    h.start({path("a.txt")});
+    load_chosen_file(h.ed, path("missing.txt"));
+    EXPECT_EQ(message(h), " File Not Found");
+    EXPECT_EQ(h.ed.cur_buffer, h.ed.buffer_list);
+    EXPECT_EQ(h.ed.buffer_list->next_buffer, nullptr);
+    load_chosen_file(h.ed, path("empty.txt"));
+    EXPECT_EQ(h.ed.cur_buffer->file_name, path("empty.txt")) << "an empty file is a buffer to edit";
+    load_chosen_file(h.ed, std::string(1, '\x01'));
+    EXPECT_EQ(message(h), " Press F1 for Help") << "nothing chosen";
+}
+
+TEST_F(FileCommands, InsertingAFilePutsItBeforeTheCursorLine) {
+    write("base.txt", "one\r\ntwo\r\nthree\r\n");
+    write("ins.txt", "new A\nnew B\n");
+    editor_harness h;
+    h.start({path("base.txt")});
+    h.keys({key::down, key::right, key::right});
+    insert_chosen_file(h.ed, path("ins.txt"));
+    const edit_buffer& b = *h.ed.cur_buffer;
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"one", "new A", "new B", "two", "three"}));
+    EXPECT_EQ(b.line_count, 5);
+    EXPECT_EQ(b.cur_line_no, 2);
+    EXPECT_STREQ(b.cur_line->text, "new A\n");
+    EXPECT_EQ(b.cur_index, 0);
+    EXPECT_EQ(b.cursor_col, 0);
+    EXPECT_FALSE(b.modified);
+    EXPECT_FALSE(b.lf_only) << "an inserted file keeps the buffer's line ends";
+    h.pass();
+    EXPECT_EQ(h.trimmed(1), "new A");
+    EXPECT_EQ(h.trimmed(3), "two");
+    h.keys({key::alt_f2});
+    EXPECT_EQ(read("base.txt"), "one\r\nnew A\r\nnew B\r\ntwo\r\nthree\r\n");
+}
+
+TEST_F(FileCommands, InsertingAMissingFileStillMovesTheCursorToTheLineStart) {
+    write("base.txt", "some text\n");
+    editor_harness h;
+    h.start({path("base.txt")});
+    h.keys({key::right, key::right, key::right});
+    insert_chosen_file(h.ed, path("missing.txt"));
+    EXPECT_EQ(message(h), " File Not Found");
+    EXPECT_EQ(h.ed.cur_buffer->cur_index, 0);
+    EXPECT_EQ(h.ed.cur_buffer->cursor_col, 0);
+    EXPECT_EQ(buffer_lines(h.ed), lines{"some text"});
+}
+
+TEST_F(FileCommands, InsertingIntoAPristineBufferReplacesItsEmptyLine) {
+    write("ins.txt", "only\n");
+    editor_harness h;
+    h.start({});
+    insert_chosen_file(h.ed, path("ins.txt"));
+    EXPECT_EQ(buffer_lines(h.ed), lines{"only"});
+    EXPECT_EQ(h.ed.cur_buffer->line_count, 1);
+    EXPECT_FALSE(h.ed.cur_buffer->pristine);
+}
+
+}  // namespace
+}  // namespace mivo::testing
