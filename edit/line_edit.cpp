@@ -1,5 +1,6 @@
 #include "edit/line_edit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "screen/video.h"
@@ -32,27 +33,6 @@ edit_window* other_cursor_on(editor& ed, const text_line* line) {
     return other && other->win_line == line ? other : nullptr;
 }
 
-// Line `gone` (number gone_no) was joined onto the end of `joined`, where its
-// text now starts at `offset`: every reference to it moves there before the
-// node is freed.
-void move_references(editor& ed, text_line* gone, std::int32_t gone_no, text_line* joined,
-                     int offset) {
-    edit_buffer& b = *ed.cur_buffer;
-    if (b.top_line == gone) b.top_line = joined;
-    if (b.cur_line == gone) b.cur_line = joined;
-    if (b.block_end == gone) b.block_end = joined;
-    shift_line_numbers_below(ed, gone_no, -1);
-    if (b.block_anchor == gone) {
-        b.block_anchor = joined;
-        b.block_anchor_no = gone_no - 1;
-    }
-    if (edit_window* other = other_cursor_on(ed, gone)) {
-        other->win_line = joined;
-        other->win_line_no = gone_no - 1;
-        other->win_index += offset;
-    }
-}
-
 void delete_one_char(editor& ed, text_line* line, int index) {
     edit_buffer& b = *ed.cur_buffer;
     const int length = line_length(line);
@@ -80,7 +60,7 @@ void join_next_line(editor& ed, text_line* line, int index) {
         next->next_line->prev_line = line;
     else
         b.last_line = line;
-    move_references(ed, next, b.cur_line_no + 1, line, index);
+    move_references(ed, next, b.cur_line_no + 1, line, b.cur_line_no, index);
     free_line(ed, next);
     --b.line_count;
     b.modified = true;
@@ -88,6 +68,24 @@ void join_next_line(editor& ed, text_line* line, int index) {
 }
 
 }  // namespace
+
+void move_references(editor& ed, text_line* gone, std::int32_t gone_no, text_line* heir,
+                     std::int32_t heir_no, int offset) {
+    edit_buffer& b = *ed.cur_buffer;
+    if (b.top_line == gone) b.top_line = heir;
+    if (b.cur_line == gone) b.cur_line = heir;
+    if (b.block_end == gone) b.block_end = heir;
+    shift_line_numbers_below(ed, gone_no, -1);
+    if (b.block_anchor == gone) {
+        b.block_anchor = heir;
+        b.block_anchor_no = heir_no;
+    }
+    if (edit_window* other = other_cursor_on(ed, gone)) {
+        other->win_line = heir;
+        other->win_line_no = heir_no;
+        other->win_index = std::min(other->win_index + offset, end_index(heir));
+    }
+}
 
 void shift_line_numbers_below(editor& ed, std::int32_t no, int delta) {
     edit_buffer& b = *ed.cur_buffer;

@@ -39,6 +39,14 @@ int split_line(editor& ed);
 void link_line(editor& ed, text_line* line, text_line* node, int before);
 // Redraws the cursor's screen row from the cursor's line.
 void draw_cur_line(editor& ed);
+// Line `gone` (number gone_no) leaves the chain and `heir`, line heir_no once
+// gone is out, takes over every reference to it: the cursor's and the view's
+// line, the block marks, and the other window's cursor, which lands `offset`
+// characters into heir (where a join put gone's text) and stays within it.
+// Numbers of the lines below gone move up by one. Call it before gone is
+// freed or stacked.
+void move_references(editor& ed, text_line* gone, std::int32_t gone_no, text_line* heir,
+                     std::int32_t heir_no, int offset);
 // Keeps the line numbers the buffer remembers beside pointers (the block
 // anchor's, the other window's when it shows this buffer) right when lines
 // are added or removed: every such number above `no` moves by delta.

@@ -2,7 +2,11 @@
 
 #include <array>
 
+#include "edit/blocks.h"
+#include "edit/delete.h"
+#include "edit/registers.h"
 #include "edit/typing.h"
+#include "edit/undelete.h"
 #include "screen/ascii_table.h"
 #include "screen/calculator.h"
 #include "screen/help.h"
@@ -29,7 +33,7 @@ void not_yet(editor&) {}
 constexpr binding bindings[] = {
     {key::ctrl_c, not_yet},
     {key::ctrl_d, toggle_search_up},
-    {key::ctrl_e, not_yet},
+    {key::ctrl_e, delete_to_start},
     {key::ctrl_g, pop_position_command},
     {key::backspace, delete_left},
     {key::tab, insert_tab},
@@ -41,21 +45,21 @@ constexpr binding bindings[] = {
     {key::alt_9, not_yet},
     {key::alt_0, not_yet},
     {key::ctrl_pgup, half_page_up_command},
-    {key::alt_w, not_yet},
-    {key::alt_e, not_yet},
+    {key::alt_w, delete_word},
+    {key::alt_e, delete_to_end},
     {key::alt_r, not_yet},
     {key::alt_t, show_ascii_table},
-    {key::alt_u, not_yet},
+    {key::alt_u, undelete_command},
     {key::alt_i, toggle_auto_indent},
     {key::alt_o, not_yet},
     {key::alt_p, print_buffer},
     {key::alt_a, not_yet},
     {key::alt_s, not_yet},
-    {key::alt_d, not_yet},
+    {key::alt_d, delete_menu},
     {key::alt_g, go_to_line_command},
     {key::alt_j, not_yet},
     {key::alt_k, toggle_clock},
-    {key::alt_l, not_yet},
+    {key::alt_l, delete_line_command},
     {key::alt_x, leave_editor},
     {key::alt_c, run_calculator},
     {key::alt_v, verbatim_prefix},
@@ -68,8 +72,8 @@ constexpr binding bindings[] = {
     {key::f4, not_yet},
     {key::f5, not_yet},
     {key::f6, not_yet},
-    {key::f7, not_yet},
-    {key::f8, not_yet},
+    {key::f7, define_block_command},
+    {key::f8, insert_register_command},
     {key::f9, not_yet},
     {key::f10, not_yet},
     {key::home, line_start},
@@ -87,7 +91,7 @@ constexpr binding bindings[] = {
     {key::alt_f2, save_and_keep},
     {key::alt_f3, not_yet},
     {key::alt_f6, not_yet},
-    {key::alt_f8, not_yet},
+    {key::alt_f8, clear_register_command},
     {key::alt_f9, not_yet},
     {key::alt_f10, not_yet},
     {key::ctrl_left, word_left},

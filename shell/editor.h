@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/registers.h"
 #include "platform/machine.h"
 #include "platform/memory_budget.h"
 #include "screen/calculator.h"
@@ -72,6 +73,7 @@ struct editor : video_attributes {
     std::array<edit_window, 2> windows{};
     int cur_window = 0;
     bool split_mode = false;
+    text_registers text_reg{*this};  // shared by every buffer
 
     // ---- the command loop ----
     bool redraw_all = false;

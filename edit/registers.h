@@ -1,0 +1,58 @@
+// The ten text registers: lines copied out of a block, shared by every
+// buffer, kept until they are replaced or emptied.
+//
+//   text_reg[n] -> [copy] -> [copy] -> ... -> [copy] -> null   (next_line)
+//                  null <-                               (prev_line)
+//
+// Each copy keeps the capacity of the line it was made from. A register owns
+// its chain: only clear_register (or the editor's end) releases it, and
+// inserting a register copies it again, so it can be inserted many times.
+#pragma once
+
+#include <array>
+
+namespace mivo {
+
+struct editor;
+struct text_line;
+
+inline constexpr int register_count = 10;
+
+class text_registers {
+public:
+    explicit text_registers(editor& ed) : ed_(ed) {}
+    ~text_registers();  // releases every chain
+    text_registers(const text_registers&) = delete;
+    text_registers& operator=(const text_registers&) = delete;
+
+    text_line*& operator[](int n) { return heads_[n]; }
+    const text_line* operator[](int n) const { return heads_[n]; }
+
+private:
+    editor& ed_;
+    std::array<text_line*, register_count> heads_{};
+};
+
+enum class copy_result { nothing, cut_short, whole };
+
+// Replaces register n by copies of the lines first..last. Runs out of memory
+// with message 7: cut_short keeps the lines copied so far, nothing leaves
+// the register empty.
+copy_result copy_to_register(editor& ed, const text_line* first, const text_line* last, int n);
+// Empties register n (messages 20 and 21, or 0 when it was empty).
+void clear_register(editor& ed, int n);
+// Inserts copies of the chain from head above the cursor's line; the cursor
+// goes onto the first of them. Returns 0 when not even one could be made.
+int paste_lines(editor& ed, const text_line* head);
+// Asks for a register digit (message 28) and inserts that register.
+void insert_register(editor& ed);
+
+// Message 28 and one key: the register it names, or -1 for any key that is
+// not a digit 0 to 9.
+int read_register_number(editor& ed);
+
+// ---- the commands bound to keys ----
+void insert_register_command(editor& ed);  // F8
+void clear_register_command(editor& ed);   // Alt-F8
+
+}  // namespace mivo
