@@ -70,7 +70,8 @@ std::uint64_t encoded_size(const text_line* first, const text_line* last, line_e
         const std::size_t length = std::strlen(text);
         size += length;
         if (ends == line_ends::crlf)
-            for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '\n', text + length - p))); ++p)
+            for (const char* p = text;
+                 (p = static_cast<const char*>(std::memchr(p, '\n', text + length - p))); ++p)
                 ++size;
         return true;
     });

@@ -4,7 +4,8 @@
 //   path missing, or a regular file with one link:
 //       dir/.name.mivo-XXXXXX (0600)  <- text, fsync, owner/group/mode of path
 //       rename over path, fsync dir
-//   otherwise (other hard links, FIFO, device, no right to create in dir):
+//   otherwise (other hard links, FIFO, device, no right to create in dir,
+//   a name that cannot be renamed over):
 //       path written in place; a regular file has its new size reserved
 //       first, so that a full disk is found before anything is overwritten
 #include <fcntl.h>
@@ -61,7 +62,8 @@ mode_t new_file_mode() {
 // permission bits (after chown, which may clear set-id bits).
 bool copy_ownership(int fd, const struct stat* old) {
     if (!old) return fchmod(fd, new_file_mode()) == 0;
-    if (fchown(fd, old->st_uid, old->st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+    if (fchown(fd, old->st_uid, old->st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
         // Not ours to give away: the file stays ours, as a new one would be.
     }
     return fchmod(fd, old->st_mode & 07777) == 0;
@@ -82,8 +84,9 @@ struct save_job {
     line_ends ends;
 };
 
-// Temporary file, then rename. -1: the directory would not take a new file
-// (the caller may write in place); otherwise the message number.
+// Temporary file, then rename. -1: the directory would not take a new file,
+// or the name would not be replaced (the caller may write in place);
+// otherwise the message number.
 int replace_by_rename(save_job& job, const std::string& path, const struct stat* old) {
     const std::string dir = directory_of(path);
     // Cut long names so that the temporary name stays within NAME_MAX.
@@ -95,10 +98,19 @@ int replace_by_rename(save_job& job, const std::string& path, const struct stat*
     ok = ok && fsync(fd) == 0;
     ok = ok && copy_ownership(fd, old);
     ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         unlink(temp.c_str());
         return message_write_failed;
+    }
+    if (rename(temp.c_str(), path.c_str()) != 0) {
+        // Some names cannot be replaced though the file may be written: a
+        // file mounted on its own (EBUSY), another user's file in a sticky
+        // directory (EPERM).
+        const int error = errno;
+        unlink(temp.c_str());
+        return error == EBUSY || error == EPERM || error == EACCES || error == EXDEV
+                   ? -1
+                   : message_write_failed;
     }
     return sync_directory(dir) ? message_saved : message_write_failed;
 }
@@ -124,7 +136,8 @@ bool reserve_space(int fd, const struct stat& old, std::uint64_t size) {
 
 int write_in_place(save_job& job, const std::string& path) {
     // Non-blocking open: a FIFO without a reader fails instead of hanging.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, new_file_mode());
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, new_file_mode());
     struct stat st;
     if (fd < 0) return message_open_failed;
     if (fstat(fd, &st) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {

@@ -48,7 +48,7 @@ private:
     std::size_t pos_ = 0, len_ = 0;
     bool data_ended_ = false;
     bool failed_ = false;
-    bool pending_cr_ = false;  // the previous block ended in a CR
+    bool pending_cr_ = false;    // the previous block ended in a CR
     bool nul_in_block_ = false;  // most files have none: no piece is searched for one
     bool saw_crlf_ = false;
     char line_[piece_limit + 1];
@@ -137,7 +137,8 @@ std::size_t piece_reader::drop_carriage_returns(char* data, std::size_t length) 
         char* after = in + 1;
         while (after < end && *after == '\r') ++after;
         if (after < end && *after == '\n') saw_crlf_ = true;
-        auto* next = static_cast<char*>(std::memchr(after, '\r', static_cast<std::size_t>(end - after)));
+        auto* next =
+            static_cast<char*>(std::memchr(after, '\r', static_cast<std::size_t>(end - after)));
         if (!next) next = end;
         std::memmove(out, after, static_cast<std::size_t>(next - after));
         out += next - after;
@@ -160,8 +161,8 @@ read_end read_chain(editor& ed, piece_reader& reader, chain& c, std::int32_t roo
     const char* text;
     std::size_t length;
     while (reader.next(text, length)) {
-        text_line* line = c.count < room_for ? new_line(ed, text, length, capacity_for(length))
-                                             : nullptr;
+        text_line* line =
+            c.count < room_for ? new_line(ed, text, length, capacity_for(length)) : nullptr;
         if (!line) return read_end::out_of_memory;
         line->prev_line = c.last;
         (c.last ? c.last->next_line : c.first) = line;

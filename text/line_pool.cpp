@@ -46,14 +46,16 @@ void write_link(char* room, char* next, std::size_t stride) {
 
 // A huge-page-aligned mapping, so that the kernel can back it with huge pages.
 char* map_huge(std::size_t bytes) {
-    void* raw = mmap(nullptr, bytes + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* raw = mmap(nullptr, bytes + huge_page, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) return nullptr;
     char* start = static_cast<char*>(raw);
-    char* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + huge_page - 1) &
-                                            ~(huge_page - 1));
+    char* aligned = reinterpret_cast<char*>(
+        (reinterpret_cast<std::uintptr_t>(start) + huge_page - 1) & ~(huge_page - 1));
     if (aligned > start) munmap(start, static_cast<std::size_t>(aligned - start));
     char* end = start + bytes + huge_page;
-    if (end > aligned + bytes) munmap(aligned + bytes, static_cast<std::size_t>(end - (aligned + bytes)));
+    if (end > aligned + bytes)
+        munmap(aligned + bytes, static_cast<std::size_t>(end - (aligned + bytes)));
 #ifdef MADV_HUGEPAGE
     madvise(aligned, bytes, MADV_HUGEPAGE);
 #endif
@@ -96,7 +98,8 @@ bool line_pool::add_slab(arena& to, std::size_t at_least) {
 }
 
 char* line_pool::carve(arena& from, std::size_t bytes) {
-    if (static_cast<std::size_t>(from.end - from.next) < bytes && !add_slab(from, bytes)) return nullptr;
+    if (static_cast<std::size_t>(from.end - from.next) < bytes && !add_slab(from, bytes))
+        return nullptr;
     char* piece = from.next;
     from.next += bytes;
     ASAN_UNPOISON_MEMORY_REGION(piece, bytes);

@@ -247,5 +247,23 @@ TEST_F(file_test, AWritableFileInAReadOnlyDirectoryIsWrittenInPlace) {
     EXPECT_EQ(read("f.txt"), "in place\n");
 }
 
+TEST_F(file_test, AnotherUsersFileInAStickyDirectoryIsWrittenInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs a second user";
+    write("shared.txt", "old\n", 0666);  // root's, writable by all, in a directory like /tmp
+    chmod(dir().c_str(), 01777);
+    const int failed = as_unprivileged([&] {
+        editor_harness h;
+        h.start({path("shared.txt")});
+        fill_buffer(h.ed, {"from nobody"});
+        return save_all(h.ed, path("shared.txt")) == 1 ? 0 : 1;
+    });
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(read("shared.txt"), "from nobody\n");
+    struct stat st;
+    ASSERT_EQ(stat(path("shared.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << "still root's file";
+    EXPECT_EQ(entries(), std::vector<std::string>{"shared.txt"});
+}
+
 }  // namespace
 }  // namespace mivo::testing
