@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,28 @@ TEST_F(FileCommands, F2OnNewfileAsksForANameThenSavesAndEnds) {
     h.keys({key::enter});
     EXPECT_EQ(read("named.txt"), "hello\r\n");
     EXPECT_TRUE(h.finished());
+}
+
+TEST_F(FileCommands, ARealSourceFileSurvivesAltF2AndF2ByteForByte) {
+    const auto source_dir = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    std::ifstream in(source_dir / "text" / "file_save.cpp", std::ios::binary);
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(source.size(), 1000u);
+    std::string dos;
+    for (char c : source) dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string& bytes : {source, dos}) {
+        write("src.cpp", bytes);
+        editor_harness h;
+        h.start({path("src.cpp")});
+        write("src.cpp", "");
+        h.keys({key::alt_f2});
+        EXPECT_EQ(read("src.cpp"), bytes);
+        write("src.cpp", "");
+        touch(h);
+        h.keys({key::f2});
+        EXPECT_EQ(read("src.cpp"), bytes);
+        EXPECT_TRUE(h.finished());
+    }
 }
 
 TEST_F(FileCommands, CancellingTheNameSavesNothingAndMarksTheBufferModified) {
