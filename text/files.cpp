@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "edit/line_edit.h"
 #include "shell/editor.h"
 
 namespace mivo {
@@ -192,12 +193,11 @@ void attach_chain(editor& ed, edit_buffer& b, const chain& c, text_line* before)
         b.last_line = c.last;
         return;
     }
-    // The other window's line number moves down with its line when that line
-    // is at or below the insertion point.
-    edit_window& other = ed.other_window();
-    if (ed.split_mode && other.win_buffer == &b && before == b.cur_line &&
-        other.win_line_no >= b.cur_line_no)
-        other.win_line_no += c.count;
+    // Line numbers kept beside pointers (the block anchor's, the other
+    // window's) move down with their lines at or below the insertion point,
+    // which is the cursor's line.
+    if (&b == ed.cur_buffer && before == b.cur_line)
+        shift_line_numbers_below(ed, b.cur_line_no - 1, c.count);
     c.first->prev_line = before->prev_line;
     if (before->prev_line)
         before->prev_line->next_line = c.first;

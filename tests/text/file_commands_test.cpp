@@ -274,6 +274,24 @@ TEST_F(FileCommands, InsertingAFilePutsItBeforeTheCursorLine) {
     EXPECT_EQ(read("base.txt"), "one\r\nnew A\r\nnew B\r\ntwo\r\nthree\r\n");
 }
 
+TEST_F(FileCommands, InsertingAFileKeepsTheBlockAnchorsNumberWithItsLine) {
+    write("base.txt", "one\ntwo\nthree\n");
+    write("ins.txt", "new A\nnew B\n");
+    editor_harness h;
+    h.start({path("base.txt")});
+    edit_buffer& b = *h.ed.cur_buffer;
+    b.block_on = true;
+    b.block_anchor = b.cur_line;  // line 1
+    b.block_anchor_no = 1;
+    h.keys({key::down});
+    insert_chosen_file(h.ed, path("ins.txt"));
+    EXPECT_EQ(b.block_anchor_no, 1) << "above the insertion point";
+    b.block_anchor = b.last_line;  // "three", line 5 now
+    b.block_anchor_no = 5;
+    insert_chosen_file(h.ed, path("ins.txt"));
+    EXPECT_EQ(b.block_anchor_no, 7);
+}
+
 TEST_F(FileCommands, InsertingAMissingFileStillMovesTheCursorToTheLineStart) {
     write("base.txt", "some text\n");
     editor_harness h;
