@@ -1,6 +1,10 @@
 #include "support/editor_harness.h"
 
+#include <gtest/gtest.h>
+
 #include "shell/command_loop.h"
+#include "text/buffer_check.h"
+#include "text/window.h"
 
 namespace mivo::testing {
 
@@ -85,6 +89,17 @@ void editor_harness::run() {
         turn_changed_.notify_all();
     }
     turn_changed_.wait(lock, [this] { return !editor_turn_; });
+    if (!finished_) check_buffers();
+}
+
+void editor_harness::check_buffers() {
+    if (!check_invariants) return;
+    for (const edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) {
+        // Only the current window's buffer has a cursor on screen.
+        const int rows = b == ed.cur_buffer ? window_last_row(ed) : 1 << 30;
+        if (std::string fault = buffer_fault(ed, *b, rows); !fault.empty())
+            ADD_FAILURE() << "buffer " << b->file_name << ": " << fault;
+    }
 }
 
 std::string editor_harness::trimmed(int r) const {

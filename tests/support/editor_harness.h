@@ -49,10 +49,15 @@ public:
 
     headless_machine pc;
     editor ed;
+    // After every run the harness checks that each buffer keeps the rules
+    // every command must leave it in; tests that build odd states by hand
+    // on purpose switch it off.
+    bool check_invariants = true;
 
 private:
     void editor_main();
     void hand_back();  // on the editor's thread, when it has no more keys
+    void check_buffers();
 
     std::vector<std::string> file_names_;
     std::thread thread_;

@@ -94,6 +94,7 @@ TEST(DrawWindow, HorizontalScrollShowsItsColumnsOnly) {
     editor_harness h;
     h.start({"x"});
     fill_buffer(h.ed, {std::string(100, 'a') + "END", "short"});
+    h.check_invariants = false;  // a scrolled view with the cursor left where it was
     h.ed.cur_buffer->hscroll = 50;
     h.pass();
     EXPECT_EQ(h.trimmed(0), std::string(50, 'a') + "END");
@@ -153,6 +154,7 @@ TEST(StatusRow, FieldsAtTheirColumns) {
     editor_harness h;
     h.start({"src/some_long_directory/file_name.c"});
     fill_buffer(h.ed, {"a", "b", "c"});
+    h.check_invariants = false;  // figures set by hand
     h.ed.cur_buffer->cur_line_no = 2;
     h.ed.cur_buffer->cursor_col = 4;
     h.ed.cur_buffer->hscroll = 3;
@@ -177,6 +179,7 @@ TEST(StatusRow, FlagsFollowTheSettings) {
 TEST(StatusRow, WideFiguresPushTheRestRight) {
     editor_harness h(25, 3, 5ull << 30);
     h.start({"x"});
+    h.check_invariants = false;  // figures set by hand
     h.ed.cur_buffer->cur_line_no = 1234567;
     h.ed.cur_buffer->line_count = 12345678;
     h.pass();
