@@ -30,17 +30,6 @@ std::vector<int> row_range(int from, int to) {
     return rows;
 }
 
-// The lines of text register n.
-lines register_lines(const editor_harness& h, int n) {
-    lines out;
-    for (const text_line* p = h.ed.text_reg[n]; p; p = p->next_line) {
-        std::string text = p->text;
-        text.pop_back();
-        out.push_back(text);
-    }
-    return out;
-}
-
 lines numbered(int from, int to) {
     lines out;
     for (int i = from; i <= to; ++i) out.push_back("line " + std::to_string(i));
@@ -117,7 +106,7 @@ TEST_P(BlockDirection, CopyFillsTheRegisterInTheTextsOrder) {
     h.keys({key::f7, 'c'});
     EXPECT_EQ(message(h), " Text Register Number (0 - 9) :");
     h.keys({'4'});
-    EXPECT_EQ(register_lines(h, 4), numbered(3, 6));
+    EXPECT_EQ(register_lines(h.ed, 4), numbered(3, 6));
     EXPECT_EQ(buffer_lines(h.ed), numbered_lines(10));
     EXPECT_EQ(message(h), " Press F1 for Help");
 }
@@ -129,7 +118,7 @@ TEST(BlockMenu, F7TwiceOnOneLineMakesAOneLineBlock) {
     editor_harness h;
     start_with(h, numbered_lines(5));
     h.keys({key::down, key::f7, key::f7, 'C', '0'});
-    EXPECT_EQ(register_lines(h, 0), numbered(2, 2));
+    EXPECT_EQ(register_lines(h.ed, 0), numbered(2, 2));
 }
 
 TEST(BlockMenu, AnyOtherKeyAsksAgainAndEnterEndsIt) {
@@ -149,7 +138,7 @@ TEST(BlockMenu, CopyOrMoveWithANonDigitDoesNothing) {
         editor_harness h;
         start_with(h, numbered_lines(5));
         h.keys({key::f7, key::down, key::f7, choice, 'x'});
-        EXPECT_EQ(register_lines(h, 0), lines{});
+        EXPECT_EQ(register_lines(h.ed, 0), lines{});
         EXPECT_EQ(buffer_lines(h.ed), numbered_lines(5));
         EXPECT_EQ(marked_rows(h), std::vector<int>{}) << "no longer shown marked";
         EXPECT_EQ(message(h), " Press F1 for Help");
@@ -161,7 +150,7 @@ TEST(BlockMenu, MoveTakesTheLinesIntoTheRegisterAndAltUBringsThemBack) {
     start_with(h, numbered_lines(8));
     press(h, key::down, 2);
     h.keys({key::f7, key::down, key::down, key::f7, 'm', '7'});
-    EXPECT_EQ(register_lines(h, 7), numbered(3, 5));
+    EXPECT_EQ(register_lines(h.ed, 7), numbered(3, 5));
     EXPECT_EQ(buffer_lines(h.ed), joined(numbered(1, 2), numbered(6, 8)));
     h.keys({key::ctrl_end, key::f8, '7'});
     EXPECT_EQ(buffer_lines(h.ed), joined(joined(numbered(1, 2), numbered(6, 7)),
@@ -228,7 +217,7 @@ TEST(BlockMarks, LinesDeletedAndUndeletedAboveTheAnchorKeepTheBlockRight) {
     h.keys({key::alt_u});  // line 3 back above the cursor
     EXPECT_EQ(marked_rows(h), row_range(1, 4));
     h.keys({key::f7, 'c', '1'});
-    EXPECT_EQ(register_lines(h, 1), (lines{"line 3", "line 4", "line 5", "line 6"}));
+    EXPECT_EQ(register_lines(h.ed, 1), (lines{"line 3", "line 4", "line 5", "line 6"}));
 }
 
 TEST(BlockMarks, AStaleAnchorNumberCannotStretchTheBlock) {
@@ -239,7 +228,7 @@ TEST(BlockMarks, AStaleAnchorNumberCannotStretchTheBlock) {
     press(h, key::down, 2);
     h.ed.cur_buffer->block_anchor_no = 9;  // as if lines came and went unseen
     h.keys({key::f7, 'c', '2'});
-    EXPECT_EQ(register_lines(h, 2), numbered(4, 6));
+    EXPECT_EQ(register_lines(h.ed, 2), numbered(4, 6));
     h.keys({key::f7, key::up, key::up, key::f7});
     h.ed.cur_buffer->block_anchor_no = 1;
     h.keys({'d'});

@@ -11,16 +11,6 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-lines register_lines(const editor_harness& h, int n) {
-    lines out;
-    for (const text_line* p = h.ed.text_reg[n]; p; p = p->next_line) {
-        std::string text = p->text;
-        text.pop_back();
-        out.push_back(text);
-    }
-    return out;
-}
-
 std::string message(const editor_harness& h) {
     std::string text = h.message_row();
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -59,7 +49,7 @@ TEST(Registers, F8InsertsAboveTheCursorLineAndTheRegisterKeepsItsLines) {
     EXPECT_EQ(message(h), " Please Wait....Copying Text");
     h.keys({key::f8, '3'});
     EXPECT_EQ(buffer_lines(h.ed), (lines{"a", "b", "c", "a", "b", "a", "b", "d"}));
-    EXPECT_EQ(register_lines(h, 3), (lines{"a", "b"}));
+    EXPECT_EQ(register_lines(h.ed, 3), (lines{"a", "b"}));
 }
 
 TEST(Registers, F8WithAnEmptyRegisterOrANonDigitDoesNothing) {
@@ -78,7 +68,7 @@ TEST(Registers, ACopyReplacesWhatTheRegisterHeld) {
     start_with(h, {"a", "b", "c"});
     copy_block(h, 1, 2, 0);
     copy_block(h, 3, 3, 0);
-    EXPECT_EQ(register_lines(h, 0), (lines{"c"}));
+    EXPECT_EQ(register_lines(h.ed, 0), (lines{"c"}));
 }
 
 TEST(Registers, AltF8EmptiesARegisterAndGivesItsMemoryBack) {
@@ -168,7 +158,7 @@ TEST(RegisterMemory, ACopyCutShortKeepsTheLinesCopiedAndSaysSo) {
     start_with(h, numbered_lines(6));
     starve_to(h, 2);
     copy_block(h, 2, 5, 1);
-    EXPECT_EQ(register_lines(h, 1), (lines{"line 2", "line 3"}));
+    EXPECT_EQ(register_lines(h.ed, 1), (lines{"line 2", "line 3"}));
     EXPECT_EQ(message(h), " Sorry...Not Enough MEMORY To Do That");
     EXPECT_EQ(buffer_lines(h.ed), numbered_lines(6));
 }
@@ -179,7 +169,7 @@ TEST(RegisterMemory, ACopyWithNoRoomForOneLineLeavesTheRegisterEmpty) {
     copy_block(h, 3, 3, 1);
     h.ed.budget.take(h.ed.budget.free_bytes());  // the old "c" gives back less than a copy needs
     copy_block(h, 1, 2, 1);
-    EXPECT_EQ(register_lines(h, 1), lines{}) << "its old line went first";
+    EXPECT_EQ(register_lines(h.ed, 1), lines{}) << "its old line went first";
     EXPECT_EQ(message(h), " Sorry...Not Enough MEMORY To Do That");
 }
 

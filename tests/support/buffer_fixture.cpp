@@ -28,14 +28,22 @@ void fill_buffer(editor& ed, const std::vector<std::string>& lines) {
     ed.redraw_all = true;
 }
 
-std::vector<std::string> buffer_lines(const editor& ed) {
+namespace {
+
+std::vector<std::string> chain_lines(const text_line* first) {
     std::vector<std::string> lines;
-    for (const text_line* line = ed.cur_buffer->first_line; line; line = line->next_line) {
+    for (const text_line* line = first; line; line = line->next_line) {
         std::string text = line->text;
         if (!text.empty() && text.back() == '\n') text.pop_back();
         lines.push_back(text);
     }
     return lines;
 }
+
+}  // namespace
+
+std::vector<std::string> buffer_lines(const editor& ed) { return chain_lines(ed.cur_buffer->first_line); }
+
+std::vector<std::string> register_lines(const editor& ed, int n) { return chain_lines(ed.text_reg[n]); }
 
 }  // namespace mivo::testing

@@ -14,5 +14,7 @@ namespace mivo::testing {
 void fill_buffer(editor& ed, const std::vector<std::string>& lines);
 // The current buffer's lines, each without its newline.
 std::vector<std::string> buffer_lines(const editor& ed);
+// The lines of text register n, each without its newline.
+std::vector<std::string> register_lines(const editor& ed, int n);
 
 }  // namespace mivo::testing
