@@ -5,6 +5,8 @@
 #include "edit/blocks.h"
 #include "edit/delete.h"
 #include "edit/registers.h"
+#include "edit/replace.h"
+#include "edit/search.h"
 #include "edit/typing.h"
 #include "edit/undelete.h"
 #include "screen/ascii_table.h"
@@ -53,8 +55,8 @@ constexpr binding bindings[] = {
     {key::alt_i, toggle_auto_indent},
     {key::alt_o, not_yet},
     {key::alt_p, print_buffer},
-    {key::alt_a, not_yet},
-    {key::alt_s, not_yet},
+    {key::alt_a, search_again_command},
+    {key::alt_s, search_command},
     {key::alt_d, delete_menu},
     {key::alt_g, go_to_line_command},
     {key::alt_j, not_yet},
@@ -70,8 +72,8 @@ constexpr binding bindings[] = {
     {key::f2, save_and_close},
     {key::f3, not_yet},
     {key::f4, not_yet},
-    {key::f5, not_yet},
-    {key::f6, not_yet},
+    {key::f5, search_replace_command},
+    {key::f6, replace_again_command},
     {key::f7, define_block_command},
     {key::f8, insert_register_command},
     {key::f9, not_yet},
@@ -90,7 +92,7 @@ constexpr binding bindings[] = {
     {key::ctrl_f9, not_yet},
     {key::alt_f2, save_and_keep},
     {key::alt_f3, not_yet},
-    {key::alt_f6, not_yet},
+    {key::alt_f6, reverse_replace_command},
     {key::alt_f8, clear_register_command},
     {key::alt_f9, not_yet},
     {key::alt_f10, not_yet},

@@ -1,0 +1,113 @@
+// In-process figures of a search through a large buffer on the headless
+// machine: the text of the last line looked for from the first line
+// downwards, with and without ignore_case, and the text of the first line
+// from the last line upwards. find_text asks the machine whether a key is
+// waiting as it goes, as it does in the editor.
+//
+//   MIVO_BENCH_FILE=path mivo_search_bench   that file, whose first and last
+//                                            lines are the two texts below
+//                                            (bench/run_bench.py's generator)
+//   mivo_search_bench                        a file of 1,000,000 such lines
+//                                            made here
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "edit/search.h"
+#include "platform/headless_machine.h"
+#include "shell/editor.h"
+#include "text/buffer.h"
+#include "text/files.h"
+#include "text/motion.h"
+
+namespace {
+
+using namespace mivo;
+
+const std::string first_text = "first line of the benchmark file";
+const std::string last_text = "last line of the benchmark file";
+
+// Lines of 0 to 120 characters cut from a run of random words, a quarter of
+// them starting with a tab, between the two marker lines.
+std::string make_file(const std::filesystem::path& dir, int line_count) {
+    std::mt19937 random(1);
+    const char letters[] = "abcdefghijklmnopqrstuvwxyz    ";
+    std::string words(1 << 20, ' ');
+    for (char& c : words) c = letters[random() % (sizeof letters - 1)];
+    const std::string name = (dir / "search.txt").string();
+    std::ofstream out(name, std::ios::binary);
+    out << first_text << '\n';
+    for (int i = 0; i < line_count - 2; ++i) {
+        const std::size_t length = random() % 121;
+        std::string line = words.substr(random() % (words.size() - 121), length);
+        if (length > 0 && random() % 4 == 0) line[0] = '\t';
+        out << line << '\n';
+    }
+    out << last_text << '\n';
+    return name;
+}
+
+struct loaded_file {
+    std::filesystem::path scratch;
+    headless_machine pc{pc_rows, 3, 16ull << 30};
+    editor ed{pc};
+
+    loaded_file() {
+        const char* given = std::getenv("MIVO_BENCH_FILE");
+        std::string name;
+        if (given && *given) {
+            name = given;
+        } else {
+            char pattern[] = "/tmp/mivo-search-bench-XXXXXX";
+            scratch = mkdtemp(pattern);
+            name = make_file(scratch, 1'000'000);
+        }
+        open_buffer(ed, name);
+        load_file(ed);
+    }
+    ~loaded_file() {
+        std::error_code ignored;
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+    }
+};
+
+loaded_file& the_file() {
+    static loaded_file file;
+    return file;
+}
+
+void BM_Search(benchmark::State& state, bool ignore_case, bool up) {
+    editor& ed = the_file().ed;
+    edit_buffer& b = *ed.cur_buffer;
+    const std::string& text = up ? first_text : last_text;
+    const std::int32_t target = up ? 1 : b.line_count;
+    ed.ignore_case = ignore_case;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (up)
+            buffer_end(ed);
+        else
+            buffer_start(ed);
+        state.ResumeTiming();
+        if (!find_text(ed, b.cur_line, text, b.cur_index + 1, up) || b.cur_line_no != target)
+            state.SkipWithError("the marker line was not found");
+    }
+    std::uintmax_t bytes = 0;
+    for (const text_line* line = b.first_line; line; line = line->next_line) bytes += line_length(line);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["lines"] = b.line_count;
+}
+BENCHMARK_CAPTURE(BM_Search, down, false, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Search, down_ignore_case, true, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Search, up, false, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Search, up_ignore_case, true, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,25 @@
+// Replacing one match at a time: F5 asks for a search text and its
+// replacement and replaces the next match, F6 replaces the next match again,
+// and Alt-F6 reverses a replacement by finding the replacement text (at the
+// cursor or beyond) and putting the search text back. There is no
+// replace-all and no question before a replacement.
+#pragma once
+
+#include <string>
+
+namespace mivo {
+
+struct editor;
+
+// Replaces the characters at the cursor, a match of old_text, by new_text,
+// inserting whatever insert_mode is; the cursor stays where it is, now on the
+// first character of new_text. A replacement that would leave the line longer
+// than typing may make it (509 characters), or that finds no memory, is not
+// made: message 7, and the line stays as it was.
+void replace_found(editor& ed, const std::string& old_text, const std::string& new_text);
+
+void search_replace_command(editor& ed);   // F5
+void replace_again_command(editor& ed);    // F6
+void reverse_replace_command(editor& ed);  // Alt-F6
+
+}  // namespace mivo

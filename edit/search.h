@@ -1,0 +1,34 @@
+// Searching the current buffer: from the cursor towards its end or its
+// start, line by line, never wrapping round; and the commands Alt-S (ask for
+// a search text, then search) and Alt-A (search again for it).
+//
+// The switches ignore_case (Ctrl-S) and search_up (Ctrl-D) steer every
+// search; search_text survives between commands and is offered again by the
+// next prompt.
+#pragma once
+
+#include <string>
+
+namespace mivo {
+
+struct editor;
+struct text_line;
+
+// Looks for pattern from index start of line (the cursor's line) towards the
+// end of the buffer, or its start when up; within each line the leftmost
+// match counts, and a match never spans two lines. On a match the cursor goes
+// to it, the match line in the middle of the window (or lower, near the
+// buffer's start), and 1 is returned; otherwise nothing changes and 0 is
+// returned. A key pressed during the search ends it and is thrown away.
+int find_text(editor& ed, text_line* line, const std::string& pattern, int start, bool up);
+
+// The search prompt of Alt-S and F5. Returns true when there is a search text
+// to look for; otherwise the search text is cleared and message 0 shown.
+bool ask_search_text(editor& ed);
+// Whether search_text holds something to look for (not empty, not Esc).
+bool search_text_set(const editor& ed);
+
+void search_command(editor& ed);        // Alt-S
+void search_again_command(editor& ed);  // Alt-A
+
+}  // namespace mivo

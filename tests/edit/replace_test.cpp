@@ -1,0 +1,188 @@
+// F5, F6 and Alt-F6: replacing one match at a time and putting it back.
+#include <gtest/gtest.h>
+
+#include "shell/keyboard.h"
+#include "text/cursor_readout.h"
+
+namespace mivo::testing {
+namespace {
+
+const std::string found = " ******  Found ******";
+const std::string not_found = " ******  Not Found *****";
+const std::string no_memory = " Sorry...Not Enough MEMORY To Do That";
+
+std::string message(const editor_harness& h) {
+    const std::string row = h.message_row();
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+void replace(editor_harness& h, const std::string& old_text, const std::string& new_text) {
+    h.keys({key::f5});
+    h.type(old_text + "\r");
+    h.type(new_text + "\r");
+}
+
+using lines = std::vector<std::string>;
+
+TEST(Replace, F5AsksForBothTextsAndF6GoesOnToTheNextMatch) {
+    editor_harness h;
+    start_with(h, {"cat cat", "the cat"});
+    h.keys({key::f5});
+    EXPECT_EQ(message(h), " Text to Search :");
+    h.type("cat\r");
+    EXPECT_EQ(message(h), " Replace With :");
+    EXPECT_EQ(cursor_spot(h), (screen_spot{23, 18}));
+    h.type("dog\r");
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"cat dog", "the cat"})) << "not the match under the cursor";
+    EXPECT_EQ(h.trimmed(0), "cat dog");
+    EXPECT_EQ(message(h), found);
+    EXPECT_EQ(read_status(h).column, 5) << "on the replacement's first character";
+    h.keys({key::f6});
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"cat dog", "the dog"}));
+    EXPECT_EQ(read_status(h).line_no, 2);
+    EXPECT_EQ(read_status(h).column, 5);
+    h.keys({key::f6});
+    EXPECT_EQ(message(h), not_found);
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"cat dog", "the dog"}));
+    EXPECT_EQ(read_status(h).line_no, 2);
+}
+
+TEST(Replace, UpwardsAndWithAnEmptyReplacement) {
+    editor_harness h;
+    start_with(h, {"a--b--c", "ab"});
+    h.keys({key::down, key::ctrl_d});
+    replace(h, "--", "");
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"ab--c", "ab"})) << "the text is deleted, leftmost first";
+    EXPECT_EQ(read_status(h).line_no, 1);
+    h.keys({key::f6});
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"abc", "ab"})) << "then right of the cursor";
+    h.keys({key::f6});
+    EXPECT_EQ(message(h), not_found);
+}
+
+TEST(Replace, EscInTheReplacementPromptReplacesNothingAndEmptiesTheReplacement) {
+    editor_harness h;
+    start_with(h, {"one two one"});
+    replace(h, "one", "1");
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"one two 1"}));
+    h.keys({key::home, key::f5});
+    h.type("two\r");
+    EXPECT_EQ(h.row(23).substr(18, 4), "1   ") << "the last replacement is offered";
+    h.keys({key::esc});
+    EXPECT_EQ(message(h), " Press F1 for Help");
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"one two 1"}));
+    h.keys({key::f5});
+    EXPECT_EQ(h.row(23).substr(18, 4), "two ") << "the search text stays";
+    h.keys({key::end});
+    h.type("\r");
+    EXPECT_EQ(h.row(23).substr(18, 4), "    ") << "the replacement was emptied";
+    h.keys({key::esc});
+}
+
+TEST(Replace, F6FindsTheMatchInsideAReplacementThatContainsIt) {
+    editor_harness h;
+    start_with(h, {"xa"});
+    replace(h, "a", "aa");
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"xaa"}));
+    // One key at a time: a key typed ahead would end the search.
+    h.keys({key::f6});
+    h.keys({key::f6});
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"xaaaa"}));
+    EXPECT_EQ(read_status(h).column, 4);
+}
+
+TEST(Replace, InOverwriteModeTheReplacementIsInsertedAllTheSame) {
+    editor_harness h;
+    start_with(h, {"-abcb"});
+    h.keys({key::ins});
+    replace(h, "b", "XYZ");
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"-aXYZcb"}));
+    h.keys({key::f6});
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"-aXYZcXYZ"})) << "also at the end of the line";
+    EXPECT_EQ(message(h), found) << "insert mode was not switched on";
+    EXPECT_EQ(h.status_row()[46], 'O');
+    EXPECT_EQ(h.pc.shape(), h.ed.cursor_normal);
+}
+
+TEST(Replace, AltF6PutsTheSearchTextBack) {
+    editor_harness h;
+    start_with(h, {"the cat sat", "cat"});
+    replace(h, "cat", "dog");
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"the dog sat", "cat"}));
+    h.keys({key::alt_f6});
+    EXPECT_EQ(message(h), found);
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"the cat sat", "cat"})) << "found at the cursor itself";
+    EXPECT_EQ(read_status(h).column, 5);
+    h.keys({key::alt_f6});
+    EXPECT_EQ(message(h), not_found);
+
+    replace(h, "sat", "");
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"the cat ", "cat"}));
+    h.keys({key::alt_f6});
+    EXPECT_EQ(message(h), not_found) << "an empty replacement is never found";
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"the cat ", "cat"}));
+}
+
+TEST(Replace, WithoutASearchTextF6AndAltF6DoNothing) {
+    editor_harness h;
+    start_with(h, {"text"});
+    h.keys({key::f6});
+    EXPECT_EQ(message(h), " Press F1 for Help");
+    h.keys({key::alt_f6});
+    EXPECT_EQ(message(h), " Press F1 for Help");
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"text"}));
+}
+
+TEST(Replace, AMatchEndingWithTheNewlineJoinsTheNextLine) {
+    editor_harness h;
+    start_with(h, {"abc", "def", "xyc"});
+    replace(h, "c\n", "X");
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"abXdef", "xyc"}));
+    EXPECT_EQ(read_status(h).line_count, 2);
+    h.keys({key::f6});
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"abXdef", "xyX"})) << "the last line keeps its end";
+}
+
+struct fit_case {
+    int dashes;
+    std::string old_text, new_text;
+    bool made;
+};
+
+// Typing fills a line up to 509 characters; a replacement may not go beyond.
+TEST(Replace, AReplacementThatWouldMakeTheLineTooLongIsNotMade) {
+    const fit_case cases[] = {
+        {506, "ab", "abc", true},    // 509 characters
+        {507, "ab", "abc", false},   // 510
+        {509, "ab", "x", true},      // a loaded line of 511 characters may shrink
+        {509, "ab", "ab", true},     // or keep its length
+        {509, "ab", "abc", false},
+    };
+    for (const fit_case& c : cases) {
+        editor_harness h;
+        const std::string line = std::string(c.dashes, '-') + "ab";
+        start_with(h, {line, "next"});
+        const long mem = read_status(h).mem;
+        replace(h, c.old_text, c.new_text);
+        const std::string replaced = std::string(c.dashes, '-') + c.new_text;
+        EXPECT_EQ(buffer_lines(h.ed)[0], c.made ? replaced : line) << c.dashes << " " << c.new_text;
+        EXPECT_EQ(message(h), c.made ? found : no_memory) << c.dashes << " " << c.new_text;
+        if (!c.made) {
+            EXPECT_EQ(read_status(h).mem, mem);
+        }
+    }
+}
+
+TEST(Replace, WithoutMemoryForTheLongerLineNothingChanges) {
+    editor_harness h;
+    start_with(h, {"abcdef"});  // a room of 16 bytes: room for 8 more characters
+    h.ed.budget.take(h.ed.budget.free_bytes());
+    replace(h, "c", "0123456789");
+    EXPECT_EQ(message(h), no_memory);
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"abcdef"}));
+    replace(h, "d", "Z");
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"abcZef"})) << "a replacement of the same length needs none";
+}
+
+}  // namespace
+}  // namespace mivo::testing
