@@ -99,6 +99,20 @@ bool term_shows_colour(std::string_view term) {
     return !ends_with(term, "-m") && !ends_with(term, "-mono");
 }
 
+// GNU screen (TERM screen*, no TMUX) erases in the default background unless
+// told otherwise, so it is not among the terminals known to erase in colour.
+terminal_traits terminal_traits_for(std::string_view term, bool in_tmux, bool in_libvterm) {
+    if (in_tmux || term.starts_with("tmux")) return {true, true};
+    constexpr std::string_view known_families[] = {
+        "xterm", "rxvt", "linux", "vte", "gnome", "konsole", "alacritty", "kitty",
+        "foot", "st-", "wezterm", "putty",
+    };
+    bool known = term == "st" || std::any_of(std::begin(known_families), std::end(known_families),
+                                             [&](std::string_view f) { return term.starts_with(f); });
+    if (!known) return {};
+    return {true, !in_libvterm};
+}
+
 int usable_rows(int term_rows, int term_cols, int pinned_rows) {
     if (term_cols < screen_cols || term_rows < min_rows) return 0;
     if (pinned_rows > 0) return term_rows >= pinned_rows ? pinned_rows : 0;
@@ -116,6 +130,17 @@ terminal_settings read_terminal_settings(env_lookup lookup) {
     s.pinned_rows = parse_small(lookup("MIVO_ROWS"), 10000).value_or(0);
     if (const char* memory = lookup("MIVO_MEMORY")) s.memory = parse_memory_setting(memory);
     s.escdelay_ms = parse_small(lookup("ESCDELAY"), 60000).value_or(default_escdelay_ms);
+    const char* term = lookup("TERM");
+    auto set = [&](const char* name) {
+        const char* value = lookup(name);
+        return value && *value;
+    };
+    const char* emacs = lookup("INSIDE_EMACS");
+    bool libvterm = set("VIM_TERMINAL") || set("NVIM") || set("NVIM_LISTEN_ADDRESS") ||
+                    (emacs && std::string_view(emacs).starts_with("vterm"));
+    terminal_traits traits = terminal_traits_for(term ? term : "", set("TMUX"), libvterm);
+    s.erase_fills_background = traits.erase_fills_background;
+    s.save_restore_cursor = traits.save_restore_cursor;
     return s;
 }
 

@@ -10,6 +10,8 @@
 //   MIVO_ROWS=n                    the screen has n rows whatever the terminal has
 //   MIVO_MEMORY=n[K|M|G]           the editor's memory budget (else MemAvailable)
 //   ESCDELAY=ms                    how long a lone ESC waits for more (default 25)
+//   TERM, TMUX, VIM_TERMINAL, NVIM, NVIM_LISTEN_ADDRESS, INSIDE_EMACS
+//                                  what the renderer may rely on (terminal_traits_for)
 #pragma once
 
 #include <cstdint>
@@ -27,7 +29,24 @@ struct terminal_settings {
     int pinned_rows = 0;  // 0: the screen follows the terminal's height
     std::optional<std::uint64_t> memory;  // MIVO_MEMORY when it was valid
     int escdelay_ms = default_escdelay_ms;
+    bool erase_fills_background = false;
+    bool save_restore_cursor = false;
 };
+
+// What the renderer may rely on in a terminal, known from its kind: erasing
+// paints the current background (BCE), and DECSC leaves alone the cursor that
+// entering the alternate screen saved. Unknown terminals get neither.
+struct terminal_traits {
+    bool erase_fills_background = false;
+    bool save_restore_cursor = false;
+};
+
+// `term` is TERM; `in_tmux` that TMUX is set (tmux emulates both, whatever
+// TERM says); `in_libvterm` that the terminal is a window of vim or neovim
+// (VIM_TERMINAL, NVIM or NVIM_LISTEN_ADDRESS set) or emacs-libvterm
+// (INSIDE_EMACS=vterm...), whose libvterm erases in the background colour but
+// keeps one saved cursor for DECSC and the alternate screen.
+terminal_traits terminal_traits_for(std::string_view term, bool in_tmux, bool in_libvterm);
 
 // Looks up one environment variable; nullptr when it is not set.
 using env_lookup = const char* (*)(const char* name);

@@ -1,8 +1,10 @@
 // The screen renderer: turns the editor's video memory into the bytes that
 // bring an xterm-compatible terminal from the last frame to this one. It
-// remembers the last frame, sends only the cells that changed with the fewest
-// cursor moves and attribute changes, and never lets a byte of the text reach
-// the terminal as itself (every byte becomes its code-page 437 glyph in UTF-8).
+// remembers what the terminal shows, sends only the cells that look different
+// (scrolling, erasing and rewriting where that is shorter) with the fewest
+// cursor moves and attribute changes it finds, and never lets a byte of the
+// text reach the terminal as itself (every byte becomes its code-page 437
+// glyph in UTF-8).
 #pragma once
 
 #include <cstdint>
@@ -11,13 +13,9 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/term_frame.h"
 
 namespace mivo {
-
-struct render_options {
-    int video_mode = 3;      // 3: colour; 2 and 7: no colour (bold, reverse)
-    bool truecolor = false;  // 24-bit CGA palette instead of the ANSI 16
-};
 
 // What one frame shows besides the cells.
 struct frame_state {
@@ -43,44 +41,29 @@ public:
     const render_options& options() const { return options_; }
 
 private:
-    // How the terminal draws one cell: colours (PC numbers, -1: the
-    // terminal's default) and the renditions of the colourless modes.
-    struct pen {
-        int fg = -1, bg = -1;
-        bool bold = false, underline = false, reverse = false;
-        friend bool operator==(const pen&, const pen&) = default;
-    };
-    // What the terminal is known to show and be set to; -1: not known.
-    struct terminal_model {
-        std::vector<cell> shown;        // drawn rows x 80, the mouse cursor included
-        std::vector<char> row_unknown;  // rows whose cells must all be sent
-        pen current;
-        bool pen_known = false;
-        int row = -1, col = -1;          // where the next glyph lands
-        int cursor_visible = -1;
-        int cursor_style = -1;           // DECSCUSR parameter
-    };
-    // Rows [top, bottom] move up by shift rows (down when negative).
+    // Rows [top, bottom] move up by shift rows (down when negative), inside a
+    // scrolling region [region_top, bottom].
     struct scroll_plan {
         int top = 0, bottom = 0, shift = 0;
+        int region_top = 0;
+        friend bool operator==(const scroll_plan&, const scroll_plan&) = default;
     };
 
     bool too_small() const;
     std::string size_notice();
     void repaint_all(std::string& out, int drawn_rows);
-    void draw_changes(std::string& out, terminal_model& t, const std::vector<cell>& want) const;
-    void move_to(std::string& out, terminal_model& t, int row, int col,
-                 const std::vector<cell>& want) const;
-    void put_cell(std::string& out, terminal_model& t, int row, int col, cell c) const;
-    void set_pen(std::string& out, terminal_model& t, const pen& p) const;
-    pen pen_of(std::uint8_t attr) const;
+    std::string paint_best(const frame_goal& goal);
+    bool paint(std::string& out, terminal_model& t, const frame_goal& goal, const scroll_plan* plan,
+               bool pen_rows_first, std::size_t limit, bool& reordered) const;
     bool scroll_plan_for(const std::vector<cell>& want, scroll_plan& plan) const;
+    bool blank_plan_for(const std::vector<cell>& want, scroll_plan& plan) const;
+    std::vector<scroll_plan> scroll_candidates(const std::vector<cell>& want) const;
     void scroll(std::string& out, terminal_model& t, const scroll_plan& plan,
                 const std::vector<cell>& want) const;
-    void draw_with_best_scroll(std::string& out, const std::vector<cell>& want);
-    void place_cursor(std::string& out, const frame_state& frame, int rows);
+    void show_cursor(std::string& out, const frame_state& frame, bool visible);
 
     render_options options_;
+    look_rules rules_;
     int term_rows_ = pc_rows, term_cols_ = screen_cols;
     bool full_ = true;
     bool notice_shown_ = false;

@@ -331,7 +331,9 @@ void terminal_machine::probe() {
     m.memory = m.settings.memory ? *m.settings.memory : system_memory_available();
     m.is_tty = isatty(m.in_fd) && isatty(m.out_fd);
     m.read_size();
-    m.renderer = screen_renderer(render_options{m.settings.video_mode, m.settings.truecolor});
+    m.renderer = screen_renderer(render_options{m.settings.video_mode, m.settings.truecolor,
+                                                 m.settings.erase_fills_background,
+                                                 m.settings.save_restore_cursor});
     m.renderer.set_terminal_size(m.term_rows, m.term_cols);
     m.shape = startup_cursor_shape();
     m.mouse_reporting = mouse_available();

@@ -131,5 +131,41 @@ TEST(Settings, ColourDepthMouseRowsMemoryDelay) {
     EXPECT_EQ(settings_of({{"ESCDELAY", "soon"}}).escdelay_ms, 25);
 }
 
+struct traits_case {
+    std::map<std::string, std::string> env;
+    bool erase_fills_background, save_restore_cursor;
+};
+
+// Erasing in the background colour and DECSC / DECRC are used only where the
+// terminal is known to do them as the renderer needs.
+TEST(Settings, WhatTheRendererMayRelyOn) {
+    const traits_case cases[] = {
+        {{{"TERM", "xterm-256color"}}, true, true},
+        {{{"TERM", "xterm-kitty"}}, true, true},
+        {{{"TERM", "linux"}}, true, true},
+        {{{"TERM", "alacritty"}}, true, true},
+        {{{"TERM", "st-256color"}}, true, true},
+        {{{"TERM", "tmux-256color"}}, true, true},
+        {{{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, true, true},
+        {{{"TERM", "screen-256color"}}, false, false},  // GNU screen: the default background
+        {{{"TERM", "screen"}, {"TMUX", ""}}, false, false},
+        {{{"TERM", "xterm-256color"}, {"NVIM", "/run/nvim.sock"}}, true, false},  // libvterm
+        {{{"TERM", "xterm"}, {"VIM_TERMINAL", "900"}}, true, false},
+        {{{"TERM", "xterm-256color"}, {"NVIM_LISTEN_ADDRESS", "/tmp/nvim"}}, true, false},
+        {{{"TERM", "xterm-256color"}, {"INSIDE_EMACS", "vterm"}}, true, false},
+        {{{"TERM", "xterm-256color"}, {"INSIDE_EMACS", "29.1,comint"}}, true, true},
+        {{{"TERM", "vt100"}}, false, false},
+        {{{"TERM", "dumb"}}, false, false},
+        {{{"TERM", "stterm"}}, false, false},
+        {{}, false, false},
+    };
+    for (const traits_case& c : cases) {
+        terminal_settings s = settings_of(c.env);
+        std::string name = c.env.count("TERM") ? c.env.at("TERM") : "(none)";
+        EXPECT_EQ(s.erase_fills_background, c.erase_fills_background) << name;
+        EXPECT_EQ(s.save_restore_cursor, c.save_restore_cursor) << name;
+    }
+}
+
 }  // namespace
 }  // namespace mivo

@@ -9,133 +9,18 @@
 #include <vector>
 
 #include "platform/term_output.h"
+#include "platform/vterm_screen.h"
 
 namespace mivo {
 namespace {
 
-constexpr std::uint32_t cga[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
-// One cell as the terminal shows it. Colours: -1 default, 0-255 indexed,
-// 0x1000000 | rgb for 24-bit.
-struct seen_cell {
-    char32_t ch = U' ';
-    int fg = -1, bg = -1;
-    bool bold = false, underline = false, reverse = false;
-    friend bool operator==(const seen_cell&, const seen_cell&) = default;
-};
-
-int colour_code(const VTermColor& c, bool background) {
-    if (background ? VTERM_COLOR_IS_DEFAULT_BG(&c) : VTERM_COLOR_IS_DEFAULT_FG(&c)) return -1;
-    if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
-    return 0x1000000 | (c.rgb.red << 16) | (c.rgb.green << 8) | c.rgb.blue;
-}
-
-class test_terminal {
-public:
-    test_terminal(int rows, int cols) : rows_(rows), cols_(cols) {
-        vt_ = vterm_new(rows, cols);
-        vterm_set_utf8(vt_, 1);
-        screen_ = vterm_obtain_screen(vt_);
-        callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-            auto* self = static_cast<test_terminal*>(user);
-            if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible = value->boolean;
-            if (prop == VTERM_PROP_CURSORSHAPE) self->cursor_shape = value->number;
-            if (prop == VTERM_PROP_MOUSE) self->mouse_mode = value->number;
-            if (prop == VTERM_PROP_ALTSCREEN) self->altscreen = value->boolean;
-            return 1;
-        };
-        vterm_screen_set_callbacks(screen_, &callbacks_, this);
-        vterm_screen_enable_altscreen(screen_, 1);
-        vterm_screen_reset(screen_, 1);
-    }
-    ~test_terminal() { vterm_free(vt_); }
-    test_terminal(const test_terminal&) = delete;
-    test_terminal& operator=(const test_terminal&) = delete;
-
-    void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-    void resize(int rows, int cols) {
-        rows_ = rows;
-        cols_ = cols;
-        vterm_set_size(vt_, rows, cols);
-    }
-
-    seen_cell at(int row, int col) const {
-        VTermScreenCell c;
-        vterm_screen_get_cell(screen_, VTermPos{row, col}, &c);
-        seen_cell s;
-        s.ch = c.chars[0] ? c.chars[0] : U' ';
-        s.fg = colour_code(c.fg, false);
-        s.bg = colour_code(c.bg, true);
-        s.bold = c.attrs.bold;
-        s.underline = c.attrs.underline != VTERM_UNDERLINE_OFF;
-        s.reverse = c.attrs.reverse;
-        return s;
-    }
-    std::u32string text(int row) const {
-        std::u32string s;
-        for (int col = 0; col < cols_; ++col) s += at(row, col).ch;
-        while (!s.empty() && s.back() == U' ') s.pop_back();
-        return s;
-    }
-    std::vector<seen_cell> snapshot() const {
-        std::vector<seen_cell> all;
-        for (int row = 0; row < rows_; ++row)
-            for (int col = 0; col < cols_; ++col) all.push_back(at(row, col));
-        return all;
-    }
-    VTermPos cursor() const {
-        VTermPos pos;
-        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-        return pos;
-    }
-
-    bool cursor_visible = true;
-    int cursor_shape = 0;
-    int mouse_mode = 0;
-    bool altscreen = false;
-
-private:
-    VTerm* vt_;
-    VTermScreen* screen_;
-    VTermScreenCallbacks callbacks_{};
-    int rows_, cols_;
-};
-
-// Video memory, a renderer and the terminal it draws on.
-struct screen {
-    explicit screen(render_options options = {}, int term_rows = pc_rows, int term_cols = screen_cols)
-        : renderer(options), term(term_rows, term_cols), cells(pc_rows * screen_cols, cell{' ', 0x17}) {
-        renderer.set_terminal_size(term_rows, term_cols);
-    }
-    std::string render() {
-        std::string out = renderer.render(cells, pc_rows, frame);
-        term.feed(out);
-        return out;
-    }
-    void put(int row, int col, std::string_view text, std::uint8_t attr) {
-        for (unsigned char ch : text) cells[row * screen_cols + col++] = cell{ch, attr};
-    }
-
-    screen_renderer renderer;
-    test_terminal term;
-    std::vector<cell> cells;
-    frame_state frame;
-};
-
-std::u32string glyphs(std::string_view bytes) {
-    std::u32string s;
-    for (unsigned char b : bytes) s += cp437_to_unicode(b);
-    return s;
-}
+using namespace testing_vterm;
 
 TEST(Renderer, SendsOnlyWhatChanged) {
     screen s;
     s.put(0, 0, "hello", 0x17);
     std::string first = s.render();
-    EXPECT_EQ(first.substr(0, 14), "\x1b[0;37;40m\x1b[2J");
+    EXPECT_EQ(first.substr(0, 17), "\x1b[r\x1b[0;37;40m\x1b[2J");
     EXPECT_EQ(s.term.text(0), U"hello");
     EXPECT_EQ(s.render(), "");
 
@@ -320,57 +205,62 @@ struct scroll_case {
     int band_top, band_rows;
     int term_cols;
     bool with_mouse;
+    bool erase_fills_background;
 };
 
 void PrintTo(const scroll_case& c, std::ostream* os) {
     *os << "shift " << c.shift << " rows " << c.band_top << "+" << c.band_rows << " cols "
-        << c.term_cols << (c.with_mouse ? " mouse" : "");
+        << c.term_cols << (c.with_mouse ? " mouse" : "") << (c.erase_fills_background ? " bce" : "");
 }
 
 class ScrollTest : public testing::TestWithParam<scroll_case> {};
 
+// The band scrolls inside a scrolling region that stays set, so the next
+// scroll of the same band needs no new one.
 TEST_P(ScrollTest, ScrollingShowsWhatARepaintShowsInFewerBytes) {
     const scroll_case& c = GetParam();
-    screen s({}, pc_rows, c.term_cols);
+    screen s({.erase_fills_background = c.erase_fills_background}, pc_rows, c.term_cols);
     s.frame.mouse_look = cell{0xB2, 0x70};
     s.frame.mouse_row = c.with_mouse ? 6 : -1;
     s.frame.mouse_col = 10;
     s.frame.cursor_address = 4 * screen_cols + 7;
     show_text(s, 10, c.band_top, c.band_rows);
-    std::string full = s.render();
+    s.render();
 
-    std::vector<cell> before = s.cells;
-    show_text(s, 10 + c.shift, c.band_top, c.band_rows);
-    std::string scrolled = s.render();
-    std::size_t changed_cells = 0;
-    for (std::size_t i = 0; i < before.size(); ++i) changed_cells += before[i] != s.cells[i];
+    for (int step = 1; step <= 2; ++step) {
+        SCOPED_TRACE(step);
+        std::vector<cell> before = s.cells;
+        show_text(s, 10 + step * c.shift, c.band_top, c.band_rows);
+        std::string scrolled = s.render();
+        std::size_t changed_cells = 0;
+        for (std::size_t i = 0; i < before.size(); ++i) changed_cells += before[i] != s.cells[i];
 
-    screen fresh({}, pc_rows, c.term_cols);
-    fresh.cells = s.cells;
-    fresh.frame = s.frame;
-    fresh.render();
-    EXPECT_TRUE(s.term.snapshot() == fresh.term.snapshot());
-    EXPECT_EQ(s.term.cursor().row, 4);
-    EXPECT_EQ(s.term.cursor().col, 7);
-    EXPECT_NE(scrolled.find(c.shift > 0 ? "S" : "T"), std::string::npos);
-    // Sending the changed cells alone would take at least a byte each.
-    EXPECT_LT(scrolled.size(), changed_cells);
-    EXPECT_LT(scrolled.size(), full.size() / 4);
+        EXPECT_TRUE(shows_what_a_repaint_shows(s));
+        EXPECT_EQ(s.term.cursor().row, 4);
+        EXPECT_EQ(s.term.cursor().col, 7);
+        EXPECT_EQ(sets_region(scrolled), step == 1);
+        // Sending the changed cells alone would take at least a byte each.
+        EXPECT_LT(scrolled.size(), changed_cells);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderer, ScrollTest,
-                         testing::Values(scroll_case{1, 0, 23, 80, false},
-                                         scroll_case{-1, 0, 23, 80, false},
-                                         scroll_case{3, 0, 23, 80, true},
-                                         scroll_case{-2, 5, 12, 80, false},
-                                         scroll_case{1, 0, 23, 100, false}),
+                         testing::Values(scroll_case{1, 0, 23, 80, false, false},
+                                         scroll_case{-1, 0, 23, 80, false, false},
+                                         scroll_case{3, 0, 23, 80, true, false},
+                                         scroll_case{-2, 5, 12, 80, false, false},
+                                         scroll_case{1, 0, 23, 100, false, false},
+                                         scroll_case{1, 0, 23, 80, false, true},
+                                         scroll_case{-3, 2, 15, 80, true, true},
+                                         scroll_case{2, 0, 23, 100, false, true}),
                          [](const testing::TestParamInfo<scroll_case>& info) {
                              const scroll_case& c = info.param;
                              return std::string(c.shift > 0 ? "up" : "down") +
                                     std::to_string(std::abs(c.shift)) + "_rows" +
                                     std::to_string(c.band_top) + "to" +
                                     std::to_string(c.band_top + c.band_rows - 1) + "_cols" +
-                                    std::to_string(c.term_cols) + (c.with_mouse ? "_mouse" : "");
+                                    std::to_string(c.term_cols) + (c.with_mouse ? "_mouse" : "") +
+                                    (c.erase_fills_background ? "_bce" : "");
                          });
 
 TEST(Renderer, TooSmallTerminalShowsANoticeUntilItGrows) {

@@ -1,0 +1,346 @@
+#!/usr/bin/env python3
+"""Each key's terminal bytes in run_bench.py's key script, and what they had to be.
+
+    bench/frame_dump.py [--mivo BIN | --build-dir DIR] [--editor mivo|vim|nano]
+                        [--frames] [--floor]
+
+Runs the editor in an 80 x 25 pseudo-terminal as run_bench.py does (typing 200
+characters, 100 Down presses and 20 PgDn presses in a 1000-line file, each key
+sent once the screen is quiet) and prints the bytes per key of each action.
+
+  --frames  every key's bytes, escapes spelled out
+  --floor   for each action, a floor under the bytes the screen changes need,
+            whatever the program: the glyphs of the cells that change to a
+            glyph, erasing the cells that change to a blank (at least a byte
+            each, three for a run), an SGR for each further pen those glyphs
+            use, a move to each further run of changed cells (none after a
+            run that ends the row before one that starts the next, a byte to
+            the next row, three further, at most three along a row), and two
+            bytes to come back to the cursor unless a run ends there; with
+            the best single scroll of a band of rows (or blanking it) for two
+            bytes, where that needs less. The screen is
+            read with pyte, made to erase and scroll in the background colour
+            and to tell bright colours from bold.
+"""
+
+import argparse
+import itertools
+import os
+import re
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import run_bench as rb  # noqa: E402
+
+SGR_CODES = {"black": 0, "red": 1, "green": 2, "brown": 3, "blue": 4, "magenta": 5, "cyan": 6,
+             "white": 7}
+
+
+def faithful_screen(pyte):
+    """pyte's screen with xterm's erase and bright-colour rules."""
+    base = rb.tolerant_screen(pyte)
+
+    class Screen(base):
+        def select_graphic_rendition(self, *attrs, private=False, **kw):
+            bright_fg = bright_bg = None
+            rest = []
+            for a in attrs:
+                if 90 <= a <= 97:
+                    bright_fg = a - 90
+                elif 100 <= a <= 107:
+                    bright_bg = a - 100
+                else:
+                    rest.append(a)
+                    if 30 <= a <= 39:
+                        bright_fg = None
+                    if 40 <= a <= 49:
+                        bright_bg = None
+            if rest or not attrs:
+                super().select_graphic_rendition(*rest, private=private, **kw)
+            names = list(SGR_CODES)
+            if bright_fg is not None:
+                self.cursor.attrs = self.cursor.attrs._replace(fg="bright" + names[bright_fg])
+            if bright_bg is not None:
+                self.cursor.attrs = self.cursor.attrs._replace(bg="bright" + names[bright_bg])
+
+        def _fill(self, first, last):
+            blank = self.cursor.attrs._replace(data=" ")
+            for y in range(first, last + 1):
+                line = self.buffer[y]
+                for x in range(self.columns):
+                    line[x] = blank
+
+        def _margins(self):
+            m = self.margins
+            return (m.top, m.bottom) if m else (0, self.lines - 1)
+
+        def index(self):
+            top, bottom = self._margins()
+            at_bottom = self.cursor.y == bottom
+            super().index()
+            if at_bottom:
+                self._fill(bottom, bottom)
+
+        def reverse_index(self):
+            top, bottom = self._margins()
+            at_top = self.cursor.y == top
+            super().reverse_index()
+            if at_top:
+                self._fill(top, top)
+
+        def insert_lines(self, count=None):
+            top, bottom = self._margins()
+            count, y = count or 1, self.cursor.y
+            super().insert_lines(count)
+            if top <= y <= bottom:
+                self._fill(y, min(y + count - 1, bottom))
+
+        def delete_lines(self, count=None):
+            top, bottom = self._margins()
+            count, y = count or 1, self.cursor.y
+            super().delete_lines(count)
+            if top <= y <= bottom:
+                self._fill(max(bottom - count + 1, y), bottom)
+
+    return Screen
+
+
+def snapshot(screen):
+    return [[screen.buffer[y][x] for x in range(screen.columns)] for y in range(screen.lines)]
+
+
+def look(ch):
+    if ch.data == " " or ch.data == "":
+        return (" ", ch.bg, ch.reverse, ch.underscore)
+    return (ch.data, ch.fg, ch.bg, ch.bold, ch.reverse, ch.underscore)
+
+
+def pen_params(ch):
+    def code(name, base):
+        if name == "default":
+            return str(base + 9)
+        if name.startswith("bright"):
+            return str(base + 60 + SGR_CODES[name[6:]])
+        return str(base + SGR_CODES.get(name, 9))
+    return {"fg": code(ch.fg, 30), "bg": code(ch.bg, 40), "bold": "1" if ch.bold else "22",
+            "reverse": "7" if ch.reverse else "27"}
+
+
+def sgr_length(a, b):
+    """Bytes of the shortest SGR that changes pen a into pen b."""
+    params = [v for k, v in b.items() if a[k] != v]
+    return 3 + len(";".join(params)) if params else 0
+
+
+class row_change:
+    """What drawing row `new` over row `old` takes: glyph bytes, erasing, the
+    runs of changed cells and the least the gaps between them cost."""
+
+    def __init__(self, old, new):
+        self.glyphs = self.gaps = blanks = 0
+        self.runs = []
+        self.pens = []
+        for x, (o, n) in enumerate(zip(old, new)):
+            if look(o) == look(n):
+                continue
+            if n.data in (" ", ""):
+                blanks += 1
+            else:
+                self.glyphs += len(n.data.encode())
+                self.pens.append(pen_params(n))
+            if self.runs and self.runs[-1][1] == x - 1:
+                self.runs[-1][1] = x
+            else:
+                if self.runs:
+                    self.gaps += min(x - self.runs[-1][1] - 1, 3)
+                self.runs.append([x, x])
+        self.erase = min(blanks, 3)
+        self.cost = self.glyphs + self.erase + self.gaps
+
+
+def blank_row(row):
+    fill = row[0]._replace(data=" ")
+    return [fill] * len(row)
+
+
+def floor_bytes(before, after, start_cursor, start_pen, cursor):
+    """A floor under the bytes that turn screen `before` into `after` with at
+    most one scroll (a band of rows moved, or blanked)."""
+    rows = len(after)
+    cache = {}
+
+    def change(r, old):
+        if (r, old) not in cache:
+            source = blank_row(after[r]) if old is None else before[old]
+            cache[(r, old)] = row_change(source, after[r])
+        return cache[(r, old)]
+
+    plain = [change(r, r) for r in range(rows)]
+    best, best_cost = plain, sum(c.cost for c in plain)
+    for top in range(rows - 1):
+        for bottom in range(top + 1, rows):
+            height = bottom - top + 1
+            for k in [k for k in range(1 - height, height) if k] + [height]:
+                mapping = list(plain)
+                for r in range(top, bottom + 1):
+                    old = r + k
+                    mapping[r] = change(r, old if k != height and top <= old <= bottom else None)
+                cost = sum(c.cost for c in mapping) + 2  # IND, RI, IL or DL: two bytes at least
+                if cost < best_cost:
+                    best, best_cost = mapping, cost
+    scrolled = best is not plain
+    glyphs = sum(c.glyphs for c in best)
+    erase = sum(c.erase for c in best)
+    # Each pen but the terminal's own at the start is reached from the
+    # nearest other.
+    pens = {tuple(sorted(p.items())): p for c in best for p in c.pens}
+    start = pen_params(start_pen)
+    pens.pop(tuple(sorted(start.items())), None)
+    sgr = sum(min(sgr_length(p, q) for p in [start] + [p for p in pens.values() if p is not q])
+              for q in pens.values())
+    # Each run is entered from the nearest end of another run or from where
+    # the cursor stood; the frame ends on the cursor, by a move or by DECRC
+    # to a DECSC (four bytes).
+    runs = [((r, a), (r, b + 1)) for r, c in enumerate(best) for a, b in c.runs]
+    moves = (2 if scrolled else 0) + path_floor(runs, start_cursor, cursor)
+    return glyphs + erase + sgr + moves, (glyphs, erase, sgr, moves)
+
+
+def path_floor(runs, start, cursor):
+    """The least moves from `start` through every run (first cell to one past
+    its last) to `cursor`, coming back by DECSC and DECRC (four bytes) at
+    most: exactly for a few runs, else each run entered from the nearest
+    place it could be entered from."""
+    back = lambda at: min(4, move_cost(at, cursor))  # noqa: E731
+    if not runs:
+        return 0
+    if len(runs) <= 6:
+        best = None
+        for order in itertools.permutations(runs):
+            at, cost = start, 0
+            for first, end in order:
+                cost += move_cost(at, first)
+                at = end
+            cost += back(at)
+            best = cost if best is None else min(best, cost)
+        return best
+    ends = [end for _, end in runs]
+    cost = min(back(end) for end in ends)
+    for i, (first, _) in enumerate(runs):
+        cost += min(move_cost(src, first) for src in [start] + ends[:i] + ends[i + 1:])
+    return cost
+
+
+def digits(n):
+    return len(str(n))
+
+
+def move_cost(source, target):
+    """The fewest bytes any sequence takes from one cell to another: LF, CR,
+    BS, RI, CSI moves, or rewriting the cells between (a byte each)."""
+    (r1, c1), (r2, c2) = source, target
+    if (r1, c1) == (r2, c2):
+        return 0
+    if c1 >= 80:  # waiting for a wrap
+        if (r2, c2) == (r1 + 1, 0):
+            return 0
+        c1 = None
+    cup = 3 + (digits(r2 + 1) if (r2, c2) != (0, 0) else 0) + (1 + digits(c2 + 1) if c2 else 0)
+    absolute = 3 + (digits(c2 + 1) if c2 else 0)
+    if c1 is None:
+        horizontal = 1 if c2 == 0 else min(absolute, 1 + min(c2, 3))
+    elif c2 > c1:
+        horizontal = min(c2 - c1, 3 + (digits(c2 - c1) if c2 - c1 > 1 else 0), absolute)
+    elif c2 < c1:
+        horizontal = min(c1 - c2, 1 + min(c2, 3), absolute)
+    else:
+        horizontal = 0
+    dr = r2 - r1
+    if dr == 0:
+        vertical = 0
+    elif abs(dr) <= 3:
+        vertical = abs(dr) * (1 if dr > 0 else 2)
+    else:
+        vertical = min(3 + digits(abs(dr)), 3 + digits(r2 + 1))
+    return min(vertical + horizontal, cup)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--build-dir", default=os.path.join(os.path.dirname(here), "build-bench"))
+    ap.add_argument("--mivo")
+    ap.add_argument("--editor", default="mivo", choices=["mivo", "vim", "nano"])
+    ap.add_argument("--frames", action="store_true")
+    ap.add_argument("--floor", action="store_true")
+    args = ap.parse_args()
+
+    rb.ensure_tools()
+    import pyte
+    mivo_bin = args.mivo
+    if args.editor == "mivo" and not mivo_bin:
+        mivo_bin, _ = rb.build(args.build_dir, os.path.dirname(here))
+    editor = {"mivo": lambda: rb.Mivo(mivo_bin), "vim": rb.Vim, "nano": rb.Nano}[args.editor]()
+
+    work = tempfile.mkdtemp(prefix="mivo-frames-")
+    small = os.path.join(work, "small.txt")
+    rb.generate(small, rb.SMALL_LINES, "", rb.LAST, seed=2)
+    s = rb.Session(editor.argv(small), work)
+    s.screen = faithful_screen(pyte)(rb.COLS, rb.ROWS)
+    s.stream = pyte.ByteStream(s.screen)
+    received = []
+    feed = s.stream.feed
+    s.stream.feed = lambda data: (received.append(data), feed(data))
+    s.wait(editor.loaded(rb.SMALL_LINES))
+    s.settle(0.2)
+
+    def keys(label, sequence, per):
+        total = floor_total = 0
+        parts = [0, 0, 0, 0]
+        for k in sequence:
+            before = snapshot(s.screen)
+            start_cursor = (s.screen.cursor.y, s.screen.cursor.x)
+            start_pen = s.screen.cursor.attrs
+            received.clear()
+            s.send(k)
+            s.settle()
+            data = b"".join(received)
+            total += len(data)
+            if args.floor:
+                f, p = floor_bytes(before, snapshot(s.screen), start_cursor, start_pen,
+                                   (s.screen.cursor.y, s.screen.cursor.x))
+                floor_total += f
+                parts = [a + b for a, b in zip(parts, p)]
+            if args.frames:
+                print("%s %r %d %s" % (label, k, len(data), re.sub(rb"\x1b", b"\\\\e", data)))
+        line = "%-7s %7.1f bytes a key" % (label, total / per)
+        if args.floor:
+            line += "; floor %.1f (glyphs %.1f, erasing %.1f, pens %.1f, moves %.1f)" % (
+                floor_total / per, *(x / per for x in parts))
+        print(line)
+
+    editor.start_typing(s)
+    s.settle(0.2)
+    letters = "the quick brown fox jumps over the lazy dog "
+    typed = []
+    for i in range(200):
+        typed.append(letters[i % len(letters)].encode())
+        if i % 50 == 49 and i != 199:
+            typed.append(b"\r")
+    keys("typing", typed, 200)
+    editor.stop_typing(s)
+    s.settle(0.2)
+    s.send(editor.top)
+    s.settle(0.2)
+    keys("down", [s.key("down")] * 100, 100)
+    keys("pgdn", [s.key("pgdn")] * 20, 20)
+    s.send(editor.abandon)
+    s.settle(0.2)
+    if not isinstance(editor, rb.Vim):
+        s.send(b"y" if isinstance(editor, rb.Mivo) else b"n")
+    s.finish()
+
+
+if __name__ == "__main__":
+    main()
