@@ -322,13 +322,7 @@ def main():
 
     editor.start_typing(s)
     s.settle(0.2)
-    letters = "the quick brown fox jumps over the lazy dog "
-    typed = []
-    for i in range(200):
-        typed.append(letters[i % len(letters)].encode())
-        if i % 50 == 49 and i != 199:
-            typed.append(b"\r")
-    keys("typing", typed, 200)
+    keys("typing", rb.typing_keys(), 200)
     editor.stop_typing(s)
     s.settle(0.2)
     s.send(editor.top)

@@ -347,6 +347,17 @@ def save_and_jump(editor, path, lines, cwd):
     return saved - t0, at_last - t1, at_first - t2
 
 
+
+def typing_keys():
+    """The typing script: 200 characters in four lines of 50, Enter between."""
+    letters = "the quick brown fox jumps over the lazy dog "
+    typed = []
+    for i in range(200):
+        typed.append(letters[i % len(letters)].encode())
+        if i % 50 == 49 and i != 199:
+            typed.append(b"\r")
+    return typed
+
 def bytes_per_key(editor, path, cwd):
     """Bytes the program writes per key, each key sent once the screen is quiet."""
     s = Session(editor.argv(path), cwd)
@@ -363,13 +374,7 @@ def bytes_per_key(editor, path, cwd):
 
     editor.start_typing(s)
     s.settle(0.2)
-    letters = "the quick brown fox jumps over the lazy dog "
-    typed = []
-    for i in range(200):
-        typed.append(letters[i % len(letters)].encode())
-        if i % 50 == 49 and i != 199:
-            typed.append(b"\r")
-    measure("typing", typed, 200)
+    measure("typing", typing_keys(), 200)
     editor.stop_typing(s)
     s.settle(0.2)
     s.send(editor.top)  # back to the first line, not measured
