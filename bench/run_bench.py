@@ -347,7 +347,6 @@ def save_and_jump(editor, path, lines, cwd):
     return saved - t0, at_last - t1, at_first - t2
 
 
-
 def typing_keys():
     """The typing script: 200 characters in four lines of 50, Enter between."""
     letters = "the quick brown fox jumps over the lazy dog "
@@ -357,6 +356,7 @@ def typing_keys():
         if i % 50 == 49 and i != 199:
             typed.append(b"\r")
     return typed
+
 
 def bytes_per_key(editor, path, cwd):
     """Bytes the program writes per key, each key sent once the screen is quiet."""
