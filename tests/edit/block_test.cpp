@@ -41,28 +41,22 @@ lines joined(lines a, const lines& b) {
     return a;
 }
 
-std::string message(const editor_harness& h) {
-    std::string text = h.message_row();
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 TEST(BlockMarking, ShowsTheLinesFromTheAnchorToTheCursorAndTheMenuMessage) {
     editor_harness h;
     start_with(h, numbered_lines(10));
     h.keys({key::down, key::f7});
-    EXPECT_EQ(message(h), " Defining Block - F7 to end block definition, <ESC> to Abort");
+    EXPECT_EQ(h.message(), " Defining Block - F7 to end block definition, <ESC> to Abort");
     EXPECT_EQ(marked_rows(h), (std::vector<int>{1}));
     press(h, key::down, 3);
     EXPECT_EQ(marked_rows(h), row_range(1, 4));
-    EXPECT_EQ(message(h), " Defining Block - F7 to end block definition, <ESC> to Abort");
+    EXPECT_EQ(h.message(), " Defining Block - F7 to end block definition, <ESC> to Abort");
     press(h, key::up, 5);
     EXPECT_EQ(marked_rows(h), row_range(0, 1)) << "upwards from the anchor";
     h.keys({key::f7});
-    EXPECT_EQ(message(h), " (C)opy, (M)ove, (S)ave, (D)elete  Block");
+    EXPECT_EQ(h.message(), " (C)opy, (M)ove, (S)ave, (D)elete  Block");
     h.keys({key::esc});
     EXPECT_EQ(marked_rows(h), std::vector<int>{});
-    EXPECT_EQ(message(h), " Press F1 for Help");
+    EXPECT_EQ(h.message(), " Press F1 for Help");
     EXPECT_EQ(buffer_lines(h.ed), numbered_lines(10));
 }
 
@@ -73,7 +67,7 @@ TEST(BlockMarking, EscWhileMarkingCancelsIt) {
     EXPECT_EQ(marked_rows(h), std::vector<int>{});
     EXPECT_EQ(h.ed.cur_buffer->block_anchor, nullptr);
     h.keys({key::down});
-    EXPECT_EQ(message(h), " Press F1 for Help");
+    EXPECT_EQ(h.message(), " Press F1 for Help");
 }
 
 // Marked downwards or upwards, the block holds the same lines.
@@ -93,7 +87,7 @@ TEST_P(BlockDirection, DeleteRemovesTheMarkedLinesAndPutsTheCursorOnTheFirstLine
     EXPECT_EQ(cursor_spot(h).row, 2);
     EXPECT_EQ(h.trimmed(2), "line 7");
     EXPECT_EQ(marked_rows(h), std::vector<int>{});
-    EXPECT_EQ(message(h), " Press F1 for Help");
+    EXPECT_EQ(h.message(), " Press F1 for Help");
 }
 
 TEST_P(BlockDirection, CopyFillsTheRegisterInTheTextsOrder) {
@@ -104,11 +98,11 @@ TEST_P(BlockDirection, CopyFillsTheRegisterInTheTextsOrder) {
     h.keys({key::f7});
     press(h, upwards ? key::up : key::down, 3);
     h.keys({key::f7, 'c'});
-    EXPECT_EQ(message(h), " Text Register Number (0 - 9) :");
+    EXPECT_EQ(h.message(), " Text Register Number (0 - 9) :");
     h.keys({'4'});
     EXPECT_EQ(register_lines(h.ed, 4), numbered(3, 6));
     EXPECT_EQ(buffer_lines(h.ed), numbered_lines(10));
-    EXPECT_EQ(message(h), " Press F1 for Help");
+    EXPECT_EQ(h.message(), " Press F1 for Help");
 }
 
 INSTANTIATE_TEST_SUITE_P(Marks, BlockDirection, ::testing::Values(false, true),
@@ -125,9 +119,9 @@ TEST(BlockMenu, AnyOtherKeyAsksAgainAndEnterEndsIt) {
     editor_harness h;
     start_with(h, numbered_lines(5));
     h.keys({key::f7, key::down, key::f7, 'x', key::f1});
-    EXPECT_EQ(message(h), " (C)opy, (M)ove, (S)ave, (D)elete  Block");
+    EXPECT_EQ(h.message(), " (C)opy, (M)ove, (S)ave, (D)elete  Block");
     h.keys({key::enter});
-    EXPECT_EQ(message(h), " Press F1 for Help");
+    EXPECT_EQ(h.message(), " Press F1 for Help");
     EXPECT_EQ(buffer_lines(h.ed), numbered_lines(5));
     EXPECT_EQ(marked_rows(h), std::vector<int>{});
     EXPECT_EQ(read_status(h).line_no, 2);
@@ -141,7 +135,7 @@ TEST(BlockMenu, CopyOrMoveWithANonDigitDoesNothing) {
         EXPECT_EQ(register_lines(h.ed, 0), lines{});
         EXPECT_EQ(buffer_lines(h.ed), numbered_lines(5));
         EXPECT_EQ(marked_rows(h), std::vector<int>{}) << "no longer shown marked";
-        EXPECT_EQ(message(h), " Press F1 for Help");
+        EXPECT_EQ(h.message(), " Press F1 for Help");
     }
 }
 
@@ -180,7 +174,7 @@ TEST(BlockMenu, OfALargeDeletedBlockTheLast149LinesCanComeBack) {
     EXPECT_EQ(buffer_lines(h.ed), numbered(161, 170));
     press(h, key::alt_u, 150);
     EXPECT_EQ(buffer_lines(h.ed), numbered(12, 170));
-    EXPECT_EQ(message(h), " Un-Delete Buffer Empty");
+    EXPECT_EQ(h.message(), " Un-Delete Buffer Empty");
 }
 
 // The anchor above the window: every row down to the cursor's is marked, and
@@ -242,10 +236,10 @@ TEST(BlockMarks, DeletingTheAnchorLineCancelsTheMarking) {
     h.keys({key::down, key::f7, key::alt_l});
     EXPECT_EQ(marked_rows(h), std::vector<int>{});
     h.keys({key::down});
-    EXPECT_EQ(message(h), " Press F1 for Help");
+    EXPECT_EQ(h.message(), " Press F1 for Help");
     EXPECT_EQ(marked_rows(h), std::vector<int>{});
     h.keys({key::f7});
-    EXPECT_EQ(message(h), " Defining Block - F7 to end block definition, <ESC> to Abort")
+    EXPECT_EQ(h.message(), " Defining Block - F7 to end block definition, <ESC> to Abort")
         << "F7 starts a new block";
     h.keys({key::down, key::down, key::up, key::alt_l});
     EXPECT_EQ(marked_rows(h), row_range(2, 3)) << "another line deleted: still marking";
@@ -287,11 +281,11 @@ TEST_F(BlockSave, WritesTheMarkedLinesWithCrLfAndKeepsTheText) {
     editor_harness h;
     start_with(h, numbered_lines(6));
     h.keys({key::down, key::f7, key::down, key::down, key::f7, 's'});
-    EXPECT_EQ(message(h), " Save To :");
+    EXPECT_EQ(h.message(), " Save To :");
     h.type(path("part.txt"));
     h.keys({key::enter});
     EXPECT_EQ(read("part.txt"), "line 2\r\nline 3\r\nline 4\r\n");
-    EXPECT_EQ(message(h), " File Saved - OK");
+    EXPECT_EQ(h.message(), " File Saved - OK");
     EXPECT_EQ(buffer_lines(h.ed), numbered_lines(6));
     EXPECT_EQ(marked_rows(h), std::vector<int>{});
     h.keys({key::f7, key::f7, 's'});
@@ -304,7 +298,7 @@ TEST_F(BlockSave, AnEmptyOrCancelledNameSavesNothing) {
         editor_harness h;
         start_with(h, numbered_lines(3));
         h.keys({key::f7, key::f7, 's', end});
-        EXPECT_EQ(message(h), " Press F1 for Help");
+        EXPECT_EQ(h.message(), " Press F1 for Help");
         EXPECT_TRUE(std::filesystem::is_empty(dir_));
         EXPECT_EQ(marked_rows(h), std::vector<int>{});
     }
@@ -316,7 +310,7 @@ TEST_F(BlockSave, AFileThatCannotBeOpenedIsReported) {
     h.keys({key::f7, key::f7, 's'});
     h.type(path("no/such/dir/x.txt"));
     h.keys({key::enter});
-    EXPECT_EQ(message(h), " Error Opening File");
+    EXPECT_EQ(h.message(), " Error Opening File");
 }
 
 }  // namespace

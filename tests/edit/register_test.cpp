@@ -11,12 +11,6 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-std::string message(const editor_harness& h) {
-    std::string text = h.message_row();
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 // Lines first..last (1-based) copied into register n through the block menu.
 void copy_block(editor_harness& h, int first, int last, int n) {
     h.keys({key::ctrl_home});
@@ -38,7 +32,7 @@ TEST(Registers, F8InsertsAboveTheCursorLineAndTheRegisterKeepsItsLines) {
     start_with(h, {"a", "b", "c", "d"});
     copy_block(h, 1, 2, 3);
     h.keys({key::down, key::down, key::end, key::f8});
-    EXPECT_EQ(message(h), " Text Register Number (0 - 9) :");
+    EXPECT_EQ(h.message(), " Text Register Number (0 - 9) :");
     h.keys({'3'});
     EXPECT_EQ(buffer_lines(h.ed), (lines{"a", "b", "c", "a", "b", "d"}));
     EXPECT_EQ(cursor_spot(h), (screen_spot{3, 1}));
@@ -46,7 +40,7 @@ TEST(Registers, F8InsertsAboveTheCursorLineAndTheRegisterKeepsItsLines) {
     EXPECT_EQ(read_status(h).line_count, 6);
     EXPECT_EQ(h.trimmed(3), "a");
     EXPECT_EQ(h.trimmed(5), "d");
-    EXPECT_EQ(message(h), " Please Wait....Copying Text");
+    EXPECT_EQ(h.message(), " Please Wait....Copying Text");
     h.keys({key::f8, '3'});
     EXPECT_EQ(buffer_lines(h.ed), (lines{"a", "b", "c", "a", "b", "a", "b", "d"}));
     EXPECT_EQ(register_lines(h.ed, 3), (lines{"a", "b"}));
@@ -59,7 +53,7 @@ TEST(Registers, F8WithAnEmptyRegisterOrANonDigitDoesNothing) {
     for (int choice : {int{'4'}, int{'x'}, key::f8}) {
         h.keys({key::f8, choice});
         EXPECT_EQ(buffer_lines(h.ed), (lines{"a", "b"}));
-        EXPECT_EQ(message(h), " Press F1 for Help");
+        EXPECT_EQ(h.message(), " Press F1 for Help");
     }
 }
 
@@ -78,16 +72,16 @@ TEST(Registers, AltF8EmptiesARegisterAndGivesItsMemoryBack) {
     copy_block(h, 1, 20, 9);
     EXPECT_LT(read_status(h).mem, mem_before);
     h.keys({key::alt_f8});
-    EXPECT_EQ(message(h), " Text Register Number (0 - 9) :");
+    EXPECT_EQ(h.message(), " Text Register Number (0 - 9) :");
     h.keys({'9'});
-    EXPECT_EQ(message(h), " Buffer Removed");
+    EXPECT_EQ(h.message(), " Buffer Removed");
     EXPECT_EQ(read_status(h).mem, mem_before);
     h.keys({key::f8, '9'});
     EXPECT_EQ(read_status(h).line_count, 20);
     h.keys({key::alt_f8, '9'});
-    EXPECT_EQ(message(h), " Press F1 for Help") << "already empty";
+    EXPECT_EQ(h.message(), " Press F1 for Help") << "already empty";
     h.keys({key::alt_f8, 'q'});
-    EXPECT_EQ(message(h), " Text Register Number (0 - 9) :");
+    EXPECT_EQ(h.message(), " Text Register Number (0 - 9) :");
 }
 
 TEST(Registers, AreSharedByEveryBuffer) {
@@ -159,7 +153,7 @@ TEST(RegisterMemory, ACopyCutShortKeepsTheLinesCopiedAndSaysSo) {
     starve_to(h, 2);
     copy_block(h, 2, 5, 1);
     EXPECT_EQ(register_lines(h.ed, 1), (lines{"line 2", "line 3"}));
-    EXPECT_EQ(message(h), " Sorry...Not Enough MEMORY To Do That");
+    EXPECT_EQ(h.message(), " Sorry...Not Enough MEMORY To Do That");
     EXPECT_EQ(buffer_lines(h.ed), numbered_lines(6));
 }
 
@@ -170,7 +164,7 @@ TEST(RegisterMemory, ACopyWithNoRoomForOneLineLeavesTheRegisterEmpty) {
     h.ed.budget.take(h.ed.budget.free_bytes());  // the old "c" gives back less than a copy needs
     copy_block(h, 1, 2, 1);
     EXPECT_EQ(register_lines(h.ed, 1), lines{}) << "its old line went first";
-    EXPECT_EQ(message(h), " Sorry...Not Enough MEMORY To Do That");
+    EXPECT_EQ(h.message(), " Sorry...Not Enough MEMORY To Do That");
 }
 
 TEST(RegisterMemory, AMoveCutShortLeavesTheTextAsItWas) {
@@ -179,7 +173,7 @@ TEST(RegisterMemory, AMoveCutShortLeavesTheTextAsItWas) {
     starve_to(h, 1);
     h.keys({key::down, key::f7, key::down, key::down, key::f7, 'm', '4'});
     EXPECT_EQ(buffer_lines(h.ed), numbered_lines(6));
-    EXPECT_EQ(message(h), " Sorry...Not Enough MEMORY To Do That");
+    EXPECT_EQ(h.message(), " Sorry...Not Enough MEMORY To Do That");
     EXPECT_EQ(h.at(1, 0).attr, h.ed.attr_text) << "not marked any more";
 }
 
@@ -190,7 +184,7 @@ TEST(RegisterMemory, AnInsertCutShortKeepsTheLinesInserted) {
     h.keys({key::ctrl_end});
     starve_to(h, 3);
     h.keys({key::f8, '0'});
-    EXPECT_EQ(message(h), " Sorry...Not Enough MEMORY To Do That");
+    EXPECT_EQ(h.message(), " Sorry...Not Enough MEMORY To Do That");
     lines expected = {"line 1", "line 2", "line 3", "line 4", "line 5",
                       "line 1", "line 2", "line 3", "line 6"};
     EXPECT_EQ(buffer_lines(h.ed), expected);
@@ -199,7 +193,7 @@ TEST(RegisterMemory, AnInsertCutShortKeepsTheLinesInserted) {
     starve_to(h, 0);
     h.keys({key::f8, '0'});
     EXPECT_EQ(buffer_lines(h.ed), expected) << "not even one line";
-    EXPECT_EQ(message(h), " Sorry...Not Enough MEMORY To Do That");
+    EXPECT_EQ(h.message(), " Sorry...Not Enough MEMORY To Do That");
 }
 
 }  // namespace

@@ -11,11 +11,6 @@ const std::string found = " ******  Found ******";
 const std::string not_found = " ******  Not Found *****";
 const std::string no_memory = " Sorry...Not Enough MEMORY To Do That";
 
-std::string message(const editor_harness& h) {
-    const std::string row = h.message_row();
-    return row.substr(0, row.find_last_not_of(' ') + 1);
-}
-
 void replace(editor_harness& h, const std::string& old_text, const std::string& new_text) {
     h.keys({key::f5});
     h.type(old_text + "\r");
@@ -28,21 +23,21 @@ TEST(Replace, F5AsksForBothTextsAndF6GoesOnToTheNextMatch) {
     editor_harness h;
     start_with(h, {"cat cat", "the cat"});
     h.keys({key::f5});
-    EXPECT_EQ(message(h), " Text to Search :");
+    EXPECT_EQ(h.message(), " Text to Search :");
     h.type("cat\r");
-    EXPECT_EQ(message(h), " Replace With :");
+    EXPECT_EQ(h.message(), " Replace With :");
     EXPECT_EQ(cursor_spot(h), (screen_spot{23, 18}));
     h.type("dog\r");
     EXPECT_EQ(buffer_lines(h.ed), (lines{"cat dog", "the cat"})) << "not the match under the cursor";
     EXPECT_EQ(h.trimmed(0), "cat dog");
-    EXPECT_EQ(message(h), found);
+    EXPECT_EQ(h.message(), found);
     EXPECT_EQ(read_status(h).column, 5) << "on the replacement's first character";
     h.keys({key::f6});
     EXPECT_EQ(buffer_lines(h.ed), (lines{"cat dog", "the dog"}));
     EXPECT_EQ(read_status(h).line_no, 2);
     EXPECT_EQ(read_status(h).column, 5);
     h.keys({key::f6});
-    EXPECT_EQ(message(h), not_found);
+    EXPECT_EQ(h.message(), not_found);
     EXPECT_EQ(buffer_lines(h.ed), (lines{"cat dog", "the dog"}));
     EXPECT_EQ(read_status(h).line_no, 2);
 }
@@ -57,7 +52,7 @@ TEST(Replace, UpwardsAndWithAnEmptyReplacement) {
     h.keys({key::f6});
     EXPECT_EQ(buffer_lines(h.ed), (lines{"abc", "ab"})) << "then right of the cursor";
     h.keys({key::f6});
-    EXPECT_EQ(message(h), not_found);
+    EXPECT_EQ(h.message(), not_found);
 }
 
 TEST(Replace, EscInTheReplacementPromptReplacesNothingAndEmptiesTheReplacement) {
@@ -69,7 +64,7 @@ TEST(Replace, EscInTheReplacementPromptReplacesNothingAndEmptiesTheReplacement) 
     h.type("two\r");
     EXPECT_EQ(h.row(23).substr(18, 4), "1   ") << "the last replacement is offered";
     h.keys({key::esc});
-    EXPECT_EQ(message(h), " Press F1 for Help");
+    EXPECT_EQ(h.message(), " Press F1 for Help");
     EXPECT_EQ(buffer_lines(h.ed), (lines{"one two 1"}));
     h.keys({key::f5});
     EXPECT_EQ(h.row(23).substr(18, 4), "two ") << "the search text stays";
@@ -99,7 +94,7 @@ TEST(Replace, InOverwriteModeTheReplacementIsInsertedAllTheSame) {
     EXPECT_EQ(buffer_lines(h.ed), (lines{"-aXYZcb"}));
     h.keys({key::f6});
     EXPECT_EQ(buffer_lines(h.ed), (lines{"-aXYZcXYZ"})) << "also at the end of the line";
-    EXPECT_EQ(message(h), found) << "insert mode was not switched on";
+    EXPECT_EQ(h.message(), found) << "insert mode was not switched on";
     EXPECT_EQ(h.status_row()[46], 'O');
     EXPECT_EQ(h.pc.shape(), h.ed.cursor_normal);
 }
@@ -110,16 +105,16 @@ TEST(Replace, AltF6PutsTheSearchTextBack) {
     replace(h, "cat", "dog");
     EXPECT_EQ(buffer_lines(h.ed), (lines{"the dog sat", "cat"}));
     h.keys({key::alt_f6});
-    EXPECT_EQ(message(h), found);
+    EXPECT_EQ(h.message(), found);
     EXPECT_EQ(buffer_lines(h.ed), (lines{"the cat sat", "cat"})) << "found at the cursor itself";
     EXPECT_EQ(read_status(h).column, 5);
     h.keys({key::alt_f6});
-    EXPECT_EQ(message(h), not_found);
+    EXPECT_EQ(h.message(), not_found);
 
     replace(h, "sat", "");
     EXPECT_EQ(buffer_lines(h.ed), (lines{"the cat ", "cat"}));
     h.keys({key::alt_f6});
-    EXPECT_EQ(message(h), not_found) << "an empty replacement is never found";
+    EXPECT_EQ(h.message(), not_found) << "an empty replacement is never found";
     EXPECT_EQ(buffer_lines(h.ed), (lines{"the cat ", "cat"}));
 }
 
@@ -127,9 +122,9 @@ TEST(Replace, WithoutASearchTextF6AndAltF6DoNothing) {
     editor_harness h;
     start_with(h, {"text"});
     h.keys({key::f6});
-    EXPECT_EQ(message(h), " Press F1 for Help");
+    EXPECT_EQ(h.message(), " Press F1 for Help");
     h.keys({key::alt_f6});
-    EXPECT_EQ(message(h), " Press F1 for Help");
+    EXPECT_EQ(h.message(), " Press F1 for Help");
     EXPECT_EQ(buffer_lines(h.ed), (lines{"text"}));
 }
 
@@ -166,7 +161,7 @@ TEST(Replace, AReplacementThatWouldMakeTheLineTooLongIsNotMade) {
         replace(h, c.old_text, c.new_text);
         const std::string replaced = std::string(c.dashes, '-') + c.new_text;
         EXPECT_EQ(buffer_lines(h.ed)[0], c.made ? replaced : line) << c.dashes << " " << c.new_text;
-        EXPECT_EQ(message(h), c.made ? found : no_memory) << c.dashes << " " << c.new_text;
+        EXPECT_EQ(h.message(), c.made ? found : no_memory) << c.dashes << " " << c.new_text;
         if (!c.made) {
             EXPECT_EQ(read_status(h).mem, mem);
         }
@@ -178,7 +173,7 @@ TEST(Replace, WithoutMemoryForTheLongerLineNothingChanges) {
     start_with(h, {"abcdef"});  // a room of 16 bytes: room for 8 more characters
     h.ed.budget.take(h.ed.budget.free_bytes());
     replace(h, "c", "0123456789");
-    EXPECT_EQ(message(h), no_memory);
+    EXPECT_EQ(h.message(), no_memory);
     EXPECT_EQ(buffer_lines(h.ed), (lines{"abcdef"}));
     replace(h, "d", "Z");
     EXPECT_EQ(buffer_lines(h.ed), (lines{"abcZef"})) << "a replacement of the same length needs none";

@@ -11,11 +11,6 @@ namespace {
 const std::string found = " ******  Found ******";
 const std::string not_found = " ******  Not Found *****";
 
-std::string message(const editor_harness& h) {
-    const std::string row = h.message_row();
-    return row.substr(0, row.find_last_not_of(' ') + 1);
-}
-
 void search_for(editor_harness& h, const std::string& text) {
     h.keys({key::alt_s});
     h.type(text + "\r");
@@ -32,24 +27,24 @@ TEST(Search, FindsTheNextMatchAndShowsItInTheMiddleOfTheWindow) {
     editor_harness h;
     start_with(h, lines_with({{3, "a\tneedle"}, {30, "needle here"}}));
     h.keys({key::alt_s});
-    EXPECT_EQ(message(h), " Text to Search :");
+    EXPECT_EQ(h.message(), " Text to Search :");
     EXPECT_EQ(cursor_spot(h), (screen_spot{23, 18}));
     h.type("needle\r");
-    EXPECT_EQ(message(h), found);
+    EXPECT_EQ(h.message(), found);
     EXPECT_EQ(read_status(h).line_no, 3);
     EXPECT_EQ(cursor_spot(h), (screen_spot{2, 3})) << "the view cannot start above line 1";
     EXPECT_EQ(read_status(h).column, 4) << "after the tab";
     EXPECT_EQ(h.trimmed(0), "line 1");
 
     h.keys({key::alt_a});
-    EXPECT_EQ(message(h), found);
+    EXPECT_EQ(h.message(), found);
     EXPECT_EQ(read_status(h).line_no, 30);
     EXPECT_EQ(cursor_spot(h), (screen_spot{11, 0}));
     EXPECT_EQ(h.trimmed(11), "needle here");
     EXPECT_EQ(h.trimmed(0), "line 19");
 
     h.keys({key::alt_a});
-    EXPECT_EQ(message(h), not_found) << "no wrapping round to the top";
+    EXPECT_EQ(h.message(), not_found) << "no wrapping round to the top";
     EXPECT_EQ(read_status(h).line_no, 30);
     EXPECT_EQ(cursor_spot(h), (screen_spot{11, 0}));
 }
@@ -62,7 +57,7 @@ TEST(Search, SkipsTheMatchUnderTheCursor) {
     h.keys({key::alt_a});
     EXPECT_EQ(read_status(h).column, 6);
     h.keys({key::alt_a});
-    EXPECT_EQ(message(h), not_found);
+    EXPECT_EQ(h.message(), not_found);
     EXPECT_EQ(read_status(h).column, 6);
 }
 
@@ -84,7 +79,7 @@ TEST(Search, UpwardsTakesTheRestOfTheLineFirstThenTheLeftmostMatchAbove) {
     EXPECT_EQ(read_status(h).line_no, 2);
     EXPECT_EQ(read_status(h).column, 4) << "again the rest of the cursor's line first";
     h.keys({key::alt_a});
-    EXPECT_EQ(message(h), not_found);
+    EXPECT_EQ(h.message(), not_found);
     EXPECT_EQ(read_status(h).line_no, 2);
 }
 
@@ -108,7 +103,7 @@ TEST(Search, IgnoringCaseFoldsOnlyTheLettersAToZ) {
         if (c.ignore_case) h.keys({key::ctrl_s});
         h.ed.search_text = c.pattern;  // the prompt takes only codes below 128
         h.keys({key::alt_a});
-        EXPECT_EQ(message(h), c.finds ? found : not_found) << c.text << " / " << c.pattern;
+        EXPECT_EQ(h.message(), c.finds ? found : not_found) << c.text << " / " << c.pattern;
         EXPECT_EQ(read_status(h).column, c.finds ? 5 : 1) << c.text << " / " << c.pattern;
     }
 }
@@ -117,9 +112,9 @@ TEST(Search, AMatchNeverSpansTwoLinesButMayEndWithTheNewline) {
     editor_harness h;
     start_with(h, {"abc", "def"});
     search_for(h, "c\nd");  // Ctrl-J types a newline into the prompt
-    EXPECT_EQ(message(h), not_found);
+    EXPECT_EQ(h.message(), not_found);
     search_for(h, "c\n");
-    EXPECT_EQ(message(h), found);
+    EXPECT_EQ(h.message(), found);
     EXPECT_EQ(read_status(h).line_no, 1);
     EXPECT_EQ(read_status(h).column, 3);
 }
@@ -132,9 +127,9 @@ TEST(Search, EscOrAnEmptyAnswerClearsTheSearchText) {
     h.keys({key::alt_s});
     EXPECT_EQ(h.row(23).substr(18, 4), "two ") << "offered again";
     h.keys({key::esc});
-    EXPECT_EQ(message(h), " Press F1 for Help");
+    EXPECT_EQ(h.message(), " Press F1 for Help");
     h.keys({key::alt_a});
-    EXPECT_EQ(message(h), " Press F1 for Help") << "no search text: nothing happens";
+    EXPECT_EQ(h.message(), " Press F1 for Help") << "no search text: nothing happens";
     EXPECT_EQ(read_status(h).column, 5);
     h.keys({key::alt_s});
     EXPECT_EQ(h.row(23).substr(18, 4), "    ");
@@ -142,9 +137,9 @@ TEST(Search, EscOrAnEmptyAnswerClearsTheSearchText) {
     EXPECT_EQ(read_status(h).line_no, 2);
     h.keys({key::alt_s});
     h.type("\r");  // at once: an empty answer
-    EXPECT_EQ(message(h), " Press F1 for Help");
+    EXPECT_EQ(h.message(), " Press F1 for Help");
     h.keys({key::alt_a});
-    EXPECT_EQ(message(h), " Press F1 for Help");
+    EXPECT_EQ(h.message(), " Press F1 for Help");
 }
 
 TEST(Search, RemembersTheLineItStartedFrom) {
@@ -169,16 +164,16 @@ TEST(Search, AKeyWaitingDuringTheSearchEndsItAndIsThrownAway) {
     h.pc.push_code(key::alt_a);
     h.pc.push_text("x");
     h.run();
-    EXPECT_EQ(message(h), found) << "the match on the cursor's line stands";
+    EXPECT_EQ(h.message(), found) << "the match on the cursor's line stands";
     EXPECT_EQ(read_status(h).column, 22);
     h.pc.push_code(key::alt_a);
     h.pc.push_text("x");
     h.run();
-    EXPECT_EQ(message(h), not_found) << "ended before line 2500";
+    EXPECT_EQ(h.message(), not_found) << "ended before line 2500";
     EXPECT_EQ(read_status(h).line_no, 1);
     EXPECT_EQ(buffer_lines(h.ed)[0], lines[0]) << "the key was not typed";
     h.keys({key::alt_a});
-    EXPECT_EQ(message(h), found);
+    EXPECT_EQ(h.message(), found);
     EXPECT_EQ(read_status(h).line_no, 2500);
 }
 

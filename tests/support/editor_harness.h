@@ -45,6 +45,8 @@ public:
     std::string status_row() const { return row(ed.geometry.rows - 1); }
     // The row's text with trailing blanks removed.
     std::string trimmed(int r) const;
+    // The message row's text with trailing blanks removed.
+    std::string message() const { return trimmed(ed.geometry.rows - 2); }
     bool finished() const { return finished_; }
 
     headless_machine pc;

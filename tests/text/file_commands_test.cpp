@@ -21,12 +21,6 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-std::string message(const editor_harness& h) {
-    std::string text = h.message_row();
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 // Changes a buffer and changes it back: modified, same text.
 void touch(editor_harness& h) {
     h.type("x");
@@ -60,7 +54,7 @@ TEST_F(FileCommands, F2SavesAChangedBufferAndClosesIt) {
     write("a.txt", "changed on disk meanwhile\n");
     h.keys({key::f2});
     EXPECT_EQ(read("a.txt"), "first\r\nsecond\r\n");
-    EXPECT_EQ(message(h), " Buffer Removed");
+    EXPECT_EQ(h.message(), " Buffer Removed");
     EXPECT_EQ(h.ed.cur_buffer->file_name, path("b.txt"));
 }
 
@@ -71,7 +65,7 @@ TEST_F(FileCommands, AltF2SavesAndKeepsEditingModifiedOrNot) {
     write("a.txt", "something else\n");
     h.keys({key::alt_f2});
     EXPECT_EQ(read("a.txt"), "alpha\nbeta\n");
-    EXPECT_EQ(message(h), " File Saved - OK");
+    EXPECT_EQ(h.message(), " File Saved - OK");
     EXPECT_FALSE(h.ed.cur_buffer->modified) << "saving changes no flag";
     touch(h);
     h.keys({key::alt_f2});
@@ -154,7 +148,7 @@ TEST_F(FileCommands, ATruncatedBufferAsksBeforeEverySave) {
     h.start({path("huge.txt")});
     ASSERT_TRUE(h.ed.cur_buffer->truncated);
     h.keys({key::alt_f2});
-    EXPECT_EQ(message(h), " Truncate Existing File ? (Y/N)");
+    EXPECT_EQ(h.message(), " Truncate Existing File ? (Y/N)");
     h.type("n");
     EXPECT_EQ(read("huge.txt"), bytes) << "N keeps the file";
     h.keys({key::f2});
@@ -171,7 +165,7 @@ TEST_F(FileCommands, AnsweringYesWritesTheTruncatedText) {
     const std::int32_t kept = h.ed.cur_buffer->line_count;
     touch(h);
     h.keys({key::f2});
-    EXPECT_EQ(message(h), " Truncate Existing File ? (Y/N)");
+    EXPECT_EQ(h.message(), " Truncate Existing File ? (Y/N)");
     h.type("y");
     EXPECT_EQ(read("huge.txt"), bytes.substr(0, bytes.find("line " + std::to_string(kept) + "\n")));
     EXPECT_TRUE(h.finished());
@@ -192,7 +186,7 @@ TEST_F(Printing, AltPSendsTheTextToThePrinterCommand) {
     h.start({});
     fill_buffer(h.ed, {"first", "", "last"});
     h.keys({key::alt_p});
-    EXPECT_EQ(message(h), " File Saved - OK");
+    EXPECT_EQ(h.message(), " File Saved - OK");
     EXPECT_EQ(read("printed"), "first\r\n\r\nlast\r\n");
     write("lf.txt", "unix\n");
     editor_harness lf;
@@ -216,7 +210,7 @@ TEST_F(Printing, APrinterThatFailsIsNeverReportedAsPrinted) {
         h.start({});
         fill_buffer(h.ed, lines(c.lines, std::string(70, 'p')));
         h.keys({key::alt_p});
-        EXPECT_EQ(message(h), " Sorry....Disk Full") << c.command;
+        EXPECT_EQ(h.message(), " Sorry....Disk Full") << c.command;
         EXPECT_FALSE(h.finished());
     }
 }
@@ -232,7 +226,7 @@ TEST_F(FileCommands, LoadingAChosenFileOpensABufferAfterTheCurrentOne) {
     EXPECT_EQ(h.ed.buffer_list->next_buffer, h.ed.cur_buffer);
     EXPECT_EQ(buffer_lines(h.ed), (lines{"one", "two"}));
     EXPECT_TRUE(h.ed.cur_buffer->lf_only);
-    EXPECT_EQ(message(h), " File Loaded - OK");
+    EXPECT_EQ(h.message(), " File Loaded - OK");
     EXPECT_TRUE(h.ed.prompt_buf.empty());
 }
 
@@ -242,13 +236,13 @@ TEST_F(FileCommands, LoadingAMissingFileRemovesTheNewBufferAgain) {
     editor_harness h;
     h.start({path("a.txt")});
     load_chosen_file(h.ed, path("missing.txt"));
-    EXPECT_EQ(message(h), " File Not Found");
+    EXPECT_EQ(h.message(), " File Not Found");
     EXPECT_EQ(h.ed.cur_buffer, h.ed.buffer_list);
     EXPECT_EQ(h.ed.buffer_list->next_buffer, nullptr);
     load_chosen_file(h.ed, path("empty.txt"));
     EXPECT_EQ(h.ed.cur_buffer->file_name, path("empty.txt")) << "an empty file is a buffer to edit";
     load_chosen_file(h.ed, std::string(1, '\x01'));
-    EXPECT_EQ(message(h), " Press F1 for Help") << "nothing chosen";
+    EXPECT_EQ(h.message(), " Press F1 for Help") << "nothing chosen";
 }
 
 TEST_F(FileCommands, InsertingAFilePutsItBeforeTheCursorLine) {
@@ -298,7 +292,7 @@ TEST_F(FileCommands, InsertingAMissingFileStillMovesTheCursorToTheLineStart) {
     h.start({path("base.txt")});
     h.keys({key::right, key::right, key::right});
     insert_chosen_file(h.ed, path("missing.txt"));
-    EXPECT_EQ(message(h), " File Not Found");
+    EXPECT_EQ(h.message(), " File Not Found");
     EXPECT_EQ(h.ed.cur_buffer->cur_index, 0);
     EXPECT_EQ(h.ed.cur_buffer->cursor_col, 0);
     EXPECT_EQ(buffer_lines(h.ed), lines{"some text"});
