@@ -3,6 +3,7 @@
 #include "screen/clock.h"
 #include "shell/editor.h"
 #include "shell/messages.h"
+#include "text/layout.h"
 
 namespace mivo {
 
@@ -48,15 +49,10 @@ int idle_timeout_ms(editor& ed) {
     return clock_wait_ms(ed);
 }
 
-bool display_resized(editor& ed) {
-    const int rows = ed.pc.display_rows();
-    return rows >= min_rows && rows != ed.geometry.rows;
-}
-
 // Returns false when the wait was given up because the display changed size.
 bool wait_for_key(editor& ed, bool stop_on_resize) {
     while (!ed.pc.key_waiting()) {
-        if (stop_on_resize && display_resized(ed)) return false;
+        if (stop_on_resize && display_size_changed(ed)) return false;
         if (ed.clock_on) draw_clock(ed);
         ed.pc.wait_for_input(idle_timeout_ms(ed));
     }

@@ -78,9 +78,14 @@ void draw_other_window(editor& ed) {
     ed.redraw_pending = pending;
 }
 
-void follow_display_size(editor& ed) {
+bool display_size_changed(editor& ed) {
     const int rows = ed.pc.display_rows();
-    if (rows < min_rows || rows == ed.geometry.rows) return;
+    return rows >= min_rows && rows != ed.geometry.rows;
+}
+
+void follow_display_size(editor& ed) {
+    if (!display_size_changed(ed)) return;
+    const int rows = ed.pc.display_rows();
     const std::vector<cell> message = copy_row(ed, ed.message_row());
     ed.geometry.rows = rows;
     ed.pc.set_screen_rows(rows);
