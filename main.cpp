@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/editor.h"
 #include "platform/terminal_machine.h"
 #include "shell/command_loop.h"
-#include "shell/editor.h"
 #include "shell/emergency_save.h"
 
 int main(int argc, char** argv) {

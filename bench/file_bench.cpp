@@ -19,8 +19,8 @@
 #include <random>
 #include <string>
 
+#include "core/editor.h"
 #include "platform/headless_machine.h"
-#include "shell/editor.h"
 #include "text/buffer.h"
 #include "text/files.h"
 

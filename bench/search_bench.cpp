@@ -19,9 +19,9 @@
 #include <random>
 #include <string>
 
+#include "core/editor.h"
 #include "edit/search.h"
 #include "platform/headless_machine.h"
-#include "shell/editor.h"
 #include "text/buffer.h"
 #include "text/files.h"
 #include "text/motion.h"

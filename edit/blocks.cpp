@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/editor.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
+#include "core/prompt.h"
 #include "edit/delete.h"
 #include "edit/line_edit.h"
 #include "edit/registers.h"
 #include "screen/video.h"
-#include "shell/editor.h"
-#include "shell/keyboard.h"
-#include "shell/messages.h"
-#include "shell/prompt.h"
 #include "text/buffer.h"
 #include "text/files.h"
 #include "text/motion.h"

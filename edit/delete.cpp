@@ -1,12 +1,12 @@
 #include "edit/delete.h"
 
+#include "core/editor.h"
+#include "core/fatal_exit.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
 #include "edit/line_edit.h"
 #include "edit/undelete.h"
 #include "screen/video.h"
-#include "shell/command_loop.h"
-#include "shell/editor.h"
-#include "shell/keyboard.h"
-#include "shell/messages.h"
 #include "text/buffer.h"
 #include "text/window.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/editor.h"
+#include "core/messages.h"
+#include "edit/typing.h"
 #include "screen/video.h"
-#include "shell/editor.h"
-#include "shell/loop_commands.h"
-#include "shell/messages.h"
 #include "text/buffer.h"
 
 namespace mivo {
@@ -18,7 +18,7 @@ std::uint16_t steps_of_8(int n) { return static_cast<std::uint16_t>(8 * (n / 8 +
 
 // As the Ins key does it: cursor shape and message 13.
 void switch_insert_on(editor& ed) {
-    if (!ed.insert_mode) toggle_insert(ed);
+    if (!ed.insert_mode) set_insert_mode(ed, true);
 }
 
 // The other window's record, when it shows this buffer.

@@ -1,10 +1,10 @@
 #include "edit/registers.h"
 
+#include "core/editor.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
 #include "edit/line_edit.h"
 #include "screen/video.h"
-#include "shell/editor.h"
-#include "shell/keyboard.h"
-#include "shell/messages.h"
 #include "text/buffer.h"
 #include "text/motion.h"
 #include "text/window.h"
@@ -18,22 +18,7 @@ text_line* copy_line(editor& ed, const text_line* line) {
     return new_line(ed, line->text, static_cast<std::size_t>(line_length(line)), line->capacity);
 }
 
-void release_chain(editor& ed, text_line* head) {
-    while (head) {
-        text_line* next = head->next_line;
-        free_line(ed, head);
-        head = next;
-    }
-}
-
 }  // namespace
-
-text_registers::~text_registers() {
-    for (text_line*& head : heads_) {
-        release_chain(ed_, head);
-        head = nullptr;
-    }
-}
 
 copy_result copy_to_register(editor& ed, const text_line* first, const text_line* last, int n) {
     clear_register(ed, n);

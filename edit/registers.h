@@ -7,31 +7,13 @@
 // Each copy keeps the capacity of the line it was made from. A register owns
 // its chain: only clear_register (or the editor's end) releases it, and
 // inserting a register copies it again, so it can be inserted many times.
+// The heads live in the editor (text_reg), which releases them at its end.
 #pragma once
-
-#include <array>
 
 namespace mivo {
 
 struct editor;
 struct text_line;
-
-inline constexpr int register_count = 10;
-
-class text_registers {
-public:
-    explicit text_registers(editor& ed) : ed_(ed) {}
-    ~text_registers();  // releases every chain
-    text_registers(const text_registers&) = delete;
-    text_registers& operator=(const text_registers&) = delete;
-
-    text_line*& operator[](int n) { return heads_[n]; }
-    const text_line* operator[](int n) const { return heads_[n]; }
-
-private:
-    editor& ed_;
-    std::array<text_line*, register_count> heads_{};
-};
 
 enum class copy_result { nothing, cut_short, whole };
 

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/editor.h"
+#include "core/messages.h"
+#include "core/prompt.h"
 #include "edit/line_edit.h"
 #include "edit/search.h"
 #include "screen/video.h"
-#include "shell/editor.h"
-#include "shell/messages.h"
-#include "shell/prompt.h"
 #include "text/buffer.h"
 #include "text/motion.h"
 #include "text/window.h"

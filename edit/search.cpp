@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/editor.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
+#include "core/prompt.h"
 #include "edit/search_scan.h"
 #include "screen/video.h"
-#include "shell/editor.h"
-#include "shell/keyboard.h"
-#include "shell/messages.h"
-#include "shell/prompt.h"
 #include "text/buffer.h"
 #include "text/motion.h"
 #include "text/window.h"

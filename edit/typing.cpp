@@ -1,7 +1,9 @@
 #include "edit/typing.h"
 
+#include "core/editor.h"
+#include "core/messages.h"
 #include "edit/line_edit.h"
-#include "shell/editor.h"
+#include "screen/video.h"
 #include "text/buffer.h"
 #include "text/motion.h"
 #include "text/window.h"
@@ -46,6 +48,12 @@ void copy_indentation(editor& ed) {
 }
 
 }  // namespace
+
+void set_insert_mode(editor& ed, bool on) {
+    ed.insert_mode = on;
+    set_cursor_shape(ed, on ? ed.cursor_insert : ed.cursor_normal);
+    show_message(ed, on ? 13 : 14);
+}
 
 void insert_char(editor& ed, int ch) {
     // A NUL would end the line's text before its newline.

@@ -7,6 +7,10 @@ namespace mivo {
 
 struct editor;
 
+// Insert or overwrite, as the Ins key switches it: the cursor shape and
+// message 13 or 14 follow.
+void set_insert_mode(editor& ed, bool on);
+
 void insert_char(editor& ed, int ch);
 void insert_tab(editor& ed);
 void break_line(editor& ed);   // Enter

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/editor.h"
+#include "core/messages.h"
 #include "edit/line_edit.h"
-#include "shell/editor.h"
-#include "shell/messages.h"
 #include "text/buffer.h"
 #include "text/window.h"
 

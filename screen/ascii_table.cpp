@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "core/editor.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
 #include "screen/frames.h"
 #include "screen/video.h"
-#include "shell/editor.h"
-#include "shell/keyboard.h"
-#include "shell/messages.h"
 
 namespace mivo {
 
@@ -26,14 +26,16 @@ constexpr const char* control_names[32] = {
 bool is_control_page(int start) { return start < 32; }
 
 // Code 0 would end the text where its glyph goes, so its line leaves it out.
-void format_code_line(char* line, std::size_t size, int start, int code) {
+void format_code_line(char (&line)[40], int start, int code) {
+    // Byte values, so that the compiler sees every figure fits its field.
+    const unsigned c = static_cast<unsigned>(code) & 0xFFu;
+    const unsigned d = (c + 16u) & 0xFFu;
     if (!is_control_page(start))
-        std::snprintf(line, size, " %3d %3X  %c  %3d %3X  %c ", code, code, code, code + 16,
-                      code + 16, code + 16);
-    else if (code == 0)
-        std::snprintf(line, size, " %02d   %02X       %s ", code, code, control_names[code]);
+        std::snprintf(line, sizeof line, " %3u %3X  %c  %3u %3X  %c ", c, c, c, d, d, d);
+    else if (c == 0)
+        std::snprintf(line, sizeof line, " %02u   %02X       %s ", c, c, control_names[0]);
     else
-        std::snprintf(line, size, " %02d   %02X   %c   %s ", code, code, code, control_names[code]);
+        std::snprintf(line, sizeof line, " %02u   %02X   %c   %s ", c, c, c, control_names[c & 31u]);
 }
 
 void place_columns(editor& ed, int left) {
@@ -68,7 +70,7 @@ void draw_ascii_page(editor& ed, int start) {
         frame_put_text(ed, frame_ascii, 0, 1, " Dec  Hx  Ch Dec  Hx  Ch", ed.attr_label);
     for (int row = 1; row <= 16; ++row) {
         char line[40];
-        format_code_line(line, sizeof line, start, start + row - 1);
+        format_code_line(line, start, start + row - 1);
         frame_put_text(ed, frame_ascii, row, 1, line, row % 2 ? ed.attr_label : ed.attr_status);
     }
 }

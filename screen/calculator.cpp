@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/editor.h"
+#include "core/keyboard.h"
 #include "screen/frames.h"
 #include "screen/video.h"
-#include "shell/editor.h"
-#include "shell/keyboard.h"
 
 namespace mivo {
 

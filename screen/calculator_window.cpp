@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/editor.h"
 #include "screen/calculator.h"
 #include "screen/frames.h"
-#include "shell/editor.h"
 
 namespace mivo {
 

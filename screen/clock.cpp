@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "core/editor.h"
 #include "screen/video.h"
-#include "shell/editor.h"
 
 namespace mivo {
 
@@ -38,8 +38,10 @@ void put_text(editor& ed, int row, const char* text) {
 
 void format_clock_time(const local_time& t, char (&text)[16]) {
     const unsigned hour = t.hour % 12 == 0 ? 12u : static_cast<unsigned>(t.hour % 12);
-    std::snprintf(text, sizeof text, " %2u:%02u:%02u %s", hour, static_cast<unsigned>(t.minute),
-                  static_cast<unsigned>(t.second), t.hour < 12 ? "Am" : "Pm");
+    // Reduced to their ranges, so that the compiler sees the text fits.
+    std::snprintf(text, sizeof text, " %2u:%02u:%02u %s", hour % 13u,
+                  static_cast<unsigned>(t.minute) % 100u, static_cast<unsigned>(t.second) % 100u,
+                  t.hour < 12 ? "Am" : "Pm");
 }
 
 void format_clock_date(const local_time& t, char (&text)[16]) {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "core/editor.h"
 #include "screen/video.h"
-#include "shell/editor.h"
 
 namespace mivo {
 

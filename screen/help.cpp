@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/editor.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
 #include "platform/program_location.h"
 #include "screen/frames.h"
 #include "screen/video.h"
-#include "shell/editor.h"
-#include "shell/keyboard.h"
-#include "shell/messages.h"
 
 namespace mivo {
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "core/editor.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
 #include "screen/video.h"
-#include "shell/editor.h"
-#include "shell/keyboard.h"
-#include "shell/messages.h"
 
 namespace mivo {
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/editor.h"
+#include "core/keyboard.h"
 #include "edit/blocks.h"
 #include "edit/delete.h"
 #include "edit/registers.h"
@@ -13,8 +15,6 @@
 #include "screen/calculator.h"
 #include "screen/help.h"
 #include "screen/key_code_display.h"
-#include "shell/editor.h"
-#include "shell/keyboard.h"
 #include "shell/loop_commands.h"
 #include "text/files.h"
 #include "text/motion.h"

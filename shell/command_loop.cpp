@@ -4,13 +4,13 @@
 
 #include <climits>
 
+#include "core/editor.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
 #include "screen/frames.h"
 #include "screen/video.h"
 #include "shell/bindings.h"
-#include "shell/editor.h"
-#include "shell/keyboard.h"
 #include "shell/loop_commands.h"
-#include "shell/messages.h"
 #include "text/files.h"
 #include "text/layout.h"
 #include "text/window.h"
@@ -127,13 +127,6 @@ void shut_down(editor& ed) {
     set_cursor(ed, 0, 0);
     ed.pc.release_display();
     ed.pc.write_stdout("Thank you for using Mivo\n");
-}
-
-void fatal_exit(editor& ed, const char* text) {
-    set_cursor_shape(ed, ed.cursor_normal);
-    ed.pc.release_display();
-    ed.pc.write_stdout(text);
-    throw program_exit{};
 }
 
 void run_editor(editor& ed, const std::vector<std::string>& file_names) {

@@ -18,8 +18,4 @@ void command_loop(editor& ed);
 void command_pass(editor& ed);
 void shut_down(editor& ed);
 
-// Ends the program from deep inside a command when it cannot go on: the
-// terminal is given back, the text is printed, and the exit status is 0.
-[[noreturn]] void fatal_exit(editor& ed, const char* text);
-
 }  // namespace mivo

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/files.h"
 
 namespace mivo {

@@ -1,19 +1,15 @@
 #include "shell/loop_commands.h"
 
+#include "core/editor.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
 #include "edit/typing.h"
 #include "screen/video.h"
-#include "shell/editor.h"
-#include "shell/keyboard.h"
-#include "shell/messages.h"
 #include "text/window.h"
 
 namespace mivo {
 
-void toggle_insert(editor& ed) {
-    ed.insert_mode = !ed.insert_mode;
-    set_cursor_shape(ed, ed.insert_mode ? ed.cursor_insert : ed.cursor_normal);
-    show_message(ed, ed.insert_mode ? 13 : 14);
-}
+void toggle_insert(editor& ed) { set_insert_mode(ed, !ed.insert_mode); }
 
 void toggle_auto_indent(editor& ed) {
     ed.auto_indent = !ed.auto_indent;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "shell/editor.h"
-#include "shell/messages.h"
+#include "core/editor.h"
+#include "core/messages.h"
 
 namespace mivo {
 
@@ -50,6 +50,14 @@ void free_line(editor& ed, text_line* line) {
     ed.budget.give(line_cost(line->capacity));
     ed.line_memory.give_room(line->text, line->capacity);
     ed.line_memory.give_node(line);
+}
+
+void release_chain(editor& ed, text_line* head) {
+    while (head) {
+        text_line* next = head->next_line;
+        free_line(ed, head);
+        head = next;
+    }
 }
 
 int line_length(const text_line* line) { return static_cast<int>(std::strlen(line->text)); }

@@ -76,6 +76,8 @@ text_line* new_line(editor& ed, const char* text, std::size_t length, std::uint1
 // Gives the line a text room of new_capacity, keeping its text.
 bool resize_line(editor& ed, text_line* line, std::uint16_t new_capacity);
 void free_line(editor& ed, text_line* line);
+// Frees a detached chain, following next_line from head.
+void release_chain(editor& ed, text_line* head);
 // Budget bytes a line with this capacity costs.
 std::size_t line_cost(std::uint16_t capacity);
 

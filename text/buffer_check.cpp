@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/window.h"
 
 namespace mivo {

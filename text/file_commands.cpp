@@ -1,11 +1,11 @@
 // F2, Alt-F2, Alt-P, and what F3 and Shift-F3 do once a name is chosen.
 #include <cctype>
 
+#include "core/editor.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
+#include "core/prompt.h"
 #include "screen/video.h"
-#include "shell/editor.h"
-#include "shell/keyboard.h"
-#include "shell/messages.h"
-#include "shell/prompt.h"
 #include "text/files.h"
 #include "text/window.h"
 

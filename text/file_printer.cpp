@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "shell/editor.h"
-#include "shell/messages.h"
+#include "core/editor.h"
+#include "core/messages.h"
 #include "text/file_output.h"
 #include "text/files.h"
 

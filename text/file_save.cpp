@@ -16,8 +16,8 @@
 #include <climits>
 #include <string>
 
-#include "shell/editor.h"
-#include "shell/messages.h"
+#include "core/editor.h"
+#include "core/messages.h"
 #include "text/file_output.h"
 #include "text/files.h"
 

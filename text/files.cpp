@@ -10,8 +10,8 @@
 #include <memory>
 #include <new>
 
+#include "core/editor.h"
 #include "edit/line_edit.h"
-#include "shell/editor.h"
 
 namespace mivo {
 

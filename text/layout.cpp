@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "core/editor.h"
+#include "core/messages.h"
 #include "screen/frames.h"
 #include "screen/video.h"
-#include "shell/editor.h"
-#include "shell/messages.h"
 #include "text/window.h"
 
 namespace mivo {

@@ -1,6 +1,6 @@
 #include "text/motion.h"
 
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/buffer.h"
 #include "text/window.h"
 

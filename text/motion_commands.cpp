@@ -2,7 +2,7 @@
 // loop does around them: line moves and the jumps to the buffer's ends are
 // remembered in the position history first; page sizes follow the current
 // window's rows.
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/motion.h"
 
 namespace mivo {

@@ -1,5 +1,5 @@
 // Moves by pages and to either end of the buffer.
-#include "shell/editor.h"
+#include "core/editor.h"
 #include "text/buffer.h"
 #include "text/motion.h"
 #include "text/window.h"

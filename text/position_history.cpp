@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/editor.h"
-#include "shell/prompt.h"
+#include "core/editor.h"
+#include "core/prompt.h"
 #include "text/buffer.h"
 #include "text/motion.h"
 #include "text/window.h"

@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/editor.h"
 #include "screen/video.h"
-#include "shell/editor.h"
 #include "text/window.h"
 
 namespace mivo {

@@ -1,7 +1,7 @@
 #include "text/window.h"
 
+#include "core/editor.h"
 #include "screen/video.h"
-#include "shell/editor.h"
 #include "text/buffer.h"
 
 namespace mivo {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/keyboard.h"
+#include "core/keyboard.h"
 #include "text/cursor_readout.h"
 
 namespace mivo::testing {

@@ -2,7 +2,7 @@
 // with Alt-U.
 #include <gtest/gtest.h>
 
-#include "shell/keyboard.h"
+#include "core/keyboard.h"
 #include "text/cursor_readout.h"
 
 namespace mivo::testing {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "shell/keyboard.h"
+#include "core/keyboard.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
 

@@ -2,7 +2,7 @@
 // into the chain: the block anchor and the line the other window remembers.
 #include <gtest/gtest.h>
 
-#include "shell/keyboard.h"
+#include "core/keyboard.h"
 #include "text/cursor_readout.h"
 
 namespace mivo::testing {

@@ -3,7 +3,7 @@
 // memory does to copying into them and inserting from them.
 #include <gtest/gtest.h>
 
-#include "shell/keyboard.h"
+#include "core/keyboard.h"
 #include "text/cursor_readout.h"
 
 namespace mivo::testing {

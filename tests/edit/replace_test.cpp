@@ -1,7 +1,7 @@
 // F5, F6 and Alt-F6: replacing one match at a time and putting it back.
 #include <gtest/gtest.h>
 
-#include "shell/keyboard.h"
+#include "core/keyboard.h"
 #include "text/cursor_readout.h"
 
 namespace mivo::testing {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "shell/keyboard.h"
+#include "core/keyboard.h"
 #include "support/editor_harness.h"
 
 namespace mivo::testing {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/editor.h"
 #include "edit/search_scan.h"
 #include "platform/headless_machine.h"
-#include "shell/editor.h"
 #include "text/buffer.h"
 
 namespace mivo::testing {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "shell/keyboard.h"
+#include "core/keyboard.h"
 #include "text/cursor_readout.h"
 
 namespace mivo::testing {

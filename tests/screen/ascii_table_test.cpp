@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/keyboard.h"
 #include "screen/ascii_table.h"
-#include "shell/keyboard.h"
 #include "support/editor_harness.h"
 
 namespace mivo::testing {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/keyboard.h"
 #include "screen/calculator.h"
-#include "shell/keyboard.h"
 #include "support/editor_harness.h"
 
 namespace mivo::testing {

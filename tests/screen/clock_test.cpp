@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include "core/keyboard.h"
 #include "screen/clock.h"
-#include "shell/keyboard.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/keyboard.h"
 #include "screen/help.h"
-#include "shell/keyboard.h"
 #include "support/editor_harness.h"
 
 namespace mivo::testing {

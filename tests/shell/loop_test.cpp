@@ -5,7 +5,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "shell/keyboard.h"
+#include "core/keyboard.h"
 #include "support/editor_harness.h"
 
 namespace mivo::testing {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/editor.h"
+#include "core/editor.h"
 
 namespace mivo::testing {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/editor.h"
 #include "platform/headless_machine.h"
-#include "shell/editor.h"
 
 namespace mivo::testing {
 

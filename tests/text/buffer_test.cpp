@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/keyboard.h"
+#include "core/keyboard.h"
 #include "support/editor_harness.h"
 #include "text/buffer.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/keyboard.h"
 #include "file_fixture.h"
-#include "shell/keyboard.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
 #include "text/files.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/keyboard.h"
-#include "shell/prompt.h"
+#include "core/keyboard.h"
+#include "core/prompt.h"
 #include "support/editor_harness.h"
 
 namespace mivo::testing {

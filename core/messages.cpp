@@ -1,7 +1,7 @@
-#include "shell/messages.h"
+#include "core/messages.h"
 
+#include "core/editor.h"
 #include "screen/video.h"
-#include "shell/editor.h"
 
 namespace mivo {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "edit/registers.h"
 #include "platform/machine.h"
 #include "platform/memory_budget.h"
 #include "screen/calculator.h"
@@ -45,6 +44,7 @@ private:
 };
 
 inline constexpr int macro_reg_size = 512;
+inline constexpr int register_count = 10;
 
 struct editor : video_attributes {
     explicit editor(machine& pc);
@@ -73,7 +73,8 @@ struct editor : video_attributes {
     std::array<edit_window, 2> windows{};
     int cur_window = 0;
     bool split_mode = false;
-    text_registers text_reg{*this};  // shared by every buffer
+    // Detached chains of copied lines, shared by every buffer (edit/registers.h).
+    std::array<text_line*, register_count> text_reg{};
 
     // ---- the command loop ----
     bool redraw_all = false;

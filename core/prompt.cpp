@@ -1,9 +1,9 @@
-#include "shell/prompt.h"
+#include "core/prompt.h"
 
+#include "core/editor.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
 #include "screen/video.h"
-#include "shell/editor.h"
-#include "shell/keyboard.h"
-#include "shell/messages.h"
 
 namespace mivo {
 

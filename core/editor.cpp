@@ -1,4 +1,4 @@
-#include "shell/editor.h"
+#include "core/editor.h"
 
 #include <utility>
 
@@ -39,6 +39,10 @@ editor::~editor() {
         edit_buffer* next = buffer_list->next_buffer;
         destroy_buffer(*this, buffer_list);
         buffer_list = next;
+    }
+    for (text_line*& head : text_reg) {
+        release_chain(*this, head);
+        head = nullptr;
     }
 }
 

@@ -1,8 +1,8 @@
-#include "shell/keyboard.h"
+#include "core/keyboard.h"
 
+#include "core/editor.h"
+#include "core/messages.h"
 #include "screen/clock.h"
-#include "shell/editor.h"
-#include "shell/messages.h"
 #include "text/layout.h"
 
 namespace mivo {
