@@ -92,7 +92,7 @@ void BM_LoadFile(benchmark::State& state) {
         lines = loaded->ed.cur_buffer->line_count;
         budget = static_cast<double>(loaded->ed.budget.used() - loaded->budget_before);
         heap = static_cast<double>(loaded->ed.line_memory.heap_bytes() - loaded->heap_before);
-        if (loaded->ed.io_msg != 17) state.SkipWithError("the load did not complete");
+        if (loaded->ed.io_msg != msg::file_loaded) state.SkipWithError("the load did not complete");
         loaded.reset();
         state.ResumeTiming();
     }

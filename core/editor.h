@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/messages.h"
 #include "platform/machine.h"
 #include "platform/memory_budget.h"
 #include "screen/calculator.h"
@@ -94,7 +95,7 @@ struct editor : video_attributes {
     std::string search_text, replace_text, prompt_buf;
     std::string work_name, picked_name;
     std::string start_dir;
-    int io_msg = 0;
+    msg io_msg = msg::help_hint;
     budget_block save_reserve;
 
     // ---- video ----

@@ -24,7 +24,7 @@ void end_playback(editor& ed) {
 int next_played_key(editor& ed) {
     if (ed.play_steps >= macro_key_limit) {
         end_playback(ed);
-        show_message(ed, 0);
+        show_message(ed, msg::help_hint);
         return 0;
     }
     if (ed.pc.key_waiting()) {
@@ -39,7 +39,7 @@ int next_played_key(editor& ed) {
         return code;
     }
     end_playback(ed);
-    show_message(ed, 0);
+    show_message(ed, msg::help_hint);
     return 0;
 }
 

@@ -81,12 +81,13 @@ constexpr const char* messages[message_count] = {
 
 }  // namespace
 
-const char* message_text(int n) {
+const char* message_text(msg m) {
+    const int n = static_cast<int>(m);
     return n >= 0 && n < message_count ? messages[n] : "";
 }
 
-void show_message(editor& ed, int n) {
-    put_string(ed, ed.message_row(), 0, 0, message_text(n), ed.attr_message, ed.attr_message);
+void show_message(editor& ed, msg m) {
+    put_string(ed, ed.message_row(), 0, 0, message_text(m), ed.attr_message, ed.attr_message);
 }
 
 }  // namespace mivo

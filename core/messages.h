@@ -1,13 +1,88 @@
 // The message row (the row above the current window's status row) and the
-// 67 fixed texts shown there by number.
+// 67 fixed texts shown there by number. The numbers are the texts' places in
+// the table; code names them.
 #pragma once
+
+#include <cstdint>
 
 namespace mivo {
 
 struct editor;
 
+enum class msg : std::uint8_t {
+    help_hint = 0,  // 0
+    file_to_load,  // 1
+    loading_file,  // 2
+    saving_file,  // 3
+    text_to_search,  // 4
+    searching,  // 5
+    file_truncated,  // 6
+    no_memory,  // 7
+    found,  // 8
+    not_found,  // 9
+    rename_buffer,  // 10
+    abandon_edits,  // 11
+    copying_text,  // 12
+    insert_on,  // 13
+    insert_off,  // 14
+    go_to_line,  // 15
+    file_not_found,  // 16
+    file_loaded,  // 17
+    error_opening_file,  // 18
+    disk_full,  // 19
+    removing_buffer,  // 20
+    buffer_removed,  // 21
+    file_saved,  // 22
+    buffer_opened,  // 23
+    replace_with,  // 24
+    buffer_to_open,  // 25
+    defining_block,  // 26
+    block_menu,  // 27
+    register_number,  // 28
+    deleting_lines,  // 29
+    enter_tab_value,  // 30
+    tabs_changed,  // 31
+    next_verbatim,  // 32
+    graphic_mode,  // 33
+    macro_menu,  // 34
+    define_macro_register,  // 35
+    execute_macro_register,  // 36
+    macro_recording,  // 37
+    macro_playing,  // 38
+    macro_defined,  // 39
+    dos_command,  // 40
+    autoindent_on,  // 41
+    autoindent_off,  // 42
+    macro_not_defined,  // 43
+    register_empty,  // 44
+    help_not_available,  // 45
+    ctrl_c_quit,  // 46
+    loading_file_names,  // 47
+    no_such_directory,  // 48
+    saving_block,  // 49
+    save_to,  // 50
+    delete_menu,  // 51
+    ignore_case_on,  // 52
+    ignore_case_off,  // 53
+    search_up,  // 54
+    search_down,  // 55
+    not_a_macro_file,  // 56
+    macro_file_loaded,  // 57
+    brackets_not_balanced,  // 58
+    undelete_empty,  // 59
+    truncate_file,  // 60
+    snow_on,  // 61
+    snow_off,  // 62
+    window_hint,  // 63
+    enter_key_combination,  // 64
+    save_macro_name,  // 65
+    macro_file_saved,  // 66
+};
+
 inline constexpr int message_count = 67;
-const char* message_text(int n);
-void show_message(editor& ed, int n);
+static_assert(static_cast<int>(msg::macro_file_saved) == message_count - 1);
+
+const char* message_text(msg m);
+void show_message(editor& ed, msg m);
 
 }  // namespace mivo

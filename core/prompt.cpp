@@ -17,8 +17,8 @@ struct prompt_field {
     int index = 0;
     bool insert = false;
 
-    void show(int msg) {
-        show_message(ed, msg);
+    void show(msg question) {
+        show_message(ed, question);
         for (std::size_t i = 0; i < buf.size(); ++i)
             put_char(ed, row, col + static_cast<int>(i), static_cast<std::uint8_t>(buf[i]),
                      ed.attr_message);
@@ -67,14 +67,14 @@ struct prompt_field {
 
 }  // namespace
 
-int prompt_line(editor& ed, int col, int maxlen, bool digits_only, std::string& buf, int msg) {
+int prompt_line(editor& ed, int col, int maxlen, bool digits_only, std::string& buf, msg question) {
     if (static_cast<int>(buf.size()) > maxlen) buf.resize(maxlen);
     prompt_field field{ed, ed.message_row(), col, maxlen, digits_only, buf};
-    show_message(ed, msg);
+    show_message(ed, question);
     set_cursor_shape(ed, ed.cursor_normal);
     set_cursor(ed, field.row, col);
     for (bool done = false; !done;) {
-        field.show(msg);
+        field.show(question);
         set_cursor(ed, field.row, col + field.index);
         done = field.act(get_key(ed));
     }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/messages.h"
+
 namespace mivo {
 
 struct editor;
@@ -13,7 +15,7 @@ inline constexpr char prompt_escaped = '\x01';
 
 // Returns 1 when buf is not empty afterwards. buf's contents on entry are the
 // default answer.
-int prompt_line(editor& ed, int col, int maxlen, bool digits_only, std::string& buf, int msg);
+int prompt_line(editor& ed, int col, int maxlen, bool digits_only, std::string& buf, msg question);
 
 // True when an answer is something to act on (neither empty nor Esc).
 inline bool has_answer(const std::string& buf) {

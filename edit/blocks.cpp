@@ -50,12 +50,12 @@ void end_block(editor& ed, bool announce) {
     b.block_end = nullptr;
     b.block_anchor_no = 0;
     ed.redraw_all = true;
-    if (announce) show_message(ed, 0);
+    if (announce) show_message(ed, msg::help_hint);
 }
 
 void delete_block(editor& ed, const block_span& span) {
     edit_buffer& b = *ed.cur_buffer;
-    show_message(ed, 29);
+    show_message(ed, msg::deleting_lines);
     b.cur_line = span.first;
     b.cur_line_no = span.first_no;
     for (std::int32_t i = 0; i < span.count; ++i) delete_line(ed, b.cur_line);
@@ -76,7 +76,7 @@ void delete_block(editor& ed, const block_span& span) {
 // a copy cut short leaves the text alone and message 7 on the row.
 void copy_block(editor& ed, const block_span& span, bool move) {
     const int n = read_register_number(ed);
-    show_message(ed, 0);
+    show_message(ed, msg::help_hint);
     if (n < 0) {
         ed.redraw_all = true;
         return;
@@ -91,20 +91,20 @@ void copy_block(editor& ed, const block_span& span, bool move) {
 
 void save_block(editor& ed, const block_span& span) {
     ed.redraw_all = true;  // the block is no longer shown marked
-    prompt_line(ed, 12, 66, false, ed.prompt_buf, 50);
+    prompt_line(ed, 12, 66, false, ed.prompt_buf, msg::save_to);
     if (!has_answer(ed.prompt_buf)) {
         ed.prompt_buf.clear();
-        show_message(ed, 0);
+        show_message(ed, msg::help_hint);
         return;
     }
-    show_message(ed, 49);
+    show_message(ed, msg::saving_block);
     hide_cursor(ed);
     save_file(ed, ed.prompt_buf, span.first, span.last, line_ends_of(*ed.cur_buffer));
 }
 
 void run_block_menu(editor& ed, const block_span& span) {
     for (;;) {
-        show_message(ed, 27);
+        show_message(ed, msg::block_menu);
         hide_cursor(ed);
         int choice = get_key(ed);
         if (choice >= 'a' && choice <= 'z') choice -= 'a' - 'A';
@@ -128,7 +128,7 @@ void start_block(editor& ed) {
     b.block_anchor_no = b.cur_line_no;
     b.block_anchor = b.cur_line;
     b.block_on = true;
-    show_message(ed, 26);
+    show_message(ed, msg::defining_block);
     draw_cur_line(ed);
 }
 

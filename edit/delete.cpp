@@ -124,7 +124,7 @@ void delete_to_start(editor& ed) {
 
 void delete_menu(editor& ed) {
     hide_cursor(ed);
-    show_message(ed, 51);
+    show_message(ed, msg::delete_menu);
     int choice = get_key(ed);
     if (choice >= 'a' && choice <= 'z') choice -= 'a' - 'A';
     switch (choice) {

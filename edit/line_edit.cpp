@@ -42,7 +42,7 @@ void delete_one_char(editor& ed, text_line* line, int index) {
     if (edit_window* other = other_cursor_on(ed, line); other && other->win_index > index)
         --other->win_index;
     const std::uint16_t fitting = steps_of_8(length - 1);
-    if (line->capacity > fitting && !resize_line(ed, line, fitting)) show_message(ed, 7);
+    if (line->capacity > fitting && !resize_line(ed, line, fitting)) show_message(ed, msg::no_memory);
     draw_cur_line(ed);
 }
 
@@ -106,7 +106,7 @@ int line_store_char(editor& ed, text_line* line, int index, int ch) {
         return 1;
     }
     if (line->capacity <= length + 1 && !resize_line(ed, line, line->capacity + 8)) {
-        show_message(ed, 7);
+        show_message(ed, msg::no_memory);
         return 0;
     }
     std::memmove(line->text + index + 1, line->text + index, length - index + 1);
@@ -136,7 +136,7 @@ int split_line(editor& ed) {
     const int rest_length = at_end ? 1 : length - i;
     text_line* node = new_line(ed, rest, rest_length, at_end ? 8 : steps_of_8(length + 1 - i));
     if (!node) {
-        show_message(ed, 7);
+        show_message(ed, msg::no_memory);
         return 0;
     }
     line->text[i] = '\n';

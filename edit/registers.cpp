@@ -22,10 +22,10 @@ text_line* copy_line(editor& ed, const text_line* line) {
 
 copy_result copy_to_register(editor& ed, const text_line* first, const text_line* last, int n) {
     clear_register(ed, n);
-    show_message(ed, 12);
+    show_message(ed, msg::copying_text);
     text_line* tail = copy_line(ed, first);
     if (!tail) {
-        show_message(ed, 7);
+        show_message(ed, msg::no_memory);
         return copy_result::nothing;
     }
     ed.text_reg[n] = tail;
@@ -33,31 +33,31 @@ copy_result copy_to_register(editor& ed, const text_line* first, const text_line
         line = line->next_line;
         text_line* copy = copy_line(ed, line);
         if (!copy) {
-            show_message(ed, 7);
+            show_message(ed, msg::no_memory);
             return copy_result::cut_short;
         }
         copy->prev_line = tail;
         tail->next_line = copy;
         tail = copy;
     }
-    show_message(ed, 0);
+    show_message(ed, msg::help_hint);
     return copy_result::whole;
 }
 
 void clear_register(editor& ed, int n) {
     if (ed.text_reg[n]) {
-        show_message(ed, 20);
+        show_message(ed, msg::removing_buffer);
         release_chain(ed, ed.text_reg[n]);
-        show_message(ed, 21);
+        show_message(ed, msg::buffer_removed);
     } else {
-        show_message(ed, 0);
+        show_message(ed, msg::help_hint);
     }
     ed.text_reg[n] = nullptr;
 }
 
 int paste_lines(editor& ed, const text_line* head) {
     edit_buffer& b = *ed.cur_buffer;
-    show_message(ed, 12);
+    show_message(ed, msg::copying_text);
     text_line* const below = b.cur_line;
     const bool view_starts_here = b.top_line == below;
     int copies = 0;
@@ -65,7 +65,7 @@ int paste_lines(editor& ed, const text_line* head) {
     for (const text_line* line = head; line; line = line->next_line) {
         text_line* copy = copy_line(ed, line);
         if (!copy) {
-            show_message(ed, 7);
+            show_message(ed, msg::no_memory);
             break;
         }
         // Each copy goes directly above the old cursor line, so after the
@@ -88,14 +88,14 @@ int paste_lines(editor& ed, const text_line* head) {
 }
 
 int read_register_number(editor& ed) {
-    show_message(ed, 28);
+    show_message(ed, msg::register_number);
     const int code = get_key(ed);
     return code >= '0' && code <= '9' ? code - '0' : -1;
 }
 
 void insert_register(editor& ed) {
     const int n = read_register_number(ed);
-    show_message(ed, 0);
+    show_message(ed, msg::help_hint);
     if (n >= 0 && ed.text_reg[n]) paste_lines(ed, ed.text_reg[n]);
 }
 

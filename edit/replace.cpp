@@ -51,7 +51,7 @@ void show_found(editor& ed) {
     const edit_buffer& b = *ed.cur_buffer;
     draw_window(ed, b.top_line, b.hscroll);
     set_cursor(ed, ed.current_window().top_row + b.cursor_row, b.cursor_col);
-    show_message(ed, 8);
+    show_message(ed, msg::found);
 }
 
 }  // namespace
@@ -75,20 +75,20 @@ void replace_found(editor& ed, const std::string& old_text, const std::string& n
     const int rest = !takes_newline ? length - at - old_count : next ? line_length(next) : 1;
     const int inserted = new_count - plain;
     if (inserted > 0 && at + new_count + rest > full_line_length) {
-        show_message(ed, 7);
+        show_message(ed, msg::no_memory);
         return;
     }
     if (takes_newline && next) {
         delete_char(ed, line, length - 1);
         if (line->next_line == next) {  // no memory for the joined line
-            show_message(ed, 7);
+            show_message(ed, msg::no_memory);
             return;
         }
     }
     if (inserted > 0) {
         const std::uint16_t room = capacity_after_inserts(line, inserted);
         if (room != line->capacity && !resize_line(ed, line, room)) {
-            show_message(ed, 7);
+            show_message(ed, msg::no_memory);
             return;
         }
     }
@@ -108,9 +108,9 @@ void replace_found(editor& ed, const std::string& old_text, const std::string& n
 
 void search_replace_command(editor& ed) {
     if (!ask_search_text(ed)) return;
-    prompt_line(ed, 18, 62, false, ed.replace_text, 24);
+    prompt_line(ed, 18, 62, false, ed.replace_text, msg::replace_with);
     if (!ed.replace_text.empty() && ed.replace_text[0] == prompt_escaped) {
-        show_message(ed, 0);
+        show_message(ed, msg::help_hint);
         ed.replace_text.clear();
         return;
     }
@@ -120,10 +120,10 @@ void search_replace_command(editor& ed) {
 void replace_again_command(editor& ed) {
     if (!search_text_set(ed)) return;
     edit_buffer& b = *ed.cur_buffer;
-    show_message(ed, 5);
+    show_message(ed, msg::searching);
     push_position(ed);
     if (!find_text(ed, b.cur_line, ed.search_text, b.cur_index + 1, ed.search_up)) {
-        show_message(ed, 9);
+        show_message(ed, msg::not_found);
         return;
     }
     show_found(ed);
@@ -135,9 +135,9 @@ void replace_again_command(editor& ed) {
 void reverse_replace_command(editor& ed) {
     if (ed.search_text.empty()) return;
     edit_buffer& b = *ed.cur_buffer;
-    show_message(ed, 5);
+    show_message(ed, msg::searching);
     if (!find_text(ed, b.cur_line, ed.replace_text, b.cur_index, ed.search_up)) {
-        show_message(ed, 9);
+        show_message(ed, msg::not_found);
         return;
     }
     show_found(ed);

@@ -76,9 +76,9 @@ int find_text(editor& ed, text_line* line, const std::string& pattern, int start
 bool search_text_set(const editor& ed) { return has_answer(ed.search_text); }
 
 bool ask_search_text(editor& ed) {
-    prompt_line(ed, 18, 61, false, ed.search_text, 4);
+    prompt_line(ed, 18, 61, false, ed.search_text, msg::text_to_search);
     if (search_text_set(ed)) return true;
-    show_message(ed, 0);
+    show_message(ed, msg::help_hint);
     ed.search_text.clear();
     return false;
 }
@@ -92,12 +92,12 @@ void search_again_command(editor& ed) {
     edit_buffer& b = *ed.cur_buffer;
     push_position(ed);
     hide_cursor(ed);
-    show_message(ed, 5);
+    show_message(ed, msg::searching);
     if (find_text(ed, b.cur_line, ed.search_text, b.cur_index + 1, ed.search_up)) {
-        show_message(ed, 8);
+        show_message(ed, msg::found);
         ed.redraw_all = true;
     } else {
-        show_message(ed, 9);
+        show_message(ed, msg::not_found);
     }
 }
 

@@ -52,7 +52,7 @@ void copy_indentation(editor& ed) {
 void set_insert_mode(editor& ed, bool on) {
     ed.insert_mode = on;
     set_cursor_shape(ed, on ? ed.cursor_insert : ed.cursor_normal);
-    show_message(ed, on ? 13 : 14);
+    show_message(ed, on ? msg::insert_on : msg::insert_off);
 }
 
 void insert_char(editor& ed, int ch) {

@@ -25,7 +25,7 @@ void undel_push(editor& ed, text_line* line) {
 void undelete(editor& ed) {
     edit_buffer& b = *ed.cur_buffer;
     if (b.undel_count == 0) {
-        show_message(ed, 59);
+        show_message(ed, msg::undelete_empty);
         return;
     }
     text_line* line = b.undel_stack[--b.undel_count];

@@ -100,7 +100,7 @@ void show_ascii_table(editor& ed) {
         case ' ': move_table(ed, home_left); break;
         case key::esc:
             restore_screen(ed, frame_ascii);
-            show_message(ed, 0);
+            show_message(ed, msg::help_hint);
             return;
         default: break;
         }

@@ -53,7 +53,7 @@ void show_help_text(editor& ed, const std::vector<std::uint8_t>& text) {
 
 void help_not_available(editor& ed) {
     restore_screen(ed, frame_full);
-    show_message(ed, 45);
+    show_message(ed, msg::help_not_available);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace mivo {
 
 void show_key_code(editor& ed) {
-    show_message(ed, 64);
+    show_message(ed, msg::enter_key_combination);
     hide_cursor(ed);
     const int k = get_key(ed);
     char text[40];

@@ -30,7 +30,7 @@ void wait_for_first_key(editor& ed) {
 
 void open_named_buffers(editor& ed, const std::vector<std::string>& file_names) {
     for (const std::string& name : file_names) {
-        show_message(ed, 2);
+        show_message(ed, msg::loading_file);
         if (!open_buffer(ed, name)) continue;
         load_file(ed);
         show_message(ed, ed.io_msg);
@@ -42,13 +42,13 @@ void open_named_buffers(editor& ed, const std::vector<std::string>& file_names) 
 
 void reset_message_row(editor& ed) {
     if (ed.macro_recording)
-        show_message(ed, 37);
+        show_message(ed, msg::macro_recording);
     else if (ed.macro_playing)
-        show_message(ed, 38);
+        show_message(ed, msg::macro_playing);
     else if (ed.cur_buffer->block_on)
-        show_message(ed, 26);
+        show_message(ed, msg::defining_block);
     else
-        show_message(ed, 0);
+        show_message(ed, msg::help_hint);
 }
 
 }  // namespace

@@ -13,22 +13,22 @@ void toggle_insert(editor& ed) { set_insert_mode(ed, !ed.insert_mode); }
 
 void toggle_auto_indent(editor& ed) {
     ed.auto_indent = !ed.auto_indent;
-    show_message(ed, ed.auto_indent ? 41 : 42);
+    show_message(ed, ed.auto_indent ? msg::autoindent_on : msg::autoindent_off);
 }
 
 void toggle_snow_check(editor& ed) {
     ed.snow_check = !ed.snow_check;
-    show_message(ed, ed.snow_check ? 61 : 62);
+    show_message(ed, ed.snow_check ? msg::snow_on : msg::snow_off);
 }
 
 void toggle_ignore_case(editor& ed) {
     ed.ignore_case = !ed.ignore_case;
-    show_message(ed, ed.ignore_case ? 52 : 53);
+    show_message(ed, ed.ignore_case ? msg::ignore_case_on : msg::ignore_case_off);
 }
 
 void toggle_search_up(editor& ed) {
     ed.search_up = !ed.search_up;
-    show_message(ed, ed.search_up ? 54 : 55);
+    show_message(ed, ed.search_up ? msg::search_up : msg::search_down);
 }
 
 void toggle_clock(editor& ed) {
@@ -37,12 +37,12 @@ void toggle_clock(editor& ed) {
 }
 
 void set_tab_width(editor& ed) {
-    show_message(ed, 30);
+    show_message(ed, msg::enter_tab_value);
     hide_cursor(ed);
     const int code = get_key(ed);
     if (code < '2' || code > '9') return;
     ed.tab_width = code - '0';
-    show_message(ed, 31);
+    show_message(ed, msg::tabs_changed);
     ed.redraw_all = true;
     edit_buffer& b = *ed.cur_buffer;
     place_column(ed, screen_column(ed, b.cur_line, b.cur_index));
@@ -56,25 +56,25 @@ void cancel_block(editor& ed) {
         b.block_end = nullptr;
         b.block_anchor_no = 0;
     }
-    show_message(ed, 0);
+    show_message(ed, msg::help_hint);
     ed.redraw_all = true;
 }
 
 void verbatim_prefix(editor& ed) {
-    show_message(ed, 32);
+    show_message(ed, msg::next_verbatim);
     ed.verbatim_next = true;
 }
 
 void leave_editor(editor& ed) {
     hide_cursor(ed);
     if (ed.cur_buffer->modified) {
-        show_message(ed, 11);
+        show_message(ed, msg::abandon_edits);
         const int answer = get_key(ed);
         if (answer == 'Y' || answer == 'y') ed.quit_requested = true;
     } else {
         ed.quit_requested = true;
     }
-    show_message(ed, 0);
+    show_message(ed, msg::help_hint);
 }
 
 void type_key(editor& ed, int code) { insert_char(ed, code); }

@@ -77,7 +77,7 @@ int open_buffer(editor& ed, const std::string& name) {
     }
     if (!buffer) {
         free_line(ed, line);
-        show_message(ed, 7);
+        show_message(ed, msg::no_memory);
         return 0;
     }
     buffer->first_line = buffer->last_line = buffer->cur_line = buffer->top_line = line;
@@ -105,7 +105,7 @@ void destroy_buffer(editor& ed, edit_buffer* buffer) {
 }
 
 void free_buffer(editor& ed, edit_buffer* buffer) {
-    show_message(ed, 20);
+    show_message(ed, msg::removing_buffer);
     if (ed.buffer_list == buffer) {
         ed.buffer_list = buffer->next_buffer;
         ed.cur_buffer = ed.buffer_list;
@@ -124,7 +124,7 @@ void free_buffer(editor& ed, edit_buffer* buffer) {
         other.win_index = ed.cur_buffer->cur_index;
         other.win_line_no = ed.cur_buffer->cur_line_no;
     }
-    show_message(ed, 21);
+    show_message(ed, msg::buffer_removed);
 }
 
 }  // namespace mivo

@@ -20,7 +20,7 @@ constexpr int name_prompt_col = 20, name_prompt_max = 62;
 bool name_buffer(editor& ed) {
     edit_buffer& b = *ed.cur_buffer;
     b.modified = true;
-    prompt_line(ed, name_prompt_col, name_prompt_max, false, ed.prompt_buf, 10);
+    prompt_line(ed, name_prompt_col, name_prompt_max, false, ed.prompt_buf, msg::rename_buffer);
     if (!has_answer(ed.prompt_buf)) return false;
     b.file_name = ed.prompt_buf;
     return true;
@@ -29,7 +29,7 @@ bool name_buffer(editor& ed) {
 // A truncated buffer holds only the start of its file: ask before writing.
 bool may_truncate(editor& ed) {
     if (!ed.cur_buffer->truncated) return true;
-    show_message(ed, 60);
+    show_message(ed, msg::truncate_file);
     return std::toupper(get_key(ed)) != 'N';
 }
 
@@ -86,15 +86,15 @@ void print_buffer(editor& ed) {
 }
 
 void load_chosen_file(editor& ed, const std::string& name) {
-    ed.io_msg = 0;
+    ed.io_msg = msg::help_hint;
     if (has_answer(name)) {
-        show_message(ed, 2);
+        show_message(ed, msg::loading_file);
         hide_cursor(ed);
         if (open_buffer(ed, name)) {
             edit_buffer& b = *ed.cur_buffer;
             if (!load_file(ed, b, b.file_name, b.first_line, true)) free_buffer(ed, &b);
         } else {
-            ed.io_msg = 7;  // the new buffer could not be had; say so rather than nothing
+            ed.io_msg = msg::no_memory;  // the new buffer could not be had; say so rather than nothing
         }
     }
     show_message(ed, ed.io_msg);
@@ -104,9 +104,9 @@ void load_chosen_file(editor& ed, const std::string& name) {
 }
 
 void insert_chosen_file(editor& ed, const std::string& name) {
-    ed.io_msg = 0;
+    ed.io_msg = msg::help_hint;
     if (has_answer(name)) {
-        show_message(ed, 2);
+        show_message(ed, msg::loading_file);
         hide_cursor(ed);
         edit_buffer& b = *ed.cur_buffer;
         load_file(ed, b, name, b.cur_line, false);

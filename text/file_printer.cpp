@@ -19,8 +19,8 @@ namespace mivo {
 
 namespace {
 
-constexpr int message_saving = 3, message_open_failed = 18, message_write_failed = 19,
-              message_saved = 22;
+constexpr msg message_saving = msg::saving_file, message_open_failed = msg::error_opening_file,
+              message_write_failed = msg::disk_full, message_saved = msg::file_saved;
 
 const char* printer_command() {
     const char* command = std::getenv("MIVO_PRINTER");
@@ -66,7 +66,7 @@ bool wait_success(pid_t child) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-int print_to_command(editor& ed, const text_line* first, const text_line* last, line_ends ends) {
+msg print_to_command(editor& ed, const text_line* first, const text_line* last, line_ends ends) {
     int text_pipe[2], report_pipe[2];
     if (pipe2(text_pipe, O_CLOEXEC) != 0) return message_open_failed;
     if (pipe2(report_pipe, O_CLOEXEC) != 0) {
@@ -102,7 +102,7 @@ int print_to_command(editor& ed, const text_line* first, const text_line* last, 
 
 int print_lines(editor& ed, text_line* first, text_line* last, line_ends ends) {
     ed.save_reserve.release();
-    const int outcome = print_to_command(ed, first, last, ends);
+    const msg outcome = print_to_command(ed, first, last, ends);
     show_message(ed, outcome);
     ed.save_reserve = budget_block(ed.budget, 512);
     return outcome == message_saved ? 1 : 0;

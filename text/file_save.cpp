@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "core/editor.h"
@@ -25,8 +26,8 @@ namespace mivo {
 
 namespace {
 
-constexpr int message_saving = 3, message_open_failed = 18, message_write_failed = 19,
-              message_saved = 22;
+constexpr msg message_saving = msg::saving_file, message_open_failed = msg::error_opening_file,
+              message_write_failed = msg::disk_full, message_saved = msg::file_saved;
 
 std::string directory_of(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -84,15 +85,19 @@ struct save_job {
     line_ends ends;
 };
 
-// Temporary file, then rename. -1: the directory would not take a new file,
+// Temporary file, then rename. Nothing: the directory would not take a new file,
 // or the name would not be replaced (the caller may write in place);
 // otherwise the message number.
-int replace_by_rename(save_job& job, const std::string& path, const struct stat* old) {
+std::optional<msg> replace_by_rename(save_job& job, const std::string& path,
+                                     const struct stat* old) {
     const std::string dir = directory_of(path);
     // Cut long names so that the temporary name stays within NAME_MAX.
     std::string temp = dir + "/." + base_name_of(path).substr(0, 200) + ".mivo-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return errno == EACCES || errno == EPERM ? -1 : message_open_failed;
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM) return std::nullopt;
+        return message_open_failed;
+    }
     show_message(job.ed, message_saving);
     bool ok = write_lines(fd, job.first, job.last, job.ends);
     ok = ok && fsync(fd) == 0;
@@ -108,9 +113,9 @@ int replace_by_rename(save_job& job, const std::string& path, const struct stat*
         // directory (EPERM).
         const int error = errno;
         unlink(temp.c_str());
-        return error == EBUSY || error == EPERM || error == EACCES || error == EXDEV
-                   ? -1
-                   : message_write_failed;
+        if (error == EBUSY || error == EPERM || error == EACCES || error == EXDEV)
+            return std::nullopt;
+        return message_write_failed;
     }
     return sync_directory(dir) ? message_saved : message_write_failed;
 }
@@ -134,7 +139,7 @@ bool reserve_space(int fd, const struct stat& old, std::uint64_t size) {
     return true;
 }
 
-int write_in_place(save_job& job, const std::string& path) {
+msg write_in_place(save_job& job, const std::string& path) {
     // Non-blocking open: a FIFO without a reader fails instead of hanging.
     const int fd =
         open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, new_file_mode());
@@ -158,7 +163,7 @@ int write_in_place(save_job& job, const std::string& path) {
     return ok ? message_saved : message_write_failed;
 }
 
-int save_to(save_job& job, const std::string& name) {
+msg save_to(save_job& job, const std::string& name) {
     if (name.empty()) return message_open_failed;
     const std::string path = follow_links(name);
     struct stat st;
@@ -167,8 +172,8 @@ int save_to(save_job& job, const std::string& name) {
     if (!exists || (S_ISREG(st.st_mode) && st.st_nlink == 1)) {
         // Replacing a file we may not write would go behind its owner's back.
         if (exists && access(path.c_str(), W_OK) != 0) return message_open_failed;
-        const int outcome = replace_by_rename(job, path, exists ? &st : nullptr);
-        if (outcome >= 0) return outcome;
+        if (const auto outcome = replace_by_rename(job, path, exists ? &st : nullptr))
+            return *outcome;
     }
     return write_in_place(job, path);
 }
@@ -179,7 +184,7 @@ int save_file(editor& ed, const std::string& name, text_line* first, text_line* 
               line_ends ends) {
     ed.save_reserve.release();
     save_job job{ed, first, last, ends};
-    const int outcome = save_to(job, name);
+    const msg outcome = save_to(job, name);
     show_message(ed, outcome);
     ed.save_reserve = budget_block(ed.budget, 512);
     return outcome == message_saved ? 1 : 0;

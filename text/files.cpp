@@ -231,20 +231,20 @@ int load_opened(editor& ed, edit_buffer& b, piece_reader& reader, text_line* bef
     if (adopt_line_ends && end != read_end::read_error) b.lf_only = !reader.saw_crlf();
     if (c.count == 0) {
         if (end == read_end::whole) {
-            ed.io_msg = 17;
+            ed.io_msg = msg::file_loaded;
             return b.pristine ? 1 : 0;
         }
-        ed.io_msg = end == read_end::out_of_memory ? 7 : 16;
+        ed.io_msg = end == read_end::out_of_memory ? msg::no_memory : msg::file_not_found;
         return 0;
     }
     attach_chain(ed, b, c, before);
     if (end == read_end::whole) {
-        ed.io_msg = 17;
+        ed.io_msg = msg::file_loaded;
     } else {
         // What follows was never read: saving would cut the file short, so
         // the buffer asks before every save.
         b.truncated = true;
-        ed.io_msg = 6;
+        ed.io_msg = msg::file_truncated;
     }
     return 1;
 }
@@ -255,18 +255,18 @@ int load_file(editor& ed, edit_buffer& buffer, const std::string& name, text_lin
               bool adopt_line_ends) {
     budget_block line_buffer(ed.budget, piece_limit + 1);
     if (!line_buffer.held()) {
-        ed.io_msg = 7;
+        ed.io_msg = msg::no_memory;
         return 0;
     }
     const int fd = open_for_reading(name);
     if (fd < 0) {
-        ed.io_msg = 16;
+        ed.io_msg = msg::file_not_found;
         return 0;
     }
     piece_reader reader(fd);
     int result = 0;
     if (!reader.ready())
-        ed.io_msg = 7;
+        ed.io_msg = msg::no_memory;
     else
         result = load_opened(ed, buffer, reader, before, adopt_line_ends);
     close(fd);

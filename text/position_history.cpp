@@ -59,7 +59,7 @@ void go_to_line(editor& ed, std::int32_t n) {
 }
 
 void go_to_line_command(editor& ed) {
-    prompt_line(ed, 16, 7, true, ed.prompt_buf, 15);
+    prompt_line(ed, 16, 7, true, ed.prompt_buf, msg::go_to_line);
     if (has_answer(ed.prompt_buf)) {
         // Seven digits at most: always a valid int32.
         const auto n = static_cast<std::int32_t>(std::strtol(ed.prompt_buf.c_str(), nullptr, 10));

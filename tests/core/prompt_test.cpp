@@ -19,7 +19,7 @@ prompt_run ask(editor_harness& h, std::string default_answer, std::initializer_l
     for (int code : keys) h.pc.push_code(code);
     prompt_run run{std::move(default_answer)};
     try {
-        run.result = prompt_line(h.ed, 18, maxlen, digits_only, run.answer, 4);
+        run.result = prompt_line(h.ed, 18, maxlen, digits_only, run.answer, msg::text_to_search);
     } catch (const script_end&) {
     }
     return run;
@@ -49,7 +49,7 @@ TEST_P(PromptAnswers, GiveTheExpectedAnswer) {
     const answer_case& c = GetParam();
     for (int code : c.keys) h.pc.push_code(code);
     std::string answer = c.start;
-    prompt_line(h.ed, 18, 61, false, answer, 4);
+    prompt_line(h.ed, 18, 61, false, answer, msg::text_to_search);
     EXPECT_EQ(answer, c.answer);
 }
 
@@ -110,7 +110,7 @@ TEST(Prompt, LongAnswerRunsOntoTheNextRow) {
     std::string answer(62, 'w');
     answer += "END";
     try {
-        prompt_line(h.ed, 21, 66, false, answer, 40);
+        prompt_line(h.ed, 21, 66, false, answer, msg::dos_command);
     } catch (const script_end&) {
     }
     EXPECT_EQ(h.message_row().substr(0, 20), " Enter DOS Command :");

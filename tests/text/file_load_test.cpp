@@ -244,12 +244,12 @@ TEST_F(file_test, NoMemoryForTheFirstLineLeavesTheBufferAsItWas) {
     ASSERT_TRUE(h.ed.budget.take(spare));
     edit_buffer& b = *h.ed.cur_buffer;
     EXPECT_EQ(load_file(h.ed, b, path("one.txt"), b.first_line, true), 0);
-    EXPECT_EQ(h.ed.io_msg, 7);
+    EXPECT_EQ(h.ed.io_msg, msg::no_memory);
     EXPECT_TRUE(b.pristine);
     EXPECT_EQ(b.line_count, 1);
     ASSERT_TRUE(h.ed.budget.take(h.ed.budget.free_bytes() - 100));
     EXPECT_EQ(load_file(h.ed, b, path("one.txt"), b.first_line, true), 0) << "no line buffer";
-    EXPECT_EQ(h.ed.io_msg, 7);
+    EXPECT_EQ(h.ed.io_msg, msg::no_memory);
 }
 
 }  // namespace
