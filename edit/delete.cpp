@@ -8,62 +8,44 @@
 #include "edit/undelete.h"
 #include "screen/video.h"
 #include "text/buffer.h"
+#include "text/change.h"
 #include "text/window.h"
 
 namespace mivo {
 
 namespace {
 
-void place_at_index(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    place_column(ed, screen_column(ed, b.cur_line, b.cur_index));
-}
-
 // Anything above the blank, the bytes from 128 up included; blanks, tabs and
 // the other control characters separate words.
 bool is_word_char(char c) { return static_cast<unsigned char>(c) > ' '; }
 
 // The buffer's only line gives way to a fresh empty one; it is not stacked.
-void replace_only_line(editor& ed, text_line* line) {
+void replace_only_line(editor& ed) {
     edit_buffer& b = *ed.cur_buffer;
     ed.redraw_all = true;
-    text_line* fresh = new_line(ed, "\n", 1, 8);
-    if (!fresh) fatal_exit(ed, "Fatal System Error");
-    move_references(ed, line, 1, fresh, 1, 0);
-    b.first_line = b.last_line = b.cur_line = b.top_line = fresh;
+    if (!change::replace_only_line(ed, b)) fatal_exit(ed, "Fatal System Error");
     // hscroll too: the cursor's column 0 must be the start of the line.
     b.cursor_row = b.cursor_col = b.cur_index = b.hscroll = 0;
-    b.cur_line_no = 1;
-    b.line_count = 1;
-    free_line(ed, line);
 }
 
-// Takes `line`, which has at least one neighbour, out of the chain; the
-// cursor goes to the line below, or to the one above when it was the last.
-void unlink_cursor_line(editor& ed, text_line* line) {
+// Takes the cursor's line, which has at least one neighbour, out of the
+// chain: the line below takes the cursor's place (the primitive moves every
+// reference there), or the one above when it was the last line.
+text_line* unlink_cursor_line(editor& ed) {
     edit_buffer& b = *ed.cur_buffer;
-    --b.line_count;
-    text_line* above = line->prev_line;
-    text_line* below = line->next_line;
-    if (above && below) {
-        if (b.top_line == line) b.top_line = below;
-        above->next_line = below;
-        below->prev_line = above;
-        b.cur_line = below;
-    } else if (below) {
-        below->prev_line = nullptr;
-        b.cur_line = b.first_line = b.top_line = below;
-    } else {
-        ed.redraw_all = true;
-        --b.cur_line_no;
-        above->next_line = nullptr;
-        b.cur_line = b.last_line = above;
-        // The view moves back a line where it can; the cursor keeps its row.
-        if (b.top_line->prev_line)
-            b.top_line = b.top_line->prev_line;
-        else if (b.cursor_row > 0)
-            --b.cursor_row;
-    }
+    const bool last = !b.cur_line->next_line;
+    const bool view_starts_here = b.top_line == b.cur_line;
+    text_line* gone = change::unlink_lines(ed, b, {b.cur_line, b.cur_line_no}, 1).first;
+    if (!last) return gone;
+    ed.redraw_all = true;
+    // The view moves back a line where it can and the cursor keeps its row;
+    // a view that began at the deleted line already begins at the new last.
+    if (view_starts_here) return gone;
+    if (b.top_line->prev_line)
+        b.top_line = b.top_line->prev_line;
+    else if (b.cursor_row > 0)
+        --b.cursor_row;
+    return gone;
 }
 
 }  // namespace
@@ -79,14 +61,12 @@ void delete_line(editor& ed, text_line* line) {
     }
     b.modified = true;
     if (!line->prev_line && !line->next_line) {
-        replace_only_line(ed, line);
+        replace_only_line(ed);
         return;
     }
-    const std::int32_t line_no = b.cur_line_no;
-    unlink_cursor_line(ed, line);
-    move_references(ed, line, line_no, b.cur_line, b.cur_line_no, 0);
+    text_line* gone = unlink_cursor_line(ed);
     fit_cursor_column(ed);
-    undel_push(ed, line);
+    undel_push(ed, gone);
 }
 
 void delete_word(editor& ed) {

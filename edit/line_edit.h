@@ -1,18 +1,17 @@
-// The primitives through which every command changes the characters of a
-// line: store one character, remove one (or join with the next line), split a
-// line in two, link a node into the chain, and redraw the cursor's line.
+// The line operations every typing and deletion command is made of: store a
+// character at the cursor's line (inserting or overwriting by insert_mode),
+// remove one (or join with the next line), break the cursor's line in two,
+// and redraw the cursor's line. They work on the current buffer and carry
+// the user-facing rules (the 509-character limit, insert mode switched on at
+// a line's end, message 7); the text itself changes through text/change.h.
 //
 // Line storage follows the text in steps of 8 bytes:
 //   insertion into a full room    capacity + 8
-//   after deleting a character    down to 8 * (L / 8 + 1) when smaller
-//   a join of L1 and L2           8 * ((L1 + L2) / 8 + 1)
+//   after deleting a character    down to rounded_room(L) when smaller
+//   a join of L1 and L2           rounded_room(L1 + L2)
 //   the second half of a split    capacity_for(its text)
-// (L counts the newline). Growing a line moves only its text room, so the
-// node itself, and every pointer to it, stays valid; a join frees the lower
-// node and moves every reference to it onto the joined line.
+// (L counts the newline; text/buffer.h has the rounding).
 #pragma once
-
-#include <cstdint>
 
 namespace mivo {
 
@@ -35,21 +34,7 @@ void delete_char(editor& ed, text_line* line, int index);
 // after it. Returns 1, or 0 for a full line or no memory. In overwrite mode
 // inside a line nothing is broken (and 1 is returned).
 int split_line(editor& ed);
-// Links a detached node directly before (before = 1) or after line.
-void link_line(editor& ed, text_line* line, text_line* node, int before);
 // Redraws the cursor's screen row from the cursor's line.
 void draw_cur_line(editor& ed);
-// Line `gone` (number gone_no) leaves the chain and `heir`, line heir_no once
-// gone is out, takes over every reference to it: the cursor's and the view's
-// line, the block marks, and the other window's cursor, which lands `offset`
-// characters into heir (where a join put gone's text) and stays within it.
-// Numbers of the lines below gone move up by one. Call it before gone is
-// freed or stacked.
-void move_references(editor& ed, text_line* gone, std::int32_t gone_no, text_line* heir,
-                     std::int32_t heir_no, int offset);
-// Keeps the line numbers the buffer remembers beside pointers (the block
-// anchor's, the other window's when it shows this buffer) right when lines
-// are added or removed: every such number above `no` moves by delta.
-void shift_line_numbers_below(editor& ed, std::int32_t no, int delta);
 
 }  // namespace mivo

@@ -3,9 +3,9 @@
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
-#include "edit/line_edit.h"
 #include "screen/video.h"
 #include "text/buffer.h"
+#include "text/change.h"
 #include "text/motion.h"
 #include "text/window.h"
 
@@ -18,28 +18,32 @@ text_line* copy_line(editor& ed, const text_line* line) {
     return new_line(ed, line->text, static_cast<std::size_t>(line_length(line)), line->capacity);
 }
 
+// Copies of the lines from first on, up to last (or the end of the chain,
+// or the first copy memory refuses, with message 7).
+line_chain copy_lines(editor& ed, const text_line* first, const text_line* last, bool& whole) {
+    line_chain copies;
+    whole = false;
+    for (const text_line* line = first; line; line = line == last ? nullptr : line->next_line) {
+        text_line* copy = copy_line(ed, line);
+        if (!copy) {
+            show_message(ed, msg::no_memory);
+            return copies;
+        }
+        append_line(copies, copy);
+    }
+    whole = true;
+    return copies;
+}
+
 }  // namespace
 
 copy_result copy_to_register(editor& ed, const text_line* first, const text_line* last, int n) {
     clear_register(ed, n);
     show_message(ed, msg::copying_text);
-    text_line* tail = copy_line(ed, first);
-    if (!tail) {
-        show_message(ed, msg::no_memory);
-        return copy_result::nothing;
-    }
-    ed.text_reg[n] = tail;
-    for (const text_line* line = first; line != last && line->next_line;) {
-        line = line->next_line;
-        text_line* copy = copy_line(ed, line);
-        if (!copy) {
-            show_message(ed, msg::no_memory);
-            return copy_result::cut_short;
-        }
-        copy->prev_line = tail;
-        tail->next_line = copy;
-        tail = copy;
-    }
+    bool whole = false;
+    ed.text_reg[n] = copy_lines(ed, first, last, whole).first;
+    if (!ed.text_reg[n]) return copy_result::nothing;
+    if (!whole) return copy_result::cut_short;
     show_message(ed, msg::help_hint);
     return copy_result::whole;
 }
@@ -58,31 +62,18 @@ void clear_register(editor& ed, int n) {
 int paste_lines(editor& ed, const text_line* head) {
     edit_buffer& b = *ed.cur_buffer;
     show_message(ed, msg::copying_text);
-    text_line* const below = b.cur_line;
-    const bool view_starts_here = b.top_line == below;
-    int copies = 0;
-    text_line* first = nullptr;
-    for (const text_line* line = head; line; line = line->next_line) {
-        text_line* copy = copy_line(ed, line);
-        if (!copy) {
-            show_message(ed, msg::no_memory);
-            break;
-        }
-        // Each copy goes directly above the old cursor line, so after the
-        // ones before it: the register's order is kept.
-        link_line(ed, below, copy, 1);
-        if (!first) first = copy;
-        ++copies;
-    }
-    if (!first) return 0;
+    bool whole = false;
+    const line_chain copies = copy_lines(ed, head, nullptr, whole);
+    if (copies.count == 0) return 0;
     b.modified = true;
     b.pristine = false;
-    if (view_starts_here) b.top_line = first;
-    b.line_count += copies;
-    b.cur_line = first;
-    // The first copy takes the cursor's number; every line from there down
-    // moved by the number of copies.
-    shift_line_numbers_below(ed, b.cur_line_no - 1, copies);
+    const bool view_starts_here = b.top_line == b.cur_line;
+    const std::int32_t line_no = b.cur_line_no;
+    change::link_lines(ed, b, {b.cur_line, line_no}, copies);
+    // The first copy takes the cursor's place, number and row.
+    b.cur_line = copies.first;
+    b.cur_line_no = line_no;
+    if (view_starts_here) b.top_line = copies.first;
     fit_cursor_column(ed);
     return 1;
 }

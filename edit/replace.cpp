@@ -11,6 +11,7 @@
 #include "edit/search.h"
 #include "screen/video.h"
 #include "text/buffer.h"
+#include "text/change.h"
 #include "text/motion.h"
 #include "text/window.h"
 
@@ -18,32 +19,7 @@ namespace mivo {
 
 namespace {
 
-// line_store_char stores by insert_mode; a replacement chooses the mode
-// itself, and the user's mode (with its cursor shape) comes back afterwards.
-class insert_mode_as {
-public:
-    insert_mode_as(editor& ed, bool insert) : ed_(ed), saved_(ed.insert_mode) {
-        ed.insert_mode = insert;
-    }
-    ~insert_mode_as() { ed_.insert_mode = saved_; }
-    insert_mode_as(const insert_mode_as&) = delete;
-    insert_mode_as& operator=(const insert_mode_as&) = delete;
-
-private:
-    editor& ed_;
-    bool saved_;
-};
-
 int text_length(const std::string& text) { return static_cast<int>(std::strlen(text.c_str())); }
-
-// The capacity the line reaches when count characters are inserted into it
-// one by one (line_store_char grows a full room by 8).
-std::uint16_t capacity_after_inserts(const text_line* line, int count) {
-    int capacity = line->capacity;
-    for (int length = line_length(line); count > 0; ++length, --count)
-        if (capacity <= length + 1) capacity += 8;
-    return static_cast<std::uint16_t>(capacity);
-}
 
 // The window is shown at once with the cursor on the match, before the text
 // under it changes.
@@ -56,11 +32,10 @@ void show_found(editor& ed) {
 
 }  // namespace
 
-// The result is that of deleting old_text and inserting new_text from its
-// last character to its first at the cursor, but the steps are ordered so
-// that nothing changes unless all of it can be done: the characters the two
-// texts share in length are overwritten, then the surplus of old_text is
-// deleted or that of new_text inserted into room taken beforehand.
+// The result is that of deleting old_text and inserting new_text at the
+// cursor, and nothing changes unless all of it can be done. A match that ends
+// with the line's newline joins the next line on first; the joined line's
+// room is then taken large enough for the replacement as well.
 void replace_found(editor& ed, const std::string& old_text, const std::string& new_text) {
     edit_buffer& b = *ed.cur_buffer;
     text_line* line = b.cur_line;
@@ -68,7 +43,6 @@ void replace_found(editor& ed, const std::string& old_text, const std::string& n
     const int length = line_length(line);
     const int old_count = std::min(text_length(old_text), length - at);
     const int new_count = text_length(new_text);
-    // A match may end with the line's newline: deleting it joins the next line on.
     const bool takes_newline = old_count > 0 && at + old_count == length;
     const int plain = old_count - (takes_newline ? 1 : 0);
     text_line* const next = line->next_line;
@@ -79,30 +53,22 @@ void replace_found(editor& ed, const std::string& old_text, const std::string& n
         return;
     }
     if (takes_newline && next) {
-        delete_char(ed, line, length - 1);
-        if (line->next_line == next) {  // no memory for the joined line
+        if (change::join_next(ed, b, {line, b.cur_line_no}, std::max(inserted, 0)) !=
+            change_result::done) {
             show_message(ed, msg::no_memory);
             return;
         }
+        b.modified = true;
     }
-    if (inserted > 0) {
-        const std::uint16_t room = capacity_after_inserts(line, inserted);
-        if (room != line->capacity && !resize_line(ed, line, room)) {
-            show_message(ed, msg::no_memory);
-            return;
-        }
+    const change_result result =
+        change::replace_chars(ed, b, line, at, plain, std::string_view(new_text.c_str(), new_count));
+    if (result == change_result::no_memory || result == change_result::too_long) {
+        show_message(ed, msg::no_memory);
+        return;
     }
-    const char* text = new_text.c_str();
-    const int shared = std::min(plain, new_count);
-    {
-        insert_mode_as overwrite(ed, false);
-        for (int i = 0; i < shared; ++i) line_store_char(ed, line, at + i, text[i]);
-    }
-    for (int i = shared; i < plain; ++i) delete_char(ed, line, at + shared);
-    {
-        insert_mode_as insert(ed, true);
-        for (int i = new_count - 1; i >= shared; --i) line_store_char(ed, line, at + shared, text[i]);
-    }
+    if (result == change_result::kept_larger_room) show_message(ed, msg::no_memory);
+    if (plain > 0 || new_count > 0) b.modified = true;
+    if (new_count > 0) b.pristine = false;
     draw_cur_line(ed);
 }
 

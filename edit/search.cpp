@@ -38,15 +38,8 @@ void show_match(editor& ed, text_line* line, std::int32_t line_no, int index) {
     b.cur_index = index;
     b.cur_line = line;
     b.cur_line_no = line_no;
-    place_column(ed, screen_column(ed, line, index));
-    const int half = window_last_row(ed) / 2;
-    b.top_line = line;
-    int k = 0;
-    while (k < half && b.top_line->prev_line) {
-        b.top_line = b.top_line->prev_line;
-        ++k;
-    }
-    b.cursor_row = k;
+    place_at_index(ed);
+    centre_cursor_line(ed);
 }
 
 }  // namespace

@@ -12,11 +12,6 @@ namespace mivo {
 
 namespace {
 
-void place_at_index(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    place_column(ed, screen_column(ed, b.cur_line, b.cur_index));
-}
-
 // After a tab was stored: the cursor goes to the next tab stop, the display
 // columns tab_width - 1, 2 * tab_width - 1, ...
 void advance_to_tab_stop(editor& ed) {
@@ -91,7 +86,6 @@ void break_line(editor& ed) {
     if (split && b.cur_line->next_line) {
         // In overwrite mode inside a line nothing was broken: the cursor
         // only goes to the next line.
-        if (ed.insert_mode) ++b.line_count;
         step_to_next_line(ed);
         ed.redraw_all = true;
     }

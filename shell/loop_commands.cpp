@@ -44,8 +44,7 @@ void set_tab_width(editor& ed) {
     ed.tab_width = code - '0';
     show_message(ed, msg::tabs_changed);
     ed.redraw_all = true;
-    edit_buffer& b = *ed.cur_buffer;
-    place_column(ed, screen_column(ed, b.cur_line, b.cur_index));
+    place_at_index(ed);
 }
 
 void cancel_block(editor& ed) {

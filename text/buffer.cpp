@@ -116,13 +116,19 @@ void free_buffer(editor& ed, edit_buffer* buffer) {
         ed.cur_buffer = before;
     }
     destroy_buffer(ed, buffer);
-    edit_window& other = ed.other_window();
-    if (ed.split_mode && other.win_buffer == buffer && ed.cur_buffer) {
-        other.win_buffer = ed.cur_buffer;
-        other.win_line = ed.cur_buffer->cur_line;
-        other.win_row = ed.cur_buffer->cursor_row;
-        other.win_index = ed.cur_buffer->cur_index;
-        other.win_line_no = ed.cur_buffer->cur_line_no;
+    // No record may keep the removed buffer: the other window of a split
+    // shows the new current buffer where its cursor is, and a record not in
+    // use forgets its line.
+    for (edit_window& w : ed.windows) {
+        if (w.win_buffer != buffer) continue;
+        w.win_buffer = ed.cur_buffer;
+        w.win_line = nullptr;
+        if (ed.split_mode && &w == &ed.other_window() && ed.cur_buffer) {
+            w.win_line = ed.cur_buffer->cur_line;
+            w.win_row = ed.cur_buffer->cursor_row;
+            w.win_index = ed.cur_buffer->cur_index;
+            w.win_line_no = ed.cur_buffer->cur_line_no;
+        }
     }
     show_message(ed, msg::buffer_removed);
 }

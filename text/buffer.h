@@ -19,8 +19,10 @@
 // inserted after the current one.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace mivo {
@@ -36,6 +38,21 @@ struct text_line {
 
 inline constexpr int stack_slots = 150;  // both stacks keep their last slot free
 inline constexpr int stack_limit = stack_slots - 1;
+
+// Pushes onto one of the buffer's stacks (oldest entry first, at most
+// stack_limit entries). A full stack drops its oldest entry to make room; the
+// dropped entry is returned.
+template <class T>
+std::optional<T> push_bounded(std::array<T, stack_slots>& stack, int& count, T entry) {
+    if (count < stack_limit) {
+        stack[count++] = entry;
+        return std::nullopt;
+    }
+    const T oldest = stack[0];
+    std::move(stack.begin() + 1, stack.begin() + stack_limit, stack.begin());
+    stack[stack_limit - 1] = entry;
+    return oldest;
+}
 
 struct edit_buffer {
     edit_buffer* next_buffer = nullptr;
@@ -64,10 +81,17 @@ struct edit_buffer {
     bool lf_only = false;  // written back with bare LF line ends, as it was loaded
 };
 
-// Capacity for a node made for a text of `length` characters (newline
-// included): the smallest multiple of 8 above length + 1.
+// The largest room a line can have (capacity is 16 bits, a multiple of 8).
+inline constexpr int max_capacity = 65528;
+
+// Rooms go in steps of 8: the smallest multiple of 8 above n. A node made for
+// a text of L characters (newline included) gets rounded_room(L + 1); a line
+// shrinks to rounded_room(L) after a deletion; a join of L1 and L2 gets
+// rounded_room(L1 + L2).
+inline int rounded_room(int n) { return 8 * (n / 8 + 1); }
+
 inline std::uint16_t capacity_for(std::size_t length) {
-    return static_cast<std::uint16_t>(8 * ((length + 1) / 8 + 1));
+    return static_cast<std::uint16_t>(rounded_room(static_cast<int>(length) + 1));
 }
 
 // Line nodes and their text rooms come from the editor's memory budget.

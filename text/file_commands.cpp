@@ -111,7 +111,7 @@ void insert_chosen_file(editor& ed, const std::string& name) {
         edit_buffer& b = *ed.cur_buffer;
         load_file(ed, b, name, b.cur_line, false);
         b.cur_index = 0;
-        place_column(ed, screen_column(ed, b.cur_line, 0));
+        place_at_index(ed);
     }
     show_message(ed, ed.io_msg);
     ed.work_name.clear();

@@ -11,7 +11,7 @@
 #include <new>
 
 #include "core/editor.h"
-#include "edit/line_edit.h"
+#include "text/change.h"
 
 namespace mivo {
 
@@ -149,64 +149,44 @@ std::size_t piece_reader::drop_carriage_returns(char* data, std::size_t length) 
     return static_cast<std::size_t>(out - data);
 }
 
-// The lines read so far, not yet part of any buffer.
-struct chain {
-    text_line* first = nullptr;
-    text_line* last = nullptr;
-    std::int32_t count = 0;
-};
-
 enum class read_end { whole, out_of_memory, read_error };
 
-read_end read_chain(editor& ed, piece_reader& reader, chain& c, std::int32_t room_for) {
+read_end read_chain(editor& ed, piece_reader& reader, line_chain& c, std::int32_t room_for) {
     const char* text;
     std::size_t length;
     while (reader.next(text, length)) {
         text_line* line =
             c.count < room_for ? new_line(ed, text, length, capacity_for(length)) : nullptr;
         if (!line) return read_end::out_of_memory;
-        line->prev_line = c.last;
-        (c.last ? c.last->next_line : c.first) = line;
-        c.last = line;
-        ++c.count;
+        append_line(c, line);
     }
     return reader.failed() ? read_end::read_error : read_end::whole;
 }
 
-// Where a line that is about to be freed or replaced is remembered outside
-// the chain, the first line of the file takes its place.
-void repoint(editor& ed, edit_buffer& b, text_line* old_line, text_line* new_line) {
-    if (b.block_anchor == old_line) b.block_anchor = new_line;
-    if (b.block_end == old_line) b.block_end = new_line;
-    for (edit_window& w : ed.windows)
-        if (w.win_buffer == &b && w.win_line == old_line) w.win_line = new_line;
+// The number of `line` in b: it is the cursor's line or the first one.
+std::int32_t number_of(const edit_buffer& b, const text_line* line) {
+    if (line == b.cur_line) return b.cur_line_no;
+    std::int32_t no = 1;
+    for (const text_line* p = b.first_line; p != line; p = p->next_line) ++no;
+    return no;
 }
 
-void attach_chain(editor& ed, edit_buffer& b, const chain& c, text_line* before) {
-    b.line_count += c.count;
+void attach_chain(editor& ed, edit_buffer& b, const line_chain& c, text_line* before) {
     if (b.pristine) {
-        repoint(ed, b, before, c.first);
-        --b.line_count;
-        free_line(ed, before);
+        // The file's lines take the place of the buffer's only, empty line,
+        // and every reference to it moves to the file's first line.
+        change::link_lines(ed, b, {nullptr, b.line_count + 1}, c);
+        free_line(ed, change::unlink_lines(ed, b, {b.first_line, 1}, 1).first);
         b.pristine = false;
-        b.first_line = b.cur_line = b.top_line = c.first;
-        b.last_line = c.last;
         return;
     }
-    // Line numbers kept beside pointers (the block anchor's, the other
-    // window's) move down with their lines at or below the insertion point,
-    // which is the cursor's line.
-    if (&b == ed.cur_buffer && before == b.cur_line)
-        shift_line_numbers_below(ed, b.cur_line_no - 1, c.count);
-    c.first->prev_line = before->prev_line;
-    if (before->prev_line)
-        before->prev_line->next_line = c.first;
-    else
-        b.first_line = b.top_line = c.first;
-    if (b.top_line == before) b.top_line = c.first;
-    c.last->next_line = before;
-    before->prev_line = c.last;
+    // The file's first line takes the cursor's place, number and row.
+    const std::int32_t line_no = number_of(b, before);
+    const bool view_starts_here = b.top_line == before;
+    change::link_lines(ed, b, {before, line_no}, c);
+    if (view_starts_here) b.top_line = c.first;
     b.cur_line = c.first;
+    b.cur_line_no = line_no;
 }
 
 int open_for_reading(const std::string& name) {
@@ -225,7 +205,7 @@ int open_for_reading(const std::string& name) {
 
 int load_opened(editor& ed, edit_buffer& b, piece_reader& reader, text_line* before,
                 bool adopt_line_ends) {
-    chain c;
+    line_chain c;
     const std::int32_t room_for = std::numeric_limits<std::int32_t>::max() - b.line_count;
     const read_end end = read_chain(ed, reader, c, room_for);
     if (adopt_line_ends && end != read_end::read_error) b.lf_only = !reader.saw_crlf();

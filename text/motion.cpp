@@ -30,11 +30,6 @@ void step_to_next_line(editor& ed) {
 
 namespace {
 
-void place_at_index(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    place_column(ed, screen_column(ed, b.cur_line, b.cur_index));
-}
-
 // Digits, capitals, small letters and the punctuation between them.
 bool is_word_char(char c) {
     const auto u = static_cast<unsigned char>(c);

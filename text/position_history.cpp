@@ -14,13 +14,7 @@ namespace mivo {
 
 void push_position(editor& ed) {
     edit_buffer& b = *ed.cur_buffer;
-    if (b.pos_count < stack_limit) {
-        b.pos_stack[b.pos_count++] = b.cur_line_no;
-        return;
-    }
-    // Full: the oldest entry goes.
-    std::copy(b.pos_stack.begin() + 1, b.pos_stack.begin() + stack_limit, b.pos_stack.begin());
-    b.pos_stack[stack_limit - 1] = b.cur_line_no;
+    push_bounded(b.pos_stack, b.pos_count, b.cur_line_no);
 }
 
 namespace {
@@ -41,10 +35,8 @@ text_line* find_line(const edit_buffer& b, std::int32_t n) {
 
 }  // namespace
 
-void go_to_line(editor& ed, std::int32_t n) {
+void centre_cursor_line(editor& ed) {
     edit_buffer& b = *ed.cur_buffer;
-    if (n < 1 || n > b.line_count) n = b.line_count;
-    b.cur_line = find_line(b, n);
     const int half = window_last_row(ed) / 2;
     b.top_line = b.cur_line;
     int k = 0;
@@ -53,6 +45,13 @@ void go_to_line(editor& ed, std::int32_t n) {
         ++k;
     }
     b.cursor_row = k;
+}
+
+void go_to_line(editor& ed, std::int32_t n) {
+    edit_buffer& b = *ed.cur_buffer;
+    if (n < 1 || n > b.line_count) n = b.line_count;
+    b.cur_line = find_line(b, n);
+    centre_cursor_line(ed);
     b.cursor_col = b.cur_index = b.hscroll = 0;
     b.cur_line_no = n;
     ed.redraw_all = true;

@@ -53,6 +53,11 @@ void place_column(editor& ed, int column) {
     ed.redraw_all = true;
 }
 
+void place_at_index(editor& ed) {
+    edit_buffer& b = *ed.cur_buffer;
+    place_column(ed, screen_column(ed, b.cur_line, b.cur_index));
+}
+
 void fit_cursor_column(editor& ed) {
     edit_buffer& b = *ed.cur_buffer;
     const int n = end_index(b.cur_line);
@@ -60,7 +65,7 @@ void fit_cursor_column(editor& ed) {
         b.cur_index = n;
     else
         b.cur_index = text_index(ed, b.cur_line, b.cursor_col + b.hscroll);
-    place_column(ed, screen_column(ed, b.cur_line, b.cur_index));
+    place_at_index(ed);
     ed.redraw_all = true;
 }
 

@@ -34,6 +34,8 @@ int screen_column(const editor& ed, const text_line* line, int index);
 int text_index(const editor& ed, const text_line* line, int column);
 void place_column(editor& ed, int column);
 void fit_cursor_column(editor& ed);
+// The cursor column follows cur_index (place_column of its display column).
+void place_at_index(editor& ed);
 // Last text row of the current window, counted from its first row.
 int window_last_row(editor& ed);
 
