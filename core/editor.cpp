@@ -31,6 +31,11 @@ void budget_block::release() {
     bytes_ = 0;
 }
 
+bool display_size_changed(const editor& ed) {
+    const int rows = ed.pc.display_rows();
+    return rows >= min_rows && rows != ed.geometry.rows;
+}
+
 editor::editor(machine& machine_)
     : video_attributes(attributes_for_mode(3)), pc(machine_), budget(machine_.memory_available()) {}
 

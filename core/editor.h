@@ -118,4 +118,8 @@ struct editor : video_attributes {
     int message_row() { return current_window().bottom_row - 1; }
 };
 
+// The display offers a usable height other than the screen's (text/layout.h
+// lays the screen out again for it).
+bool display_size_changed(const editor& ed);
+
 }  // namespace mivo

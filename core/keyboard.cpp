@@ -3,7 +3,6 @@
 #include "core/editor.h"
 #include "core/messages.h"
 #include "screen/clock.h"
-#include "text/layout.h"
 
 namespace mivo {
 

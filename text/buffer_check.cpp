@@ -1,5 +1,6 @@
 #include "text/buffer_check.h"
 
+#include <array>
 #include <cstring>
 
 #include "core/editor.h"
@@ -18,6 +19,31 @@ std::string line_fault(const text_line* line) {
     return {};
 }
 
+// A line that the buffer remembers outside its cursor, and where it stands.
+struct remembered {
+    const text_line* line;
+    std::int32_t no = 0;  // its position in the chain once walked; 0: not in it
+};
+
+// The other references a change must keep right: the block marks and the
+// window records that show this buffer (line, number, index).
+std::string reference_fault(const editor& ed, const edit_buffer& b, const remembered& anchor,
+                            const remembered& block_end, const std::array<remembered, 2>& views) {
+    if (b.block_anchor && anchor.no == 0) return "the block anchor is not in the chain";
+    if (b.block_anchor && anchor.no != b.block_anchor_no)
+        return "block_anchor_no is not the anchor line's position";
+    if (b.block_end && block_end.no == 0) return "the block end is not in the chain";
+    for (int w = 0; w < 2; ++w) {
+        const edit_window& record = ed.windows[w];
+        if (record.win_buffer != &b || !record.win_line) continue;
+        if (views[w].no == 0) return "a window record's line is not in the chain";
+        if (views[w].no != record.win_line_no) return "a window record's line number is wrong";
+        if (record.win_index < 0 || record.win_index > end_index(record.win_line))
+            return "a window record's index is outside its line";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string buffer_fault(const editor& ed, const edit_buffer& b, int window_rows) {
@@ -26,12 +52,17 @@ std::string buffer_fault(const editor& ed, const edit_buffer& b, int window_rows
     std::int32_t cur_no = 0;
     bool top_seen = false;
     const text_line* last = nullptr;
+    remembered anchor{b.block_anchor}, block_end{b.block_end};
+    std::array<remembered, 2> views{remembered{ed.windows[0].win_line},
+                                    remembered{ed.windows[1].win_line}};
     for (const text_line* p = b.first_line; p; p = p->next_line) {
         ++count;
         if (p->next_line && p->next_line->prev_line != p) return "a line's successor does not link back";
         if (std::string fault = line_fault(p); !fault.empty()) return fault;
         if (p == b.cur_line) cur_no = count;
         if (p == b.top_line) top_seen = true;
+        for (remembered* r : {&anchor, &block_end, &views[0], &views[1]})
+            if (p == r->line) r->no = count;
         last = p;
     }
     if (last != b.last_line) return "the last line is not the chain's end";
@@ -50,7 +81,7 @@ std::string buffer_fault(const editor& ed, const edit_buffer& b, int window_rows
     for (int i = 0; i < stack_slots; ++i)
         if ((b.undel_stack[i] != nullptr) != (i < b.undel_count)) return "the undelete stack has gaps";
     if (b.pos_count < 0 || b.pos_count > stack_limit) return "pos_count is out of range";
-    return {};
+    return reference_fault(ed, b, anchor, block_end, views);
 }
 
 }  // namespace mivo

@@ -78,11 +78,6 @@ void draw_other_window(editor& ed) {
     ed.redraw_pending = pending;
 }
 
-bool display_size_changed(editor& ed) {
-    const int rows = ed.pc.display_rows();
-    return rows >= min_rows && rows != ed.geometry.rows;
-}
-
 void follow_display_size(editor& ed) {
     if (!display_size_changed(ed)) return;
     const int rows = ed.pc.display_rows();

@@ -11,8 +11,6 @@ void set_single_window(editor& ed);
 // Ends a split screen: window 0 takes the whole screen and is current; the
 // current buffer keeps its first line, now on row 0.
 void return_to_one_window(editor& ed);
-// The display offers a usable height other than the screen's.
-bool display_size_changed(editor& ed);
 // Lays the screen out again when the display's height changed: the windows
 // keep their first line, their cursor stays on a visible row, a split that no
 // longer fits returns to one window; then everything is drawn again.

@@ -80,6 +80,7 @@ TEST(OtherWindow, ItsLineFollowsAJoinAndItsNumberFollowsAddedAndRemovedLines) {
     EXPECT_EQ(other.win_index, 8) << "still on the same character";
     h.ed.windows[0].win_line = line_at(h, 8);
     h.ed.windows[0].win_line_no = 8;
+    h.ed.windows[0].win_index = 0;
     h.keys({key::enter});
     EXPECT_EQ(other.win_line_no, 9);
     h.keys({key::backspace});

@@ -179,5 +179,27 @@ TEST(Replace, WithoutMemoryForTheLongerLineNothingChanges) {
     EXPECT_EQ(buffer_lines(h.ed), (lines{"abcZef"})) << "a replacement of the same length needs none";
 }
 
+// The join comes first; when the replacement would then find no memory, the
+// join must not be left behind.
+TEST(Replace, AJoiningMatchWhoseReplacementFindsNoMemoryLeavesBothLines) {
+    editor_harness h;
+    start_with(h, {"abc", "def"});
+    // Room for the joined line, not for the replacement in it: even the
+    // freed second line would not make up the difference.
+    const std::size_t taken = h.ed.budget.free_bytes() - 8;
+    h.ed.budget.take(taken);
+    h.pass();
+    const long mem = read_status(h).mem;
+    const std::string long_text(60, 'x');
+    replace(h, "c\n", long_text);
+    EXPECT_EQ(h.message(), no_memory);
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"abc", "def"}));
+    EXPECT_EQ(read_status(h).mem, mem);
+    EXPECT_FALSE(h.ed.cur_buffer->modified) << "nothing was changed";
+    h.ed.budget.give(taken);
+    h.keys({key::ctrl_home, key::f6});
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"ab" + long_text + "def"}));
+}
+
 }  // namespace
 }  // namespace mivo::testing

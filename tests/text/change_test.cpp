@@ -1,0 +1,199 @@
+// The text primitives: what they leave in the chain, where every reference
+// into the buffer ends up, and that a refusal changes nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/buffer_fixture.h"
+#include "support/editor_harness.h"
+#include "text/buffer.h"
+#include "text/buffer_check.h"
+#include "text/change.h"
+
+namespace mivo::testing {
+namespace {
+
+using lines = std::vector<std::string>;
+
+text_line* nth_line(const edit_buffer& b, int n) {
+    text_line* p = b.first_line;
+    while (--n > 0) p = p->next_line;
+    return p;
+}
+
+int number_of(const edit_buffer& b, const text_line* line) {
+    int n = 1;
+    for (const text_line* p = b.first_line; p; p = p->next_line, ++n)
+        if (p == line) return n;
+    return 0;
+}
+
+struct spot {
+    int line_no, index;
+    bool operator==(const spot&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const spot& s) {
+    return out << "line " << s.line_no << " index " << s.index;
+}
+
+// An editor over "line 1" .. "line 6" whose other window's record stands on
+// line 4 at index 3 (the 'e'), the same buffer in both windows.
+struct two_views {
+    editor_harness h;
+    edit_buffer& b;
+
+    two_views() : b(start()) {
+        place_view({4, 3});
+        h.ed.split_mode = true;
+        h.ed.cur_window = 1;
+    }
+
+    edit_buffer& start() {
+        h.start({"x"});
+        fill_buffer(h.ed, {"line 1", "line 2", "line 3", "line 4", "line 5", "line 6"});
+        return *h.ed.cur_buffer;
+    }
+
+    void place_view(spot s) {
+        edit_window& w = h.ed.windows[0];
+        w.win_buffer = &b;
+        w.win_line = nth_line(b, s.line_no);
+        w.win_line_no = s.line_no;
+        w.win_index = s.index;
+    }
+
+    // Where the record is by the chain, checked against the number it keeps.
+    spot view() const {
+        const edit_window& w = h.ed.windows[0];
+        EXPECT_EQ(number_of(b, w.win_line), w.win_line_no) << "the record's number is stale";
+        return {number_of(b, w.win_line), w.win_index};
+    }
+
+    line_at at(int n) { return {nth_line(b, n), n}; }
+};
+
+struct reference_case {
+    const char* what;
+    spot view_before;
+    std::function<void(two_views&)> change;
+    lines text_after;
+    spot view_after;
+};
+
+TEST(Change, EveryReferenceFollowsItsLineAndCharacter) {
+    const reference_case cases[] = {
+        {"split before the view's character", {4, 3},
+         [](two_views& t) { change::split_line(t.h.ed, t.b, t.at(4), 2); },
+         {"line 1", "line 2", "line 3", "li", "ne 4", "line 5", "line 6"}, {5, 1}},
+        {"split after it", {4, 3},
+         [](two_views& t) { change::split_line(t.h.ed, t.b, t.at(4), 4); },
+         {"line 1", "line 2", "line 3", "line", " 4", "line 5", "line 6"}, {4, 3}},
+        {"split above it", {4, 3},
+         [](two_views& t) { change::split_line(t.h.ed, t.b, t.at(2), 0); },
+         {"line 1", "", "line 2", "line 3", "line 4", "line 5", "line 6"}, {5, 3}},
+        {"its line joined onto the one above", {4, 3},
+         [](two_views& t) { change::join_next(t.h.ed, t.b, t.at(3)); },
+         {"line 1", "line 2", "line 3line 4", "line 5", "line 6"}, {3, 9}},
+        {"a join below it", {4, 3},
+         [](two_views& t) { change::join_next(t.h.ed, t.b, t.at(5)); },
+         {"line 1", "line 2", "line 3", "line 4", "line 5line 6"}, {4, 3}},
+        {"its line among unlinked ones", {4, 3},
+         [](two_views& t) { change::unlink_lines(t.h.ed, t.b, t.at(3), 2); },
+         {"line 1", "line 2", "line 5", "line 6"}, {3, 3}},
+        {"unlinked to the end: the line above", {5, 3},
+         [](two_views& t) { change::unlink_lines(t.h.ed, t.b, t.at(5), 2); },
+         {"line 1", "line 2", "line 3", "line 4"}, {4, 3}},
+        {"lines unlinked above it", {4, 3},
+         [](two_views& t) { change::unlink_lines(t.h.ed, t.b, t.at(1), 3); },
+         {"line 4", "line 5", "line 6"}, {1, 3}},
+        {"removed text around it", {4, 3},
+         [](two_views& t) { change::replace_chars(t.h.ed, t.b, t.at(4).line, 1, 4, "-"); },
+         {"line 1", "line 2", "line 3", "l-4", "line 5", "line 6"}, {4, 1}},
+        {"an insertion at its character", {4, 3},
+         [](two_views& t) { change::replace_chars(t.h.ed, t.b, t.at(4).line, 3, 0, "ab"); },
+         {"line 1", "line 2", "line 3", "linabe 4", "line 5", "line 6"}, {4, 3}},
+        {"a shorter text before it", {4, 5},
+         [](two_views& t) { change::replace_chars(t.h.ed, t.b, t.at(4).line, 0, 4, "L"); },
+         {"line 1", "line 2", "line 3", "L 4", "line 5", "line 6"}, {4, 2}},
+    };
+    for (const reference_case& c : cases) {
+        two_views t;
+        t.place_view(c.view_before);
+        c.change(t);
+        EXPECT_EQ(buffer_lines(t.h.ed), c.text_after) << c.what;
+        EXPECT_EQ(t.view(), c.view_after) << c.what;
+        EXPECT_EQ(buffer_fault(t.h.ed, t.b, 1 << 30), "") << c.what;
+    }
+}
+
+TEST(Change, LinkedLinesMoveTheNumbersBelowAndAppendingEndsTheChain) {
+    two_views t;
+    t.b.block_anchor = nth_line(t.b, 5);
+    t.b.block_anchor_no = 5;
+    line_chain chain;
+    append_line(chain, new_line(t.h.ed, "new a\n", 6, 8));
+    append_line(chain, new_line(t.h.ed, "new b\n", 6, 8));
+    change::link_lines(t.h.ed, t.b, t.at(2), chain);
+    EXPECT_EQ(buffer_lines(t.h.ed),
+              (lines{"line 1", "new a", "new b", "line 2", "line 3", "line 4", "line 5", "line 6"}));
+    EXPECT_EQ(t.view(), (spot{6, 3}));
+    EXPECT_EQ(t.b.block_anchor_no, 7);
+    line_chain tail;
+    append_line(tail, new_line(t.h.ed, "end\n", 4, 8));
+    change::link_lines(t.h.ed, t.b, {nullptr, t.b.line_count + 1}, tail);
+    EXPECT_EQ(buffer_lines(t.h.ed).back(), "end");
+    EXPECT_EQ(t.b.last_line, tail.first);
+    EXPECT_EQ(buffer_fault(t.h.ed, t.b, 1 << 30), "");
+}
+
+// A change that cannot be had leaves text, references and the budget alone.
+TEST(Change, ARefusedChangeChangesNothing) {
+    two_views t;
+    const lines before = buffer_lines(t.h.ed);
+    t.h.ed.budget.take(t.h.ed.budget.free_bytes());
+    const auto used = t.h.ed.budget.used();
+    EXPECT_EQ(change::split_line(t.h.ed, t.b, t.at(4), 2), change_result::no_memory);
+    EXPECT_EQ(change::replace_chars(t.h.ed, t.b, t.at(4).line, 0, 0, "more than a room holds"),
+              change_result::no_memory);
+    EXPECT_EQ(change::join_next(t.h.ed, t.b, t.at(1), 40), change_result::no_memory);
+    EXPECT_FALSE(change::replace_only_line(t.h.ed, t.b));
+    EXPECT_EQ(buffer_lines(t.h.ed), before);
+    EXPECT_EQ(t.view(), (spot{4, 3}));
+    EXPECT_EQ(t.h.ed.budget.used(), used);
+}
+
+// A line's room is 16 bits: joins may make long lines, never a room that
+// does not fit in its capacity.
+TEST(Change, AJoinPastTheLargestRoomIsRefused) {
+    editor_harness h;
+    h.start({"x"});
+    fill_buffer(h.ed, {std::string(40000, 'a'), std::string(30000, 'b')});
+    edit_buffer& b = *h.ed.cur_buffer;
+    EXPECT_EQ(change::join_next(h.ed, b, {b.first_line, 1}), change_result::too_long);
+    EXPECT_EQ(b.line_count, 2);
+    EXPECT_EQ(line_length(b.first_line), 40001);
+}
+
+// The budget holds exactly what the rooms cost, through splits, joins,
+// growth and shrinking (a deletion shrinks "line 3" to 8, below the 16 it
+// was made with).
+TEST(Change, TheBudgetFollowsTheRoomsExactly) {
+    two_views t;
+    const auto used = t.h.ed.budget.used();
+    const std::uint16_t room = t.at(3).line->capacity;
+    ASSERT_EQ(change::split_line(t.h.ed, t.b, t.at(3), 2), change_result::done);
+    ASSERT_EQ(change::join_next(t.h.ed, t.b, t.at(3)), change_result::done);
+    ASSERT_EQ(change::replace_chars(t.h.ed, t.b, t.at(3).line, 0, 0, std::string(30, 'z')),
+              change_result::done);
+    ASSERT_EQ(change::replace_chars(t.h.ed, t.b, t.at(3).line, 0, 30, ""), change_result::done);
+    const std::uint16_t now = t.at(3).line->capacity;
+    EXPECT_EQ(now, rounded_room(7));
+    EXPECT_EQ(t.h.ed.budget.used() + line_cost(room), used + line_cost(now));
+    EXPECT_EQ(buffer_lines(t.h.ed)[2], "line 3");
+}
+
+}  // namespace
+}  // namespace mivo::testing
