@@ -4,6 +4,8 @@
 // Shift-Tab.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/keyboard.h"
 #include "text/cursor_readout.h"
 
@@ -44,6 +46,26 @@ TEST(TypedInput, KeysWithThoseCodesStillRunTheirCommands) {
     EXPECT_EQ(h.message(), " Press F1 for Help");
     EXPECT_EQ(buffer_lines(h.ed), numbered_lines(60)) << "no key was typed as text";
     EXPECT_FALSE(h.ed.cur_buffer->modified);
+}
+
+// A macro keeps codes only: typed text records as its code and plays back as
+// the key of that code.
+TEST(TypedInput, AMacroRecordsTheCodeAndPlaysItBackAsTheKey) {
+    editor_harness h;
+    start_in_the_middle(h);
+    // No key defines or plays a macro yet: the register is set up by hand.
+    h.ed.macro_reg[0] = std::make_unique<std::uint8_t[]>(macro_reg_size);
+    h.ed.macro_recording = true;
+    h.type("\x84");
+    EXPECT_EQ(h.trimmed(cursor_spot(h).row), "\x84line 31");
+    EXPECT_EQ(h.ed.macro_reg[0][0], 132);
+    EXPECT_EQ(h.ed.macro_reg[0][1], 0);
+    h.ed.macro_recording = false;
+    h.ed.macro_pos = 0;
+    h.ed.macro_playing = true;
+    h.keys({key::home});  // read before the playback begins; the macro follows
+    EXPECT_LT(read_status(h).line_no, 31) << "Ctrl-PgUp ran";
+    EXPECT_EQ(buffer_lines(h.ed)[30], "\x84line 31") << "nothing more was typed";
 }
 
 TEST(TypedInput, VerbatimTakesAKeyAsItsCode) {
