@@ -69,8 +69,9 @@ key_input headless_machine::read_key() {
     while (!key_waiting()) wait_for_input(-1);
     const step next = script_.front();
     script_.pop_front();
-    const auto type = next.type == step::kind::typed ? key_input::kind::typed : key_input::kind::key;
-    return {type, static_cast<std::uint16_t>(next.value)};
+    const bool typed = next.type == step::kind::typed;
+    return {typed ? key_input::kind::typed : key_input::kind::key,
+            static_cast<std::uint16_t>(next.value)};
 }
 
 void headless_machine::wait_for_input(int) {

@@ -1,6 +1,6 @@
-// The machine tests drive: a script of keys, typed characters, clock ticks and display
-// changes goes in, an in-memory screen and captured standard output come out.
-// The editor code in between is the real one.
+// The machine tests drive: a script of keys, typed characters, clock ticks and
+// display changes goes in, an in-memory screen and captured standard output
+// come out. The editor code in between is the real one.
 //
 // When the editor waits for input and the script has nothing left, the
 // starved hook runs (a test driver hands control back to the test there and

@@ -51,7 +51,8 @@ TEST(Search, FindsTheNextMatchAndShowsItInTheMiddleOfTheWindow) {
 
 TEST(Search, FindsTextTypedWithTheCodesOfExtendedKeys) {
     editor_harness h;
-    const std::string greeting = "Gr\x81\xE1" "e, \x8Fse, \x99mer";  // u-umlaut, sharp s, A-ring, O-umlaut
+    // u-umlaut, sharp s, A-ring, O-umlaut
+    const std::string greeting = "Gr\x81\xE1" "e, \x8Fse, \x99mer";
     start_with(h, lines_with({{12, "Gre"}, {20, greeting}}));
     search_for(h, "Gr\x81\xE1" "e");
     EXPECT_EQ(h.message(), found);
