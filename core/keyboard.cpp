@@ -58,30 +58,34 @@ bool wait_for_key(editor& ed, bool stop_on_resize) {
     return true;
 }
 
-int record_key(editor& ed, int code) {
+// A full register ends the definition: the key becomes the Alt-M that ends it.
+key_event record_key(editor& ed, key_event in) {
     std::uint8_t* reg = ed.macro_reg[ed.cur_macro].get();
-    if (!reg) return code;
-    if (ed.macro_pos >= macro_key_limit) return key::alt_m;
-    reg[ed.macro_pos++] = static_cast<std::uint8_t>(code);
+    if (!reg) return in;
+    if (ed.macro_pos >= macro_key_limit) return {key::alt_m, false};
+    reg[ed.macro_pos++] = static_cast<std::uint8_t>(in.code);
     reg[ed.macro_pos] = 0;
-    return code;
+    return in;
 }
 
-int read_key(editor& ed, bool stop_on_resize) {
+key_event read_input(editor& ed, bool stop_on_resize) {
     if (ed.macro_playing) {
-        if (const int code = next_played_key(ed)) return code;
+        if (const int code = next_played_key(ed)) return {code, false};
     }
-    if (!wait_for_key(ed, stop_on_resize)) return 0;
-    const int code = key_code_of(ed.pc.read_key());
-    if (ed.macro_recording) return record_key(ed, code);
-    return code;
+    if (!wait_for_key(ed, stop_on_resize)) return {};
+    const key_input in = ed.pc.read_key();
+    const key_event event{key_code_of(in.key_word), in.type == key_input::kind::typed};
+    if (ed.macro_recording) return record_key(ed, event);
+    return event;
 }
 
 }  // namespace
 
-int get_key(editor& ed) { return read_key(ed, false); }
+int get_key(editor& ed) { return read_input(ed, false).code; }
 
-int get_command_key(editor& ed) { return read_key(ed, true); }
+key_event get_input(editor& ed) { return read_input(ed, false); }
+
+key_event get_command_input(editor& ed) { return read_input(ed, true); }
 
 // Keyboard repeat rate and delay belong to the terminal; there is nothing to
 // set from here.

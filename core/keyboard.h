@@ -2,6 +2,11 @@
 // into the 8-bit key code (the character, or the scan code | 0x80 for
 // extended keys), does the idle work while waiting, and plays back or records
 // keyboard macros, so a macro replays whole dialogues.
+//
+// A typed character (text the terminal sent) and a key can share a code: 132
+// is both a-umlaut and Ctrl-PgUp. Dialogs take the code alone; the command
+// loop and the prompt also learn which of the two it was. A macro stores codes
+// only, so what it plays back is always keys.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +37,19 @@ inline constexpr int alt_1 = 248;  // Alt-1 .. Alt-8 are 248 .. 255
 // The key code of a BIOS key word.
 int key_code_of(std::uint16_t key_word);
 
+// A key code, and whether it came as a typed character rather than a key.
+struct key_event {
+    int code = 0;
+    bool typed = false;
+};
+
 int get_key(editor& ed);
-// get_key for the command loop: also gives up waiting, returning 0, when the
-// display changed size, so that the screen is laid out again at once (a
-// dialog's own get_key keeps its layout until it closes).
-int get_command_key(editor& ed);
+// get_key with the typed flag, for the prompt.
+key_event get_input(editor& ed);
+// get_input for the command loop: also gives up waiting, returning code 0,
+// when the display changed size, so that the screen is laid out again at once
+// (a dialog's own get_key keeps its layout until it closes).
+key_event get_command_input(editor& ed);
 void set_typematic(editor& ed);
 
 // The most keys a definition stores and a playback takes.

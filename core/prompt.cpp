@@ -41,8 +41,14 @@ struct prompt_field {
         ++index;
     }
 
-    // Returns true when the prompt is done.
-    bool act(int code) {
+    // Returns true when the prompt is done. A typed character is text
+    // whatever its code: the editing keys and extended keys are keys only.
+    bool act(key_event in) {
+        if (in.typed) {
+            type(in.code);
+            return false;
+        }
+        const int code = in.code;
         const int length = static_cast<int>(buf.size());
         switch (code) {
         case key::ins: set_insert(!insert); break;
@@ -76,7 +82,7 @@ int prompt_line(editor& ed, int col, int maxlen, bool digits_only, std::string& 
     for (bool done = false; !done;) {
         field.show(question);
         set_cursor(ed, field.row, col + field.index);
-        done = field.act(get_key(ed));
+        done = field.act(get_input(ed));
     }
     set_cursor_shape(ed, ed.insert_mode ? ed.cursor_insert : ed.cursor_normal);
     return buf.empty() ? 0 : 1;

@@ -10,8 +10,17 @@ void headless_machine::push_key(std::uint16_t key_word) {
     script_.push_back({step::kind::key, key_word});
 }
 
+void headless_machine::push_typed(std::uint8_t ch) {
+    script_.push_back({step::kind::typed, ch});
+}
+
 void headless_machine::push_text(std::string_view text) {
-    for (unsigned char c : text) push_key(c);
+    for (unsigned char c : text) {
+        if (c < 0x20)
+            push_key(c);
+        else
+            push_typed(c);
+    }
 }
 
 void headless_machine::push_code(int code) {
@@ -46,7 +55,9 @@ void headless_machine::set_mouse_cursor(int row, int col, cell) {
 
 bool headless_machine::key_waiting() {
     taken_ = true;
-    return !script_.empty() && script_.front().type == step::kind::key;
+    if (script_.empty()) return false;
+    const step::kind next = script_.front().type;
+    return next == step::kind::key || next == step::kind::typed;
 }
 
 void headless_machine::starve() {
@@ -54,11 +65,13 @@ void headless_machine::starve() {
     while (script_.empty()) starved_();
 }
 
-std::uint16_t headless_machine::read_key() {
+key_input headless_machine::read_key() {
     while (!key_waiting()) wait_for_input(-1);
-    const auto word = static_cast<std::uint16_t>(script_.front().value);
+    const step next = script_.front();
     script_.pop_front();
-    return word;
+    const bool typed = next.type == step::kind::typed;
+    return {typed ? key_input::kind::typed : key_input::kind::key,
+            static_cast<std::uint16_t>(next.value)};
 }
 
 void headless_machine::wait_for_input(int) {
@@ -67,7 +80,7 @@ void headless_machine::wait_for_input(int) {
     if (script_.empty()) starve();
     const step next = script_.front();
     switch (next.type) {
-    case step::kind::key: return;
+    case step::kind::key: case step::kind::typed: return;
     case step::kind::pause: break;
     case step::kind::tick:
         clock_ms_ += next.value;

@@ -1,6 +1,6 @@
-// The machine tests drive: a script of key words, clock ticks and display
-// changes goes in, an in-memory screen and captured standard output come out.
-// The editor code in between is the real one.
+// The machine tests drive: a script of keys, typed characters, clock ticks and
+// display changes goes in, an in-memory screen and captured standard output
+// come out. The editor code in between is the real one.
 //
 // When the editor waits for input and the script has nothing left, the
 // starved hook runs (a test driver hands control back to the test there and
@@ -28,9 +28,12 @@ public:
 
     // ---- the script ----
     void push_key(std::uint16_t key_word);
-    // Each byte as a key word with no scan code (as typed characters arrive).
+    // A character the terminal sent as text (its CP437 byte, no scan code).
+    void push_typed(std::uint8_t ch);
+    // Each byte as a terminal sends it: from 0x20 on a typed character, below
+    // that a key with no scan code (Enter, Tab, Ctrl-letters).
     void push_text(std::string_view text);
-    // Key codes as the editor sees them: below 128 a character, from 128 on
+    // Keys by the codes the editor sees: below 128 a character, from 128 on
     // an extended key with scan code code & 0x7F.
     void push_code(int code);
     // The editor sees no key until it has waited once (typing after a pause).
@@ -70,7 +73,7 @@ public:
     void present() override {}
     void invalidate() override {}
     bool key_waiting() override;
-    std::uint16_t read_key() override;
+    key_input read_key() override;
     void wait_for_input(int timeout_ms) override;
     bool mouse_available() const override { return false; }
     void set_mouse_reporting(bool) override {}
@@ -88,7 +91,7 @@ public:
 
 private:
     struct step {
-        enum class kind { key, pause, tick, resize } type;
+        enum class kind { key, typed, pause, tick, resize } type;
         int value;
     };
 

@@ -5,7 +5,7 @@
 // terminal) and the headless machine (tests: scripted keys, in-memory screen,
 // fake clock). Nothing outside platform/ talks to a terminal.
 //
-//   terminal bytes -> key decoder -> key queue -> key_waiting/read_key
+//   terminal bytes -> input decoder -> keyboard queue -> key_waiting/read_key
 //   video memory (rows x 80 cells) -> renderer -> terminal bytes
 #pragma once
 
@@ -38,6 +38,21 @@ struct local_time {
     int hour = 0, minute = 0, second = 0;
     int weekday = 0;                      // 0 = Sunday
     int millisecond = 0;                  // into the current second
+};
+
+// One item of the keyboard queue. A key is what the binding table looks up; a
+// typed character is text the terminal sent, to be taken as text even where
+// its code-page 437 byte equals an extended key's code (132, a-umlaut, is also
+// Ctrl-PgUp's). Mouse reports have a queue of their own.
+struct key_input {
+    enum class kind : std::uint8_t {
+        key,    // key_word: the BIOS word, scan code << 8 | character
+        typed,  // key_word: the character's CP437 byte in the low byte; printable
+                // ASCII keeps the scan code of the key that types it
+    };
+    kind type = kind::key;
+    std::uint16_t key_word = 0;
+    friend bool operator==(const key_input&, const key_input&) = default;
 };
 
 // A mouse report in driver terms: the pointer's cell and the left button.
@@ -78,9 +93,9 @@ public:
     // ---- keyboard ----
     // Cheap: looks at the queue, and at the terminal at most every few ms.
     virtual bool key_waiting() = 0;
-    // Takes the next BIOS key word (scan code << 8 | character). Only called
-    // when key_waiting() said yes.
-    virtual std::uint16_t read_key() = 0;
+    // Takes the next key or typed character. Only called when key_waiting()
+    // said yes.
+    virtual key_input read_key() = 0;
     // Nothing is waiting: show the screen and sleep until input arrives, the
     // display changes size, or timeout_ms passes (negative: no timeout).
     virtual void wait_for_input(int timeout_ms) = 0;

@@ -8,7 +8,10 @@
 // An ESC in any state starts a new sequence; a byte that cannot continue a
 // sequence ends it unseen, so no fragment of a sequence becomes typed text.
 // Every key becomes the word INT 16h function 00h returns for it on a PC with
-// a US keyboard (extended keys have character 0).
+// a US keyboard (extended keys have character 0). What the terminal sends as
+// text (printable ASCII, UTF-8) comes out as typed characters, so that the
+// editor can tell a typed character from an extended key with the same code;
+// control bytes, escape sequences and Alt keys are keys.
 
 #include "platform/term_input.h"
 
@@ -323,11 +326,19 @@ void key_decoder::enter(state s) {
     utf8_left_ = 0;
 }
 
-void key_decoder::emit_key(std::uint16_t key_word, std::vector<input_event>& out) {
-    if (key_word == 0) return;  // no such key
+void key_decoder::emit(key_input key, std::vector<input_event>& out) {
+    if (key.key_word == 0) return;  // no such key
     input_event e;
-    e.key_word = key_word;
+    e.key = key;
     out.push_back(e);
+}
+
+void key_decoder::emit_key(std::uint16_t key_word, std::vector<input_event>& out) {
+    emit({key_input::kind::key, key_word}, out);
+}
+
+void key_decoder::emit_typed(std::uint16_t key_word, std::vector<input_event>& out) {
+    emit({key_input::kind::typed, key_word}, out);
 }
 
 void key_decoder::feed_byte(std::uint8_t b, std::vector<input_event>& out) {
@@ -350,6 +361,8 @@ void key_decoder::on_ground(std::uint8_t b, std::vector<input_event>& out) {
         // Pasted lines end in CR, LF or CR LF; each line break is one Enter.
         if (!(b == '\n' && after_cr)) emit_key(bios::enter, out);
         paste_after_cr_ = b == '\r';
+    } else if (b >= 0x20 && b < 0x7F) {
+        emit_typed(ascii_keys[b], out);
     } else {
         emit_key(ascii_keys[b], out);
     }
@@ -481,7 +494,7 @@ void key_decoder::on_utf8(std::uint8_t b, std::vector<input_event>& out) {
     if (cp < smallest[utf8_length_] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
     const int ch = unicode_to_cp437(cp);
     // Like a character entered with Alt and the numeric keypad: no scan code.
-    if (ch > 0 && ch <= 0xFF) emit_key(static_cast<std::uint16_t>(ch), out);
+    if (ch > 0 && ch <= 0xFF) emit_typed(static_cast<std::uint16_t>(ch), out);
 }
 
 }  // namespace mivo

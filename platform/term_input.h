@@ -1,6 +1,7 @@
 // The key decoder: a pure state machine that turns the bytes an
-// xterm-compatible terminal sends into PC BIOS key words (scan code << 8 |
-// character, the standard INT 16h codes) and mouse reports. It knows nothing
+// xterm-compatible terminal sends into keys (PC BIOS key words, scan code << 8
+// | character, the standard INT 16h codes), typed characters (text: printable
+// ASCII, UTF-8 as its CP437 byte) and mouse reports. It knows nothing
 // about file descriptors or time: the caller feeds bytes and, when no byte has
 // arrived within ESCDELAY of a pending escape, calls timeout().
 #pragma once
@@ -16,14 +17,15 @@
 namespace mivo {
 
 struct input_event {
-    enum class kind { key, mouse } type = kind::key;
-    std::uint16_t key_word = 0;  // kind::key
-    mouse_report mouse;          // kind::mouse: 0-based cell, left button
+    enum class kind { keyboard, mouse } type = kind::keyboard;
+    key_input key;       // kind::keyboard: a key or a typed character
+    mouse_report mouse;  // kind::mouse: 0-based cell, left button
 };
 
 class key_decoder {
 public:
-    // Decodes bytes; complete keys and mouse reports are appended to out.
+    // Decodes bytes; complete keys, typed characters and mouse reports are
+    // appended to out.
     void feed(std::string_view bytes, std::vector<input_event>& out);
     // Called when no byte arrived within ESCDELAY while pending(): a lone ESC
     // becomes Esc, an incomplete sequence is resolved or dropped.
@@ -49,6 +51,8 @@ private:
     void finish_ss3(std::uint8_t final_byte, std::vector<input_event>& out);
     void finish_mouse(int button, int x, int y, bool release, std::vector<input_event>& out);
     void emit_key(std::uint16_t key_word, std::vector<input_event>& out);
+    void emit_typed(std::uint16_t key_word, std::vector<input_event>& out);
+    void emit(key_input key, std::vector<input_event>& out);
     void enter(state s);
 
     state state_ = state::ground;

@@ -98,7 +98,7 @@ struct terminal_machine::impl {
     screen_renderer renderer;
     key_decoder decoder;
     std::vector<input_event> events;
-    std::deque<std::uint16_t> keys;
+    std::deque<key_input> keys;
     std::deque<mouse_report> mice;
     std::uint64_t mouse_arrivals = 0;
     teletype console;
@@ -211,8 +211,8 @@ struct terminal_machine::impl {
 
     void queue_events() {
         for (const input_event& e : events) {
-            if (e.type == input_event::kind::key) {
-                keys.push_back(e.key_word);
+            if (e.type == input_event::kind::keyboard) {
+                keys.push_back(e.key);
                 continue;
             }
             ++mouse_arrivals;
@@ -385,10 +385,10 @@ void terminal_machine::invalidate() { impl_->renderer.invalidate(); }
 
 bool terminal_machine::key_waiting() { return impl_->key_waiting(); }
 
-std::uint16_t terminal_machine::read_key() {
+key_input terminal_machine::read_key() {
     impl& m = *impl_;
-    if (m.keys.empty()) return 0;
-    std::uint16_t key = m.keys.front();
+    if (m.keys.empty()) return {};
+    const key_input key = m.keys.front();
     m.keys.pop_front();
     return key;
 }

@@ -42,7 +42,7 @@ public:
     void invalidate() override;
 
     bool key_waiting() override;
-    std::uint16_t read_key() override;
+    key_input read_key() override;
     void wait_for_input(int timeout_ms) override;
 
     bool mouse_available() const override;

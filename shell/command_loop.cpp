@@ -102,16 +102,20 @@ void command_pass(editor& ed) {
         ed.redraw_all = false;
     }
     draw_status_line(ed);
-    const int code = get_command_key(ed);
-    if (code == 0) return;  // the display changed size: lay it out again
+    const key_event in = get_command_input(ed);
+    if (in.code == 0) return;  // the display changed size: lay it out again
     reset_message_row(ed);
     if (ed.verbatim_next) {
         // type_key rather than dispatch: the key is never looked up.
-        type_key(ed, code);
+        type_key(ed, in.code);
         ed.verbatim_next = false;
         return;
     }
-    dispatch_key(ed, code);
+    // Text is inserted even where its code is also a bound key's.
+    if (in.typed)
+        type_key(ed, in.code);
+    else
+        dispatch_key(ed, in.code);
 }
 
 void command_loop(editor& ed) {

@@ -92,6 +92,25 @@ TEST(Prompt, DigitsOnlyRefusesOtherKeys) {
     EXPECT_EQ(run.answer, "123");
 }
 
+// Each byte as a character the terminal sent as text, then Enter.
+std::string typed_answer(std::string_view typed, bool digits_only = false) {
+    editor_harness h;
+    h.start({"x"});
+    for (unsigned char c : typed) h.pc.push_typed(c);
+    h.pc.push_code(key::enter);
+    std::string answer;
+    prompt_line(h.ed, 18, 61, digits_only, answer, msg::text_to_search);
+    return answer;
+}
+
+TEST(Prompt, TypedCharactersAreTextWhateverTheirCode) {
+    EXPECT_EQ(typed_answer("a\xCB"), "a\xCB") << "203 typed is a character, not Left";
+    EXPECT_EQ(typed_answer("Gr\x81\xE1" "e"), "Gr\x81\xE1" "e") << "the codes of Alt-0 and Ctrl-F4";
+    EXPECT_EQ(typed_answer("\x08\x1B\x0D\xD2"), "\x08\x1B\x0D\xD2")
+        << "glyphs with the codes of Backspace, Esc, Enter and Ins";
+    EXPECT_EQ(typed_answer("1\x84" "2a\xB2", true), "12") << "digits only";
+}
+
 TEST(Prompt, CursorShapeFollowsThePromptsInsertFlagThenTheEditors) {
     editor_harness h;
     ask(h, "ab", {});

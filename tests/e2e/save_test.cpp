@@ -65,6 +65,26 @@ TEST_F(SaveThroughTerminal, AltF2KeepsACarriageReturnFileByteForByte) {
     EXPECT_EQ(read(path("dos.txt")), source);
 }
 
+TEST_F(SaveThroughTerminal, TypedUtf8IsSavedAsItsCodePage437Bytes) {
+    write("names.txt", "end\n");
+    // Should O-umlaut ever run Alt-P again, the print goes nowhere.
+    pty_screen s({.rows = 25, .cols = 80, .env = {{"MIVO_PRINTER", "cat >/dev/null"}},
+                  .args = {path("names.txt")}});
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(0, "end")) << s.row_text(0);
+    // u-umlaut and O-umlaut share their code-page 437 codes with Alt-0 and
+    // Alt-P (print), A-ring with Shift-Tab.
+    s.send("Gr\xc3\xbc\xc3\x9f" "e, \xc3\x85se, \xc3\x96mer");
+    ASSERT_TRUE(s.wait_for_text(0, "Grüße, Åse, Ömerend")) << s.row_text(0);
+    s.send(alt_f2);
+    ASSERT_TRUE(s.wait_for_text(23, "File Saved - OK")) << s.row_text(23);
+    s.send("\x1bx");
+    ASSERT_TRUE(s.wait_for_text(23, "Abandon Edits")) << "a saved buffer still counts as modified";
+    s.send("y");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(read(path("names.txt")), "Gr\x81\xE1" "e, \x8Fse, \x99mer" "end\n");
+}
+
 TEST_F(SaveThroughTerminal, ANewBufferIsNamedAndSavedWithCarriageReturns) {
     pty_screen s;
     s.start();

@@ -46,21 +46,24 @@ int key_named(const std::string& name) {
     return found->second;
 }
 
-std::vector<int> parse_keys(const std::string& script) {
-    std::vector<int> codes;
+// Text as a terminal sends it (control bytes such as a tab are keys, the rest
+// typed characters), <Name> as keys.
+std::vector<key_event> parse_keys(const std::string& script) {
+    std::vector<key_event> input;
     for (std::size_t i = 0; i < script.size(); ++i) {
         const char c = script[i];
         if (c == '\n' || c == '\r') continue;
         if (c != '<') {
-            codes.push_back(static_cast<unsigned char>(c));
+            const int code = static_cast<unsigned char>(c);
+            input.push_back({code, code >= 0x20});
             continue;
         }
         const std::size_t close = script.find('>', i);
         if (close == std::string::npos) throw std::invalid_argument("unclosed <");
-        codes.push_back(key_named(script.substr(i + 1, close - i - 1)));
+        input.push_back({key_named(script.substr(i + 1, close - i - 1)), false});
         i = close;
     }
-    return codes;
+    return input;
 }
 
 std::vector<std::string> scenario_names() {
@@ -85,9 +88,12 @@ TEST_P(Scenario, SavedFileIsAsExpected) {
     h.start({file.string()});
     // Each key arrives once the editor waits, as a user types: a key already
     // waiting would end a search.
-    for (int code : parse_keys(read_bytes(scenario_dir / (name + ".keys")))) {
+    for (const key_event& in : parse_keys(read_bytes(scenario_dir / (name + ".keys")))) {
         h.pc.push_pause();
-        h.pc.push_code(code);
+        if (in.typed)
+            h.pc.push_typed(static_cast<std::uint8_t>(in.code));
+        else
+            h.pc.push_code(in.code);
     }
     h.pc.push_pause();
     h.pc.push_code(key::alt_f2);

@@ -49,6 +49,19 @@ TEST(Search, FindsTheNextMatchAndShowsItInTheMiddleOfTheWindow) {
     EXPECT_EQ(cursor_spot(h), (screen_spot{11, 0}));
 }
 
+TEST(Search, FindsTextTypedWithTheCodesOfExtendedKeys) {
+    editor_harness h;
+    // u-umlaut, sharp s, A-ring, O-umlaut
+    const std::string greeting = "Gr\x81\xE1" "e, \x8Fse, \x99mer";
+    start_with(h, lines_with({{12, "Gre"}, {20, greeting}}));
+    search_for(h, "Gr\x81\xE1" "e");
+    EXPECT_EQ(h.message(), found);
+    EXPECT_EQ(read_status(h).line_no, 20);
+    search_for(h, "\x99mer");
+    EXPECT_EQ(h.message(), found);
+    EXPECT_EQ(read_status(h).column, 13);
+}
+
 TEST(Search, SkipsTheMatchUnderTheCursor) {
     editor_harness h;
     start_with(h, {"abab ab"});

@@ -46,7 +46,7 @@ TEST(KeyDecoderFuzz, RandomBytesGiveNoKeyWordZeroAndEndSettled) {
             ASSERT_FALSE(decoder.pending());
         }
         for (const input_event& e : out) {
-            if (e.type == input_event::kind::key) ASSERT_NE(e.key_word, 0);
+            if (e.type == input_event::kind::keyboard) ASSERT_NE(e.key.key_word, 0);
             else ASSERT_TRUE(e.mouse.row >= 0 && e.mouse.col >= 0);
         }
     }
@@ -107,9 +107,13 @@ TEST(KeyDecoderFuzz, SequencesNeverBecomeTypedText) {
         feed_in_pieces(decoder, burst, r, out);
         std::string got;
         for (const input_event& e : out) {
-            if (e.type != input_event::kind::key) continue;
-            ASSERT_NE(e.key_word, 0);
-            if ((e.key_word & 0xFF) != 0) got += static_cast<char>(e.key_word & 0xFF);
+            if (e.type != input_event::kind::keyboard) continue;
+            const std::uint16_t word = e.key.key_word;
+            ASSERT_NE(word, 0);
+            if (e.key.type == key_input::kind::typed)
+                got += static_cast<char>(word & 0xFF);
+            else
+                ASSERT_EQ(word & 0xFF, 0) << "a sequence gave a character key, stream " << stream;
         }
         ASSERT_EQ(got, typed) << "stream " << stream;
     }

@@ -10,14 +10,18 @@
 namespace mivo {
 namespace {
 
-// What the decoder gave, in a form a failure message shows readably:
-// key words in hex, mouse reports as m(row,col,down,release).
+constexpr auto typed_kind = key_input::kind::typed;
+
+// What the decoder gave, in a form a failure message shows readably: key words
+// in hex, a typed character's with a t before it, mouse reports as
+// m(row,col,down,release).
 std::string describe(const std::vector<input_event>& events) {
     std::string s;
     char buf[48];
     for (const input_event& e : events) {
-        if (e.type == input_event::kind::key)
-            std::snprintf(buf, sizeof buf, "%04X ", e.key_word);
+        if (e.type == input_event::kind::keyboard)
+            std::snprintf(buf, sizeof buf, "%s%04X ", e.key.type == typed_kind ? "t" : "",
+                          e.key.key_word);
         else
             std::snprintf(buf, sizeof buf, "m(%d,%d,%d,%d) ", e.mouse.row, e.mouse.col,
                           e.mouse.left_down, e.mouse.left_release);
@@ -26,9 +30,16 @@ std::string describe(const std::vector<input_event>& events) {
     return s;
 }
 
-std::string describe(const std::vector<std::uint16_t>& words) {
+// An expected item: a key word as it stands is a key, t(word) a typed character.
+struct expected {
+    expected(std::uint16_t word, key_input::kind type = key_input::kind::key) : key{type, word} {}
+    key_input key;
+};
+expected t(std::uint16_t word) { return {word, typed_kind}; }
+
+std::string describe(const std::vector<expected>& items) {
     std::vector<input_event> events;
-    for (std::uint16_t w : words) events.push_back({input_event::kind::key, w, {}});
+    for (const expected& x : items) events.push_back({input_event::kind::keyboard, x.key, {}});
     return describe(events);
 }
 
@@ -51,14 +62,14 @@ std::vector<input_event> decode(const std::vector<std::string>& bursts, bool byt
 struct key_case {
     const char* name;
     std::vector<std::string> bursts;
-    std::vector<std::uint16_t> keys;
+    std::vector<expected> keys;
 };
 
 void PrintTo(const key_case& c, std::ostream* os) { *os << c.name; }
 
 class KeyDecoding : public testing::TestWithParam<key_case> {};
 
-TEST_P(KeyDecoding, GivesThePcKeyWordsWholeAndByteByByte) {
+TEST_P(KeyDecoding, GivesThePcKeyWordsAndTypedCharactersWholeAndByteByByte) {
     const key_case& c = GetParam();
     EXPECT_EQ(describe(decode(c.bursts, false)), describe(c.keys));
     EXPECT_EQ(describe(decode(c.bursts, true)), describe(c.keys));
@@ -67,14 +78,16 @@ TEST_P(KeyDecoding, GivesThePcKeyWordsWholeAndByteByByte) {
 const std::string overlong_csi = "\x1b[" + std::string(40, '1') + "A";
 
 const key_case key_cases[] = {
-    // typed characters
-    {"letters", {"azAZ"}, {0x1E61, 0x2C7A, 0x1E41, 0x2C5A}},
-    {"digits_and_shifted_digits", {"190!("}, {0x0231, 0x0A39, 0x0B30, 0x0221, 0x0A28}},
+    // typed characters keep the scan code of their key; control bytes are keys
+    {"letters", {"azAZ"}, {t(0x1E61), t(0x2C7A), t(0x1E41), t(0x2C5A)}},
+    {"digits_and_shifted_digits", {"190!("},
+     {t(0x0231), t(0x0A39), t(0x0B30), t(0x0221), t(0x0A28)}},
     {"punctuation", {" -=[]\\;'`,./"},
-     {0x3920, 0x0C2D, 0x0D3D, 0x1A5B, 0x1B5D, 0x2B5C, 0x273B, 0x2827, 0x2960, 0x332C, 0x342E,
-      0x352F}},
+     {t(0x3920), t(0x0C2D), t(0x0D3D), t(0x1A5B), t(0x1B5D), t(0x2B5C), t(0x273B), t(0x2827),
+      t(0x2960), t(0x332C), t(0x342E), t(0x352F)}},
     {"shifted_punctuation", {"_+{}|:\"~<>?"},
-     {0x0C5F, 0x0D2B, 0x1A7B, 0x1B7D, 0x2B7C, 0x273A, 0x2822, 0x297E, 0x333C, 0x343E, 0x353F}},
+     {t(0x0C5F), t(0x0D2B), t(0x1A7B), t(0x1B7D), t(0x2B7C), t(0x273A), t(0x2822), t(0x297E),
+      t(0x333C), t(0x343E), t(0x353F)}},
     {"ctrl_letters", {"\x01\x03\x11\x13\x16\x1a"}, {0x1E01, 0x2E03, 0x1011, 0x1F13, 0x2F16, 0x2C1A}},
     {"tab_enter_ctrl_j", {"\t\r\n"}, {0x0F09, 0x1C0D, 0x240A}},
     {"ctrl_at", {std::string(1, '\0')}, {0x0300}},
@@ -82,17 +95,17 @@ const key_case key_cases[] = {
     {"backspace_del_and_bs", {"\x7f\x08"}, {0x0E08, 0x0E08}},
     // ESC and Alt
     {"lone_esc", {"\x1b"}, {0x011B}},
-    {"esc_then_letter_after_timeout", {"\x1b", "a"}, {0x011B, 0x1E61}},
+    {"esc_then_letter_after_timeout", {"\x1b", "a"}, {0x011B, t(0x1E61)}},
     {"esc_esc", {"\x1b\x1b"}, {0x011B, 0x011B}},
     {"esc_esc_sequence", {"\x1b\x1b[A"}, {0x011B, 0x4800}},
     {"alt_letters_either_case", {"\x1bx\x1bX\x1bq\x1bm"}, {0x2D00, 0x2D00, 0x1000, 0x3200}},
     {"alt_number_row", {"\x1b" "1\x1b" "8\x1b" "9\x1b" "0\x1b-\x1b="},
      {0x7800, 0x7F00, 0x8000, 0x8100, 0x8200, 0x8300}},
     {"alt_backspace_enter_tab", {"\x1b\x7f\x1b\x08\x1b\r\x1b\t"}, {0x0E00, 0x0E00, 0x1C00, 0xA500}},
-    {"esc_then_other_byte", {"\x1b;\x1b\x01"}, {0x011B, 0x273B, 0x011B, 0x1E01}},
+    {"esc_then_other_byte", {"\x1b;\x1b\x01"}, {0x011B, t(0x273B), 0x011B, 0x1E01}},
     {"esc_bracket_timeout_is_alt_bracket", {"\x1b["}, {0x1A00}},
     {"esc_o_timeout_is_alt_o", {"\x1bO"}, {0x1800}},
-    {"partial_sequence_timeout_dropped", {"\x1b[1;", "\x1b[[", "x"}, {0x2D78}},
+    {"partial_sequence_timeout_dropped", {"\x1b[1;", "\x1b[[", "x"}, {t(0x2D78)}},
     // cursor and edit keys
     {"csi_arrows", {"\x1b[A\x1b[B\x1b[C\x1b[D"}, {0x4800, 0x5000, 0x4D00, 0x4B00}},
     {"ss3_arrows", {"\x1bOA\x1bOB\x1bOC\x1bOD"}, {0x4800, 0x5000, 0x4D00, 0x4B00}},
@@ -134,19 +147,30 @@ const key_case key_cases[] = {
     // paste
     {"bracketed_paste",
      {"\x1b[200~a\nb\rc\r\nd\x1b[201~\n"},
-     {0x1E61, 0x1C0D, 0x3062, 0x1C0D, 0x2E63, 0x1C0D, 0x2064, 0x240A}},
+     {t(0x1E61), 0x1C0D, t(0x3062), 0x1C0D, t(0x2E63), 0x1C0D, t(0x2064), 0x240A}},
+    {"bracketed_paste_utf8_and_tab", {"\x1b[200~\xc3\xa4\tb\x1b[201~"},
+     {t(0x0084), 0x0F09, t(0x3062)}},
     // broken input never becomes text
     {"esc_in_sequence_restarts", {"\x1b[1;\x1b[A\x1b[12\x1bx"}, {0x4800, 0x2D00}},
-    {"unknown_sequences_swallowed", {"\x1b[99~\x1b[?1;2c\x1bOz\x1b[1;5Y\x1b[[Z\x1b[2Ax"}, {0x2D78}},
-    {"control_byte_aborts_sequence", {"\x1b[1\x01x"}, {0x2D78}},
-    {"overlong_sequence_dropped", {overlong_csi + "x"}, {0x2D78}},
+    {"unknown_sequences_swallowed", {"\x1b[99~\x1b[?1;2c\x1bOz\x1b[1;5Y\x1b[[Z\x1b[2Ax"},
+     {t(0x2D78)}},
+    {"control_byte_aborts_sequence", {"\x1b[1\x01x"}, {t(0x2D78)}},
+    {"overlong_sequence_dropped", {overlong_csi + "x"}, {t(0x2D78)}},
     {"mouse_wheel_dropped", {"\x1b[<64;5;5M\x1b[<65;5;5M"}, {}},
     // UTF-8
-    {"utf8_with_cp437_glyph", {"\xc3\xa9\xe2\x96\x91"}, {0x0082, 0x00B0}},
-    {"utf8_without_glyph_dropped", {"\xe2\x82\xac\xf0\x9f\x98\x80x"}, {0x2D78}},
+    {"utf8_with_cp437_glyph", {"\xc3\xa9\xe2\x96\x91"}, {t(0x0082), t(0x00B0)}},
+    // a-umlaut, o-umlaut, u-umlaut, A-ring: the codes of Ctrl-PgUp, Alt-T, Alt-0, Shift-Tab
+    {"utf8_apart_from_keys_of_the_same_code",
+     {"\xc3\xa4\x1b[5;5~\xc3\xb6\x1bt\xc3\xbc\x1b" "0\xc3\x85\x1b[Z"},
+     {t(0x0084), 0x8400, t(0x0094), 0x1400, t(0x0081), 0x8100, t(0x008F), 0x0F00}},
+    // smiling face, eighth note, left arrow: glyphs of control codes are text too
+    {"utf8_glyphs_of_control_codes", {"\xe2\x98\xba\xe2\x99\xaa\xe2\x86\x90"},
+     {t(0x0001), t(0x000D), t(0x001B)}},
+    {"alt_then_utf8_is_esc_and_text", {"\x1b\xc3\xa4"}, {0x011B, t(0x0084)}},
+    {"utf8_without_glyph_dropped", {"\xe2\x82\xac\xf0\x9f\x98\x80x"}, {t(0x2D78)}},
     {"utf8_malformed_dropped",
-     {"\x80\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80\xff\xc3x"}, {0x2D78}},
-    {"utf8_partial_at_timeout_dropped", {"\xe2\x96", "x"}, {0x2D78}},
+     {"\x80\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80\xff\xc3x"}, {t(0x2D78)}},
+    {"utf8_partial_at_timeout_dropped", {"\xe2\x96", "x"}, {t(0x2D78)}},
     {"utf8_cut_by_sequence", {"\xe2\x1b[A"}, {0x4800}},
 };
 
@@ -178,14 +202,14 @@ TEST(KeyDecoder, SgrMouseReportsZeroBasedCellAndLeftButton) {
                  "\x1b[<2;1;1M"      // right press: the left button stays up
                  "a",
                  out);
-    EXPECT_EQ(describe(out), "m(1,2,0,0) m(4,9,1,0) m(5,10,1,0) m(6,11,0,1) m(0,0,0,0) 1E61 ");
+    EXPECT_EQ(describe(out), "m(1,2,0,0) m(4,9,1,0) m(5,10,1,0) m(6,11,0,1) m(0,0,0,0) t1E61 ");
 }
 
 TEST(KeyDecoder, MalformedMouseReportsAreSwallowed) {
     key_decoder decoder;
     std::vector<input_event> out;
     decoder.feed("\x1b[<0;0;5M\x1b[<0;5M\x1b[<0;1;2;3M\x1b[<0;1:2;3Mz", out);
-    EXPECT_EQ(describe(out), "2C7A ");
+    EXPECT_EQ(describe(out), "t2C7A ");
 }
 
 }  // namespace

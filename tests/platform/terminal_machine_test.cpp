@@ -71,9 +71,9 @@ protected:
     void type(std::string_view bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
     // The next key, waiting a few seconds at most.
-    static std::uint16_t next_key(terminal_machine& m) {
+    static key_input next_key(terminal_machine& m) {
         for (int tries = 0; tries < 20 && !m.key_waiting(); ++tries) m.wait_for_input(200);
-        return m.key_waiting() ? m.read_key() : 0;
+        return m.key_waiting() ? m.read_key() : key_input{};
     }
 
     termios slave_modes() const {
@@ -146,11 +146,13 @@ TEST_F(TerminalMachine, DecodesKeysAndResolvesALoneEscape) {
     terminal_machine m(slave_, slave_);
     m.probe();
     m.present();
-    type("\x1b[2~a\x13\x1b");
-    EXPECT_EQ(next_key(m), bios::ins);
-    EXPECT_EQ(next_key(m), 0x1E61);  // a
-    EXPECT_EQ(next_key(m), 0x1F13);  // Ctrl-S reaches the editor: no flow control
-    EXPECT_EQ(next_key(m), bios::esc);
+    type("\x1b[2~a\x13\xc3\xa4\x1b");
+    constexpr auto key = key_input::kind::key, typed = key_input::kind::typed;
+    EXPECT_EQ(next_key(m), (key_input{key, bios::ins}));
+    EXPECT_EQ(next_key(m), (key_input{typed, 0x1E61}));  // a
+    EXPECT_EQ(next_key(m), (key_input{key, 0x1F13}));  // Ctrl-S reaches the editor: no flow control
+    EXPECT_EQ(next_key(m), (key_input{typed, 0x0084}));  // a-umlaut, not Ctrl-PgUp
+    EXPECT_EQ(next_key(m), (key_input{key, bios::esc}));
     EXPECT_FALSE(m.key_waiting());
 }
 

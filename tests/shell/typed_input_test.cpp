@@ -1,0 +1,79 @@
+// Text and keys that share a key code: what the terminal sent as text is
+// inserted, the key runs its command. a-umlaut, o-umlaut, u-umlaut and A-ring
+// (CP437 132, 148, 129, 143) have the codes of Ctrl-PgUp, Alt-T, Alt-0 and
+// Shift-Tab.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/keyboard.h"
+#include "text/cursor_readout.h"
+
+namespace mivo::testing {
+namespace {
+
+const std::string umlauts = "\x84\x94\x81\x8F";
+
+// Sixty numbered lines, the cursor on line 31 (a half page up would move it).
+void start_in_the_middle(editor_harness& h) {
+    start_with(h, numbered_lines(60));
+    press(h, key::down, 30);
+    ASSERT_EQ(read_status(h).line_no, 31);
+}
+
+TEST(TypedInput, CharactersWithTheCodesOfBoundKeysAreInsertedAndRunNothing) {
+    editor_harness h;
+    start_in_the_middle(h);
+    h.type(umlauts);
+    EXPECT_EQ(read_status(h).line_no, 31) << "Ctrl-PgUp did not run";
+    EXPECT_EQ(read_status(h).column, 5);
+    const int row = cursor_spot(h).row;
+    EXPECT_EQ(h.trimmed(row), umlauts + "line 31");
+    EXPECT_EQ(h.message(), " Press F1 for Help") << "no ASCII table, no macro";
+    EXPECT_EQ(buffer_lines(h.ed)[30], umlauts + "line 31");
+    h.type("x");
+    EXPECT_EQ(h.trimmed(row), umlauts + "xline 31") << "no pop-up took the next character";
+}
+
+TEST(TypedInput, KeysWithThoseCodesStillRunTheirCommands) {
+    editor_harness h;
+    start_in_the_middle(h);
+    h.keys({key::ctrl_pgup});
+    EXPECT_LT(read_status(h).line_no, 31) << "half a page up";
+    h.keys({key::alt_t});
+    EXPECT_NE(h.row(0).find("[ ASCII Table ]"), std::string::npos);
+    h.keys({key::esc, key::alt_0});
+    EXPECT_EQ(h.message(), " Press F1 for Help");
+    EXPECT_EQ(buffer_lines(h.ed), numbered_lines(60)) << "no key was typed as text";
+    EXPECT_FALSE(h.ed.cur_buffer->modified);
+}
+
+// A macro keeps codes only: typed text records as its code and plays back as
+// the key of that code.
+TEST(TypedInput, AMacroRecordsTheCodeAndPlaysItBackAsTheKey) {
+    editor_harness h;
+    start_in_the_middle(h);
+    // No key defines or plays a macro yet: the register is set up by hand.
+    h.ed.macro_reg[0] = std::make_unique<std::uint8_t[]>(macro_reg_size);
+    h.ed.macro_recording = true;
+    h.type("\x84");
+    EXPECT_EQ(h.trimmed(cursor_spot(h).row), "\x84line 31");
+    EXPECT_EQ(h.ed.macro_reg[0][0], 132);
+    EXPECT_EQ(h.ed.macro_reg[0][1], 0);
+    h.ed.macro_recording = false;
+    h.ed.macro_pos = 0;
+    h.ed.macro_playing = true;
+    h.keys({key::home});  // read before the playback begins; the macro follows
+    EXPECT_LT(read_status(h).line_no, 31) << "Ctrl-PgUp ran";
+    EXPECT_EQ(buffer_lines(h.ed)[30], "\x84line 31") << "nothing more was typed";
+}
+
+TEST(TypedInput, VerbatimTakesAKeyAsItsCode) {
+    editor_harness h;
+    start_with(h, {"line"});
+    h.keys({key::alt_v, key::ctrl_pgup});
+    EXPECT_EQ(h.trimmed(0), "\x84line") << "Ctrl-PgUp's code, typed";
+}
+
+}  // namespace
+}  // namespace mivo::testing
