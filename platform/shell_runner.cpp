@@ -75,3 +75,66 @@ int run_interpreter(const std::string& interpreter, const std::string& command) 
 }
 
 }  // namespace mivo
+
+namespace mivo {
+
+namespace {
+
+// In the child: stdin from the pipe, stdout and stderr to /dev/null.
+[[noreturn]] void exec_fed_command(int text_in, int report_fd, const char* command) {
+    dup2(text_in, STDIN_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+    }
+    signals::reset_for_child();
+    execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
+    int error = errno;
+    [[maybe_unused]] ssize_t n = write(report_fd, &error, sizeof error);
+    _exit(127);
+}
+
+}  // namespace
+
+command_pipe::~command_pipe() { finish(); }
+
+bool command_pipe::start(const std::string& command) {
+    int text[2], report[2];
+    if (pipe2(text, O_CLOEXEC) != 0) return false;
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        close(text[0]);
+        close(text[1]);
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) exec_fed_command(text[0], report[1], command.c_str());
+    close(text[0]);
+    close(report[1]);
+    const bool failed = pid < 0 || exec_failed(report[0]);
+    close(report[0]);
+    if (failed) {
+        close(text[1]);
+        if (pid > 0) wait_for(pid);
+        return false;
+    }
+    input_ = text[1];
+    child_ = pid;
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    ignoring_sigpipe_ = sigaction(SIGPIPE, &ignore, &previous_sigpipe_) == 0;
+    return true;
+}
+
+bool command_pipe::finish() {
+    if (child_ < 0) return false;
+    bool ok = close(input_) == 0;
+    input_ = -1;
+    ok = wait_for(child_) == 0 && ok;
+    child_ = -1;
+    if (ignoring_sigpipe_) sigaction(SIGPIPE, &previous_sigpipe_, nullptr);
+    ignoring_sigpipe_ = false;
+    return ok;
+}
+
+}  // namespace mivo

@@ -4,6 +4,8 @@
 // interpreter interactively.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 #include "platform/environment.h"
@@ -16,5 +18,34 @@ std::string command_interpreter(env_lookup lookup);
 // waits for it. Returns its exit status (128 + the signal when a signal ended
 // it), or -1 when it could not be started.
 int run_interpreter(const std::string& interpreter, const std::string& command);
+
+}  // namespace mivo
+
+namespace mivo {
+
+// A command fed through a pipe: `/bin/sh -c command` with its standard input
+// from the pipe and its output (which would land on the editor's screen) sent
+// to /dev/null. SIGPIPE is ignored while it is open, so a command that stops
+// reading costs a failed write, not the editor.
+class command_pipe {
+public:
+    command_pipe() = default;
+    command_pipe(const command_pipe&) = delete;
+    command_pipe& operator=(const command_pipe&) = delete;
+    ~command_pipe();
+
+    // False when the pipe, the child or the exec failed.
+    bool start(const std::string& command);
+    // The descriptor to write the command's input to (after start()).
+    int input() const { return input_; }
+    // Closes the input and waits; true when the command exited with status 0.
+    bool finish();
+
+private:
+    int input_ = -1;
+    int child_ = -1;
+    bool ignoring_sigpipe_ = false;
+    struct sigaction previous_sigpipe_{};
+};
 
 }  // namespace mivo

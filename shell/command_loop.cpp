@@ -11,6 +11,7 @@
 #include "screen/video.h"
 #include "shell/bindings.h"
 #include "shell/loop_commands.h"
+#include "text/file_output.h"
 #include "text/files.h"
 #include "text/layout.h"
 #include "text/window.h"
@@ -55,7 +56,7 @@ void reset_message_row(editor& ed) {
 
 bool start_up(editor& ed, const std::vector<std::string>& file_names) {
     set_typematic(ed);
-    ed.save_reserve = budget_block(ed.budget, 512);
+    ed.save_reserve = budget_block(ed.budget, save_reserve_size);
     ed.geometry.rows = std::max(ed.pc.display_rows(), min_rows);
     ed.pc.set_screen_rows(ed.geometry.rows);
     set_single_window(ed);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/editor.h"
 #include "text/files.h"
 
 namespace mivo {
@@ -13,5 +14,20 @@ namespace mivo {
 bool write_lines(int fd, const text_line* first, const text_line* last, line_ends ends);
 // How many bytes write_lines would write.
 std::uint64_t encoded_size(const text_line* first, const text_line* last, line_ends ends);
+
+// The memory kept back so that a save or a print can always be started: given
+// up while one runs, so the file's buffers can use it, and taken again after.
+constexpr std::uint32_t save_reserve_size = 512;
+
+class save_reserve_lent {
+public:
+    explicit save_reserve_lent(editor& ed) : ed_(ed) { ed_.save_reserve.release(); }
+    ~save_reserve_lent() { ed_.save_reserve = budget_block(ed_.budget, save_reserve_size); }
+    save_reserve_lent(const save_reserve_lent&) = delete;
+    save_reserve_lent& operator=(const save_reserve_lent&) = delete;
+
+private:
+    editor& ed_;
+};
 
 }  // namespace mivo

@@ -182,11 +182,13 @@ msg save_to(save_job& job, const std::string& name) {
 
 int save_file(editor& ed, const std::string& name, text_line* first, text_line* last,
               line_ends ends) {
-    ed.save_reserve.release();
-    save_job job{ed, first, last, ends};
-    const msg outcome = save_to(job, name);
+    msg outcome;
+    {
+        const save_reserve_lent lent(ed);
+        save_job job{ed, first, last, ends};
+        outcome = save_to(job, name);
+    }
     show_message(ed, outcome);
-    ed.save_reserve = budget_block(ed.budget, 512);
     return outcome == message_saved ? 1 : 0;
 }
 
