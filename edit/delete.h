@@ -1,7 +1,7 @@
 // Deleting more than a character: the cursor's line, the word under the
 // cursor, the rest of the line, its start up to the cursor, and the Alt-D
 // menu that offers all four. Deleted lines go onto the buffer's undelete
-// stack (edit/undelete.h); the character deletions cannot be undone.
+// stack (edit/undelete.h); the character deletions do not.
 #pragma once
 
 namespace mivo {
