@@ -25,6 +25,8 @@
 #include <optional>
 #include <string>
 
+#include "text/file_stamp.h"
+
 namespace mivo {
 
 struct editor;
@@ -79,6 +81,14 @@ struct edit_buffer {
     bool block_on = false;
     bool truncated = false;
     bool lf_only = false;  // written back with bare LF line ends, as it was loaded
+    // Loading changed more than the line ends (a long line split, bytes
+    // dropped after a NUL or a Ctrl-Z, a carriage return that ended no line):
+    // saving asks first.
+    bool lossy = false;
+    // The file exists but could not be read: the buffer does not hold it, and
+    // saving over it asks first.
+    bool unread = false;
+    file_stamp disk;  // the file as last read or written
 };
 
 // The largest room a line can have (capacity is 16 bits, a multiple of 8).
