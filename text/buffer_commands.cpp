@@ -44,10 +44,13 @@ void close_buffer_command(editor& ed) {
         show_message(ed, msg::help_hint);
         return;
     }
+    const bool other_showed_it = ed.split_mode && ed.other_window().win_buffer == ed.cur_buffer;
     free_buffer(ed, ed.cur_buffer);
     if (ed.cur_buffer) {
         ed.redraw_all = true;
         fit_view_to_window(ed);
+        // The other window would go on showing text that no longer exists.
+        if (other_showed_it) draw_other_window(ed);
     } else {
         ed.quit_requested = true;
     }
