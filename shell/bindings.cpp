@@ -5,6 +5,7 @@
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "edit/blocks.h"
+#include "edit/brackets.h"
 #include "edit/delete.h"
 #include "edit/registers.h"
 #include "edit/replace.h"
@@ -66,7 +67,7 @@ constexpr binding bindings[] = {
     {key::alt_x, leave_editor},
     {key::alt_c, run_calculator},
     {key::alt_v, verbatim_prefix},
-    {key::alt_b, not_yet},
+    {key::alt_b, match_bracket_command},
     {key::alt_n, toggle_snow_check},
     {key::alt_m, not_yet},
     {key::f1, show_help},
