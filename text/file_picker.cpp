@@ -54,7 +54,8 @@ bool read_directory(editor& ed, open_directory& dir, pick_list& list) {
     bool out_of_memory = false;
     const bool read = dir.read_names([&](std::string_view name, bool is_directory) {
         if (name.front() == '.' && name != "..") return true;
-        const std::string text = is_directory ? "/" + std::string(name) : std::string(name);
+        std::string text(is_directory ? "/" : "");
+        text += name;
         if (list.add(text)) return true;
         out_of_memory = true;
         return false;
