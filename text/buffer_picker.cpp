@@ -1,34 +1,14 @@
 // Ctrl-F9: choose one of the open buffers from a list of their names.
-#include <algorithm>
 #include <vector>
 
 #include "core/editor.h"
 #include "core/messages.h"
 #include "screen/picker.h"
 #include "screen/video.h"
+#include "text/layout.h"
 #include "text/picker.h"
-#include "text/window.h"
 
 namespace mivo {
-
-namespace {
-
-// In a split screen the buffer that comes into the current window keeps its
-// cursor on the same screen row where the lines above it allow.
-void fit_to_window(editor& ed) {
-    if (!ed.split_mode) return;
-    edit_buffer& b = *ed.cur_buffer;
-    b.top_line = b.cur_line;
-    b.cursor_row = std::min(b.cursor_row, window_last_row(ed));
-    for (int rows = b.cursor_row; rows > 0; --rows) {
-        if (b.top_line->prev_line)
-            b.top_line = b.top_line->prev_line;
-        else
-            --b.cursor_row;
-    }
-}
-
-}  // namespace
 
 void pick_buffer(editor& ed) {
     hide_cursor(ed);
@@ -46,7 +26,7 @@ void pick_buffer(editor& ed) {
     if (const auto chosen = pick_from_list(ed, std::move(list), ed.prompt_buf))
         ed.cur_buffer = listed[*chosen];
     ed.prompt_buf.clear();
-    fit_to_window(ed);
+    fit_view_to_window(ed);
     ed.redraw_all = true;
 }
 

@@ -393,5 +393,27 @@ TEST_F(Picker, CtrlF9ListsTheBuffersInOrderAndSwitchesToTheChosenOne) {
     EXPECT_TRUE(h.ed.prompt_buf.empty());
 }
 
+TEST_F(Picker, CtrlF9InASplitScreenFitsTheChosenBufferToTheWindow) {
+    std::string numbered;
+    for (int i = 1; i <= 40; ++i) numbered += "b" + std::to_string(i) + "\n";
+    write("a.txt", "a1\na2\na3\na4\na5\na6\na7\n");
+    write("b.txt", numbered);
+    editor_harness h;
+    h.start({path("a.txt"), path("b.txt")});
+    h.keys({key::f9});
+    for (int i = 0; i < 19; ++i) h.keys({key::down});  // b20 on row 19
+    h.keys({key::f9});
+    for (int i = 0; i < 5; ++i) h.keys({key::down});
+    h.keys({key::alt_o});  // a split at row 5: the lower window has rows 8 to 22
+    ASSERT_TRUE(h.ed.split_mode);
+    h.keys({key::ctrl_f9, key::down, key::enter});
+    EXPECT_EQ(h.ed.cur_buffer, h.ed.buffer_list->next_buffer);
+    EXPECT_EQ(h.trimmed(8), "b6") << "b20 keeps as high a row as the window has";
+    EXPECT_EQ(h.trimmed(22), "b20");
+    EXPECT_EQ(h.ed.cur_buffer->cursor_row, 14);
+    EXPECT_EQ(h.trimmed(0), "a1") << "the upper window is back from under the list";
+    EXPECT_EQ(h.trimmed(5), "a6");
+}
+
 }  // namespace
 }  // namespace mivo::testing
