@@ -20,6 +20,7 @@
 #include "text/buffer_commands.h"
 #include "text/files.h"
 #include "text/motion.h"
+#include "text/picker.h"
 
 namespace mivo {
 
@@ -72,7 +73,7 @@ constexpr binding bindings[] = {
     {key::alt_m, not_yet},
     {key::f1, show_help},
     {key::f2, save_and_close},
-    {key::f3, not_yet},
+    {key::f3, load_file_command},
     {key::f4, close_buffer_command},
     {key::f5, search_replace_command},
     {key::f6, replace_again_command},
@@ -90,8 +91,8 @@ constexpr binding bindings[] = {
     {key::pgdn, page_down_command},
     {key::ins, toggle_insert},
     {key::del, delete_at_cursor},
-    {key::shift_f3, not_yet},
-    {key::ctrl_f9, not_yet},
+    {key::shift_f3, insert_file_command},
+    {key::ctrl_f9, pick_buffer},
     {key::alt_f2, save_and_keep},
     {key::alt_f3, open_empty_buffer},
     {key::alt_f6, reverse_replace_command},
