@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "screen/video.h"
+#include "text/buffer_commands.h"
 #include "text/files.h"
 #include "text/window.h"
 
@@ -67,11 +68,7 @@ int save_buffer(editor& ed) {
     return 1;
 }
 
-void close_buffer(editor& ed) {
-    free_buffer(ed, ed.cur_buffer);
-    ed.redraw_all = true;
-    if (!ed.cur_buffer) ed.quit_requested = true;
-}
+void close_buffer(editor& ed) { close_current_buffer(ed); }
 
 }  // namespace
 
