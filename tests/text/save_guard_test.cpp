@@ -141,15 +141,16 @@ TEST_F(file_test, AFileChangedOrRemovedSinceLoadingAsksBeforeItIsReplaced) {
     EXPECT_EQ(read("b.txt"), "made meanwhile\n");
 }
 
-// An empty buffer opened under an existing file's name (what Alt-F3 does)
+// Alt-F3 with an existing file's name opens an empty buffer, and Alt-F2
 // replaces that file without a question: the user asked for exactly that.
-TEST_F(file_test, AnEmptyBufferOpenedUnderAnExistingNameReplacesItWithoutAQuestion) {
+TEST_F(file_test, AltF3UnderAnExistingNameThenAltF2ReplacesItWithoutAQuestion) {
     write("old.txt", "old\n");
     editor_harness h;
     h.start({});
-    h.keys({key::esc});
-    ASSERT_TRUE(open_buffer(h.ed, path("old.txt")));
-    h.pass();
+    h.keys({key::esc, key::alt_f3});
+    h.type(path("old.txt"));
+    h.keys({key::enter});
+    ASSERT_EQ(h.ed.cur_buffer->file_name, path("old.txt"));
     h.keys({key::alt_f2});
     EXPECT_EQ(h.message(), " File Saved - OK");
     EXPECT_EQ(read("old.txt"), "\r\n");
