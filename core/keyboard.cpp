@@ -96,11 +96,14 @@ key_event read_input(editor& ed, reader who) {
     for (;;) {
         if (!wait_for_key(ed, who == reader::command)) return {};
         key_event event = event_of(ed.pc.read_key());
+        const bool marker = event.paste == paste_part::begin || event.paste == paste_part::end;
+        // While the display is too small it shows a notice, not the screen:
+        // what is typed then would act unseen.
+        if (!marker && ed.pc.display_rows() < min_rows) continue;
         if (who == reader::dialog) {
             if (!dialog_input(event)) continue;
             event.paste = paste_part::none;
         }
-        const bool marker = event.paste == paste_part::begin || event.paste == paste_part::end;
         if (ed.macro_recording && !marker) return record_key(ed, event);
         return event;
     }

@@ -1,7 +1,8 @@
 // Every key the editor reads comes from get_key: it turns the BIOS key word
 // into the 8-bit key code (the character, or the scan code | 0x80 for
 // extended keys), does the idle work while waiting, and plays back or records
-// keyboard macros, so a macro replays whole dialogues.
+// keyboard macros, so a macro replays whole dialogues. Keys that arrive while
+// the display is too small for the screen are dropped.
 //
 // A typed character (text the terminal sent) and a key can share a code: 132
 // is both a-umlaut and Ctrl-PgUp. Dialogs take the code alone; the command

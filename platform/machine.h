@@ -20,7 +20,7 @@ namespace mivo {
 // least min_rows, the PC's own pc_rows when pinned with MIVO_ROWS=25).
 inline constexpr int screen_cols = 80;
 inline constexpr int pc_rows = 25;
-inline constexpr int min_rows = 24;
+inline constexpr int min_rows = 21;
 
 // One cell of text video memory: code-page 437 character, then attribute
 // (low nibble foreground, high nibble background, PC colour order).
