@@ -453,6 +453,8 @@ void terminal_machine::release_display() { impl_->release(); }
 
 std::uint64_t terminal_machine::memory_available() const { return impl_->memory; }
 
+bool terminal_machine::is_terminal() const { return impl_->is_tty; }
+
 bool terminal_machine::hung_up() const { return impl_->gone || impl_->terminated == SIGHUP; }
 
 }  // namespace mivo
