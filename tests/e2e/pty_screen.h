@@ -35,6 +35,9 @@ struct screen_options {
     // Set on top of the defaults (TERM, MIVO_MEMORY); an empty value unsets.
     std::map<std::string, std::string> env;
     std::vector<std::string> args;
+    // Run the editor as nobody (when we are root), in a directory made theirs:
+    // for streams of random keys that could name any file.
+    bool unprivileged = false;
 };
 
 class pty_screen {
@@ -74,6 +77,8 @@ public:
     // Waits for the program to end: its exit status, or -1 when it was killed
     // by a signal or did not end within the timeout (it is then killed).
     int wait_exit(milliseconds timeout = default_timeout);
+    // Whether the program has ended (its status is then kept), without waiting.
+    bool has_exited();
     bool exited_by_signal() const { return signalled_; }
 
     bool alternate_screen() const { return altscreen_; }

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <fstream>
+#include <thread>
 #include <functional>
 #include <random>
 #include <string>
@@ -278,6 +281,53 @@ TEST_F(file_test, BinaryFileLoadsInPiecesWithoutItsNuls) {
     EXPECT_EQ(buffer_lines(h.ed), reference_pieces(bytes, unused));
     for (const text_line* line = h.ed.cur_buffer->first_line; line; line = line->next_line)
         EXPECT_LE(std::strlen(line->text), 512u);
+}
+
+std::string numbered_lines(int count);
+
+TEST_F(file_test, TenMegabytesOnOneLineLoadInPiecesAndSaySo) {
+    write("one-line.js", repeat('x', 10u << 20));
+    editor_harness h;
+    h.start({path("one-line.js")});
+    EXPECT_EQ(h.ed.cur_buffer->line_count, (10 << 20) / 511 + 1);
+    EXPECT_EQ(h.message(), " Loading Changed This File: Lines Split or Bytes Dropped");
+}
+
+TEST_F(file_test, FiveMillionEmptyLinesAllLoad) {
+    write("empty-lines.txt", repeat('\n', 5'000'000));
+    editor_harness h(pc_rows, 3, 2ull << 30);
+    h.start({path("empty-lines.txt")});
+    EXPECT_EQ(h.ed.cur_buffer->line_count, 5'000'000);
+    EXPECT_EQ(h.message(), " File Loaded - OK");
+    h.keys({key::ctrl_end});
+    EXPECT_EQ(h.ed.cur_buffer->cur_line_no, 5'000'000);
+}
+
+// Another program writing the file while it is read: whatever part is read,
+// the buffer keeps its rules (the harness checks) and the editor goes on.
+TEST_F(file_test, AFileThatGrowsOrShrinksWhileReadLoadsWhatWasThere) {
+    const std::string bytes = numbered_lines(400'000);
+    for (bool grow : {true, false}) {
+        write("moving.txt", bytes);
+        std::atomic<bool> loading{true};
+        std::thread other([&] {
+            while (loading) {
+                if (grow) {
+                    std::ofstream(path("moving.txt"), std::ios::app) << "appended line\n";
+                } else {
+                    truncate(path("moving.txt").c_str(), static_cast<off_t>(bytes.size() / 3));
+                    std::ofstream(path("moving.txt"), std::ios::app) << "refilled\n";
+                }
+            }
+        });
+        editor_harness h;
+        h.start({path("moving.txt")});
+        loading = false;
+        other.join();
+        EXPECT_GT(h.ed.cur_buffer->line_count, 0);
+        EXPECT_FALSE(h.finished());
+        h.keys({key::ctrl_end, key::ctrl_home});
+    }
 }
 
 // Memory for start-up and a few dozen lines: the rest of the file does not fit.
