@@ -1,6 +1,7 @@
 #include "core/keyboard.h"
 
 #include "core/editor.h"
+#include "core/macros.h"
 #include "core/messages.h"
 #include "screen/clock.h"
 
@@ -31,7 +32,7 @@ int next_played_key(editor& ed) {
         return 0;
     }
     const std::uint8_t* reg = ed.macro_reg[ed.cur_macro].get();
-    const int code = reg ? reg[ed.macro_pos] : 0;
+    const int code = reg && ed.macro_pos < macro_reg_size ? reg[ed.macro_pos] : 0;
     if (code != 0) {
         ++ed.macro_pos;
         ++ed.play_steps;
@@ -58,24 +59,33 @@ bool wait_for_key(editor& ed, bool stop_on_resize) {
     return true;
 }
 
-// A full register ends the definition: the key becomes the Alt-M that ends it.
-key_event record_key(editor& ed, key_event in) {
+// A full register ends the definition. In the command loop the key becomes
+// the Alt-M that ends it (and is lost); in a dialog, where an Alt-M would
+// mean nothing and every later key would turn into one too, the definition
+// ends here and the dialog gets its key.
+key_event record_key(editor& ed, key_event in, bool command_loop) {
     std::uint8_t* reg = ed.macro_reg[ed.cur_macro].get();
     if (!reg) return in;
-    if (ed.macro_pos >= macro_key_limit) return {key::alt_m, false};
+    if (ed.macro_pos >= macro_key_limit) {
+        if (command_loop) return {key::alt_m, false};
+        end_definition(ed);  // keeps 509 keys, as the Alt-M would
+        return in;
+    }
     reg[ed.macro_pos++] = static_cast<std::uint8_t>(in.code);
     reg[ed.macro_pos] = 0;
     return in;
 }
 
-key_event read_input(editor& ed, bool stop_on_resize) {
+// command_loop: the reader is the command loop, which also wants to hear of
+// a change of the display's size.
+key_event read_input(editor& ed, bool command_loop) {
     if (ed.macro_playing) {
         if (const int code = next_played_key(ed)) return {code, false};
     }
-    if (!wait_for_key(ed, stop_on_resize)) return {};
+    if (!wait_for_key(ed, command_loop)) return {};
     const key_input in = ed.pc.read_key();
     const key_event event{key_code_of(in.key_word), in.type == key_input::kind::typed};
-    if (ed.macro_recording) return record_key(ed, event);
+    if (ed.macro_recording) return record_key(ed, event, command_loop);
     return event;
 }
 

@@ -16,6 +16,7 @@
 #include "screen/help.h"
 #include "screen/key_code_display.h"
 #include "shell/loop_commands.h"
+#include "shell/macro_commands.h"
 #include "text/files.h"
 #include "text/motion.h"
 
@@ -44,8 +45,8 @@ constexpr binding bindings[] = {
     {key::ctrl_t, set_tab_width},
     {key::ctrl_v, show_key_code},
     {key::esc, cancel_block},
-    {key::alt_9, not_yet},
-    {key::alt_0, not_yet},
+    {key::alt_9, execute_register<9>},
+    {key::alt_0, execute_register<0>},
     {key::ctrl_pgup, half_page_up_command},
     {key::alt_w, delete_word},
     {key::alt_e, delete_to_end},
@@ -67,7 +68,7 @@ constexpr binding bindings[] = {
     {key::alt_v, verbatim_prefix},
     {key::alt_b, not_yet},
     {key::alt_n, toggle_snow_check},
-    {key::alt_m, not_yet},
+    {key::alt_m, macro_menu},
     {key::f1, show_help},
     {key::f2, save_and_close},
     {key::f3, not_yet},
@@ -101,14 +102,14 @@ constexpr binding bindings[] = {
     {key::ctrl_end, ctrl_end_command},
     {key::ctrl_pgdn, half_page_down_command},
     {key::ctrl_home, ctrl_home_command},
-    {key::alt_1 + 0, not_yet},
-    {key::alt_1 + 1, not_yet},
-    {key::alt_1 + 2, not_yet},
-    {key::alt_1 + 3, not_yet},
-    {key::alt_1 + 4, not_yet},
-    {key::alt_1 + 5, not_yet},
-    {key::alt_1 + 6, not_yet},
-    {key::alt_1 + 7, not_yet},
+    {key::alt_1 + 0, execute_register<1>},
+    {key::alt_1 + 1, execute_register<2>},
+    {key::alt_1 + 2, execute_register<3>},
+    {key::alt_1 + 3, execute_register<4>},
+    {key::alt_1 + 4, execute_register<5>},
+    {key::alt_1 + 5, execute_register<6>},
+    {key::alt_1 + 6, execute_register<7>},
+    {key::alt_1 + 7, execute_register<8>},
 };
 
 constexpr std::array<command, 256> make_table() {
