@@ -1,8 +1,5 @@
 #include "shell/macro_commands.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <string>
 
 #include "core/editor.h"
@@ -13,6 +10,7 @@
 #include "screen/frames.h"
 #include "screen/video.h"
 #include "shell/macro_file.h"
+#include "text/picker.h"
 
 namespace mivo {
 
@@ -30,23 +28,8 @@ void define_macro(editor& ed) {
     start_definition(ed, code - '0');
 }
 
-std::string current_directory() {
-    char path[PATH_MAX];
-    if (!getcwd(path, sizeof path)) return "/";
-    std::string dir = path;
-    if (dir.back() != '/') dir += '/';
-    return dir;
-}
-
-// The name of the macro file to load, in picked_name (a first byte of 0 or 1:
-// none): asked on the prompt, the current directory offered.
-void choose_macro_file(editor& ed) {
-    ed.picked_name = current_directory();
-    prompt_line(ed, 17, 62, false, ed.picked_name, msg::file_to_load);
-}
-
 void load_macro_file(editor& ed) {
-    choose_macro_file(ed);
+    pick_file(ed);
     if (!has_answer(ed.picked_name)) {
         show_message(ed, msg::help_hint);
         return;

@@ -145,7 +145,8 @@ TEST_F(MacroFiles, LoadAskedWithNothingChosenLeavesTheRegisters) {
     record_three(h);
     h.keys({key::alt_m, 'L'});
     EXPECT_EQ(h.message(), " File to Load :  " + h.ed.start_dir + "/");
-    h.keys({key::enter});  // the cursor at the start: an empty answer
+    h.keys({key::enter});  // the cursor at the start: the directory's list
+    h.keys({key::esc});
     EXPECT_EQ(h.message(), " Press F1 for Help");
     EXPECT_EQ(macro_keys(h, 0), "hi\r\xc8");
 }
