@@ -78,13 +78,17 @@ TEST_F(MacroFiles, TheSavePromptOffersTheStartDirectoryAndThenNothing) {
     EXPECT_EQ(h.message(), " Save Macro Name :");
 }
 
-TEST_F(MacroFiles, AFileThatCannotBeCreatedIsErrorOpeningAndNothingIsWritten) {
+// Every write counts, the magic's and the 0 bytes' too: a failure is never
+// reported as a save.
+TEST_F(MacroFiles, AFileThatCannotBeCreatedOrWrittenIsNotReportedSaved) {
     editor_harness h;
     start_with(h, {""});
     record_three(h);
     save_macro_file(h, path("no-such-dir/keys.mac"));
     EXPECT_EQ(h.message(), " Error Opening File");
     EXPECT_TRUE(entries().empty());
+    save_macro_file(h, "/dev/full");
+    EXPECT_EQ(h.message(), " Sorry....Disk Full");
     EXPECT_EQ(macro_keys(h, 0), "hi\r\xc8") << "the registers are kept";
 }
 
