@@ -53,7 +53,7 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
     ed.pc.set_screen_rows(ed.geometry.rows);
     set_single_window(ed);
     ed.start_dir = current_directory();
-    if (ed.start_dir.empty()) ed.start_dir = "/";
+    if (ed.start_dir.empty()) ed.start_dir.assign(1, '/');
     ed.picked_name = ed.start_dir;
     clear_screen(ed);
     ed.redraw_all = true;

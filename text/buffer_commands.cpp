@@ -37,23 +37,23 @@ void previous_buffer(editor& ed) {
     show_buffer(ed, before);
 }
 
+void close_current_buffer(editor& ed) {
+    const bool other_showed_it = ed.split_mode && ed.other_window().win_buffer == ed.cur_buffer;
+    free_buffer(ed, ed.cur_buffer);
+    if (!ed.cur_buffer) {
+        ed.quit_requested = true;
+        return;
+    }
+    ed.redraw_all = true;
+    fit_view_to_window(ed);
+    // The other window would go on showing text that no longer exists.
+    if (other_showed_it) draw_other_window(ed);
+}
+
 void close_buffer_command(editor& ed) {
     hide_cursor(ed);
     show_message(ed, msg::abandon_edits);
-    if (ed.cur_buffer->modified && std::toupper(get_key(ed)) != 'Y') {
-        show_message(ed, msg::help_hint);
-        return;
-    }
-    const bool other_showed_it = ed.split_mode && ed.other_window().win_buffer == ed.cur_buffer;
-    free_buffer(ed, ed.cur_buffer);
-    if (ed.cur_buffer) {
-        ed.redraw_all = true;
-        fit_view_to_window(ed);
-        // The other window would go on showing text that no longer exists.
-        if (other_showed_it) draw_other_window(ed);
-    } else {
-        ed.quit_requested = true;
-    }
+    if (!ed.cur_buffer->modified || std::toupper(get_key(ed)) == 'Y') close_current_buffer(ed);
     show_message(ed, msg::help_hint);
 }
 

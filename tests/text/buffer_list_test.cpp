@@ -183,6 +183,20 @@ TEST_F(BufferList, F4InTheLowerWindowRepairsTheUpperWindowsRecord) {
     EXPECT_EQ(h.trimmed(0), "c1");
 }
 
+TEST_F(BufferList, F2InTheLowerWindowFitsTheBufferThatComesBack) {
+    editor_harness h;
+    h.start(files(2));
+    press(h, key::down, 20);  // a21 on row 20 of the single window
+    h.keys({key::f9});
+    press(h, key::down, 10);
+    h.keys({key::alt_o});  // b.txt in both windows
+    h.keys({key::f2});
+    EXPECT_EQ(order(h.ed), "[a.txt] ");
+    EXPECT_EQ(cursor_spot(h), (screen_spot{22, 0})) << "on the lower window's last text row";
+    EXPECT_EQ(h.trimmed(22), "a21");
+    EXPECT_EQ(h.trimmed(0), "a1") << "the upper window shows what is left";
+}
+
 TEST_F(BufferList, AltF3OpensAnEmptyBufferAfterTheCurrentOne) {
     editor_harness h;
     h.start(files(3));
