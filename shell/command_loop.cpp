@@ -3,6 +3,7 @@
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
+#include "edit/paste.h"
 #include "platform/directory.h"
 #include "screen/frames.h"
 #include "screen/video.h"
@@ -96,9 +97,17 @@ void command_pass(editor& ed) {
         ed.redraw_all = false;
     }
     draw_status_line(ed);
-    const key_event in = get_command_input(ed);
-    if (in.code == 0) return;  // the display changed size: lay it out again
+    key_event in = get_command_input(ed);
+    if (in.paste == paste_part::begin) {
+        reset_message_row(ed);
+        in = insert_paste(ed);
+    }
+    if (in.code == 0) return;  // the display changed size, or a paste is done
     reset_message_row(ed);
+    if (in.paste == paste_part::text) {
+        insert_pasted(ed, in.code);
+        return;
+    }
     if (ed.verbatim_next) {
         // type_key rather than dispatch: the key is never looked up.
         type_key(ed, in.code);
