@@ -1,13 +1,11 @@
 #include "shell/command_loop.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
 #include "core/mouse.h"
+#include "edit/paste.h"
+#include "platform/directory.h"
 #include "screen/frames.h"
 #include "screen/video.h"
 #include "shell/bindings.h"
@@ -20,11 +18,6 @@
 namespace mivo {
 
 namespace {
-
-std::string current_directory() {
-    char path[PATH_MAX];
-    return getcwd(path, sizeof path) ? std::string(path) : std::string("/");
-}
 
 void wait_for_first_key(editor& ed) {
     while (!ed.pc.key_waiting()) ed.pc.wait_for_input(-1);
@@ -62,6 +55,7 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
     ed.pc.set_screen_rows(ed.geometry.rows);
     set_single_window(ed);
     ed.start_dir = current_directory();
+    if (ed.start_dir.empty()) ed.start_dir.assign(1, '/');
     ed.picked_name = ed.start_dir;
     clear_screen(ed);
     ed.redraw_all = true;
@@ -107,9 +101,17 @@ void command_pass(editor& ed) {
         ed.redraw_all = false;
     }
     draw_status_line(ed);
-    const key_event in = get_command_input(ed);
-    if (in.code == 0) return;  // the display changed size: lay it out again
+    key_event in = get_command_input(ed);
+    if (in.paste == paste_part::begin) {
+        reset_message_row(ed);
+        in = insert_paste(ed);
+    }
+    if (in.code == 0) return;  // the display changed size, or a paste is done
     reset_message_row(ed);
+    if (in.paste == paste_part::text) {
+        insert_pasted(ed, in.code);
+        return;
+    }
     if (ed.verbatim_next) {
         // type_key rather than dispatch: the key is never looked up.
         type_key(ed, in.code);
@@ -130,7 +132,7 @@ void command_loop(editor& ed) {
 void shut_down(editor& ed) {
     mouse_before_shell(ed);
     set_cursor_shape(ed, ed.cursor_normal);
-    if (chdir(ed.start_dir.c_str()) != 0) {
+    if (!change_directory(ed.start_dir)) {
         // Nothing to report to: the screen is about to be given back.
     }
     clear_screen(ed);

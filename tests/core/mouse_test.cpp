@@ -115,19 +115,27 @@ TEST(Mouse, APopUpHidesThePointerAndIgnoresClicks) {
     EXPECT_EQ(read_status(h).line_no, 11) << "the count of hides and shows is even";
 }
 
-TEST(Mouse, InAWindowLowerOnTheScreenAClickMapsToItsOwnRows) {
+TEST(Mouse, InASplitScreenAClickGoesToTheCurrentWindowsRows) {
     editor_harness h;
     start_with(h, numbered_lines(40));
-    // A window on rows 12 to 24: text rows 12 to 22.
-    h.ed.windows[0].top_row = 12;
-    h.pass();
+    press(h, key::down, 9);
+    h.keys({key::alt_o});  // lower window current: lines from 10 on rows 12 to 22
     click(h, 15, 0);
-    EXPECT_EQ(read_status(h).line_no, 4);
+    EXPECT_EQ(read_status(h).line_no, 13);
     EXPECT_EQ(cursor_spot(h), (screen_spot{15, 0}));
     click(h, 3, 0);
-    EXPECT_EQ(read_status(h).line_no, 1) << "above the window: its first text row";
+    EXPECT_EQ(read_status(h).line_no, 10) << "above the window: its first text row";
     click(h, 24, 0);
-    EXPECT_EQ(read_status(h).line_no, 11) << "below its text: its last text row";
+    EXPECT_EQ(read_status(h).line_no, 20) << "below its text: its last text row";
+    EXPECT_EQ(cursor_spot(h), (screen_spot{22, 0}));
+
+    h.keys({key::alt_j});  // the upper window: lines 1 to 10 on rows 0 to 9
+    click(h, 2, 0);
+    EXPECT_EQ(h.row(11).substr(0, 12), " Row: 3    /") << "its status row";
+    EXPECT_EQ(cursor_spot(h), (screen_spot{2, 0}));
+    click(h, 20, 0);
+    EXPECT_EQ(h.row(11).substr(0, 12), " Row: 10   /") << "in the other window: the current one's last text row";
+    EXPECT_EQ(cursor_spot(h), (screen_spot{9, 0}));
 }
 
 TEST(Mouse, WithoutAPointingDeviceNothingIsSwitchedOn) {
