@@ -1,4 +1,4 @@
-// Random streams over every command: whatever the order, every buffer keeps
+// Random streams over every command and mouse clicks: whatever the order, every buffer keeps
 // its rules after every key, and a save read back gives what the reading
 // rules make of the saved bytes (tests/support/key_stream_driver.h). The
 // same driver runs under libFuzzer (tests/fuzz).
