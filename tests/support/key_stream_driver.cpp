@@ -170,11 +170,18 @@ std::string key_stream_driver::run(std::span<const std::uint8_t> bytes) {
             send({command_keys[b % std::size(command_keys)]}, false);
         } else if (b < 176) {
             send({answer_keys[b % std::size(answer_keys)]}, false);
-        } else if (b < 240) {
+        } else if (b < 236) {
             // Text: the next byte, any value but NUL and '/'.
             int ch = next == 0 ? 'a' : next == '/' ? '_' : next;
             send({ch}, true);
             ++i;
+        } else if (b < 240) {
+            // A click anywhere, the rows below the screen and columns past 79 too.
+            const int col = i + 2 < bytes.size() ? bytes[i + 2] % 100 : 0;
+            h_->pc.push_click(next % 30, col);
+            recent_.push_back("click " + std::to_string(next % 30) + "," + std::to_string(col));
+            send({1}, false);
+            i += 2;
         } else if (b < 244) {
             // Closing keys only where another buffer is left to go on with.
             if (buffer_count(h_->ed) > 1) send({b < 242 ? key::f2 : key::f4}, false);
