@@ -52,6 +52,7 @@ TEST(AltKeyModes, RestoredWhileSuspendedAndSetAgainAfter) {
     s.start();
     ASSERT_TRUE(s.wait_for_text(24, "File : NEWFILE")) << s.row_text(24);
     s.send_signal(SIGTSTP);
+    ASSERT_TRUE(s.wait_stopped());
     ASSERT_TRUE(output_has(s, restore, 1));
     expect_taken_and_given_back(s.output(), 1, true);
     s.send_signal(SIGCONT);
