@@ -189,6 +189,9 @@ struct terminal_machine::impl {
         renderer.set_terminal_size(term_rows, term_cols);
         renderer.invalidate();
         resize_unreported = true;
+        // Some terminals and multiplexers drop the mouse modes when the
+        // window changes (tmux on re-attaching): ask for them again.
+        if (taken && mouse_reporting) write_all(out_fd, mouse_on);
     }
 
     void handle_signals() {
@@ -345,7 +348,7 @@ void terminal_machine::probe() {
                                                  m.settings.save_restore_cursor});
     m.renderer.set_terminal_size(m.term_rows, m.term_cols);
     m.shape = startup_cursor_shape();
-    m.mouse_reporting = mouse_available();
+    m.mouse_reporting = false;  // until the editor looks for the mouse
     int usable = display_rows();
     set_screen_rows(usable > 0 ? usable : pc_rows);
 }
@@ -439,13 +442,15 @@ void terminal_machine::write_stdout(std::string_view text) {
     else write_all(m.out_fd, text);
 }
 
-int terminal_machine::run_shell(const std::string& command) {
+int terminal_machine::run_shell(const std::string& command, std::string_view banner) {
     impl& m = *impl_;
-    m.present();
     bool was_taken = m.taken;
     m.lend();
+    write_all(m.out_fd, banner);
     int status = run_interpreter(command_interpreter(lookup_env), command);
-    if (was_taken && m.take()) m.present();  // take() has asked for a full repaint
+    // Taken again with a full repaint asked for; the editor puts its screen
+    // back before the next frame goes out.
+    if (was_taken) m.take();
     return status;
 }
 
