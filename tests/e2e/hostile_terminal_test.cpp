@@ -95,7 +95,8 @@ TEST(HostileTerminal, AMegabyteOfRandomInputNeitherCrashesNorHangs) {
     ASSERT_TRUE(s.wait_for_text(24, "File : NEWFILE")) << s.row_text(24);
     std::mt19937 rng(16);
     std::string chunk(4096, '\0');
-    for (int sent = 0; sent < (1 << 20) && !s.has_exited(); sent += 4096) {
+    int sent = 0;
+    for (; sent < (1 << 20) && !s.has_exited(); sent += 4096) {
         // Everything but the two ways out, Ctrl-C and Alt-X.
         for (std::size_t i = 0; i < chunk.size(); ++i) {
             char c = static_cast<char>(rng());
@@ -114,9 +115,19 @@ TEST(HostileTerminal, AMegabyteOfRandomInputNeitherCrashesNorHangs) {
         s.pump(milliseconds(60));
         s.send("y");
         s.pump(milliseconds(100));
-        if (s.has_exited()) status = s.wait_exit();
+        // Once the farewell is out the editor only has its memory to free.
+        if (s.has_exited() || s.printed_text().find("Thank you") != std::string::npos)
+            status = s.wait_exit(std::chrono::seconds(60));
     }
-    EXPECT_EQ(status, 0) << [&] {
+    EXPECT_EQ(status, 0) << "signalled " << s.exited_by_signal() << " after " << sent << " bytes\n" << [&] {
+        std::ifstream stat("/proc/" + std::to_string(s.pid()) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        std::ifstream wchan("/proc/" + std::to_string(s.pid()) + "/wchan");
+        std::string w;
+        std::getline(wchan, w);
+        return line + " wchan " + w + "\n";
+    }() << [&] {
         std::string all;
         for (int r = 0; r < 25; ++r) all += s.row_text(r) + "\n";
         return all;

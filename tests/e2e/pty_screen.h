@@ -82,6 +82,7 @@ public:
     int wait_exit(milliseconds timeout = default_timeout);
     // Whether the program has ended (its status is then kept), without waiting.
     bool has_exited();
+    pid_t pid() const { return child_; }
     bool exited_by_signal() const { return signalled_; }
     // Waits for the program to stop (SIGTSTP, SIGSTOP); false at the timeout.
     bool wait_stopped(milliseconds timeout = default_timeout);
