@@ -1,10 +1,13 @@
 // mivo: a full-screen text editor for programmers.
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/editor.h"
+#include "core/text_settings.h"
 #include "platform/terminal_machine.h"
 #include "shell/command_loop.h"
 #include "shell/emergency_save.h"
@@ -14,6 +17,12 @@ int main(int argc, char** argv) {
     pc.probe();
     const std::vector<std::string> file_names(argv + 1, argv + argc);
     mivo::editor ed(pc);
+    const std::string complaint =
+        mivo::apply_text_settings(ed, [](const char* name) -> const char* { return std::getenv(name); });
+    if (!complaint.empty()) {
+        std::fprintf(stderr, "mivo: %s\n", complaint.c_str());
+        return 2;
+    }
     try {
         mivo::run_editor(ed, file_names);
     } catch (const mivo::terminal_hangup&) {

@@ -67,6 +67,10 @@ struct editor : video_attributes {
     bool snow_check = false;
     bool clock_on = false;
     bool mouse_present = false;
+    // Text of buffers is UTF-8 (MIVO_CHARSET=UTF-8) rather than code page 437.
+    bool utf8_text = false;
+    // Buffers not loaded from a file end their lines with LF (MIVO_NEWLINE=LF).
+    bool new_lines_lf = false;
 
     // ---- buffers and windows ----
     edit_buffer* buffer_list = nullptr;

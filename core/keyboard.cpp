@@ -74,8 +74,9 @@ key_event read_input(editor& ed, bool stop_on_resize) {
     }
     if (!wait_for_key(ed, stop_on_resize)) return {};
     const key_input in = ed.pc.read_key();
-    const key_event event{key_code_of(in.key_word), in.type == key_input::kind::typed};
-    if (ed.macro_recording) return record_key(ed, event);
+    const key_event event{key_code_of(in.key_word), in.type == key_input::kind::typed, in.unicode};
+    // A macro keeps codes, and a character the code page lacks has none.
+    if (ed.macro_recording && event.code != 0) return record_key(ed, event);
     return event;
 }
 

@@ -41,6 +41,7 @@ int key_code_of(std::uint16_t key_word);
 struct key_event {
     int code = 0;
     bool typed = false;
+    char32_t unicode = 0;  // typed: the character (code is 0 when the code page lacks it)
 };
 
 int get_key(editor& ed);

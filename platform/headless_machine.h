@@ -30,8 +30,12 @@ public:
     void push_key(std::uint16_t key_word);
     // A character the terminal sent as text (its CP437 byte, no scan code).
     void push_typed(std::uint8_t ch);
+    // A character the code page may not have (its byte is then 0).
+    void push_typed_unicode(char32_t unicode);
     // Each byte as a terminal sends it: from 0x20 on a typed character, below
-    // that a key with no scan code (Enter, Tab, Ctrl-letters).
+    // that a key with no scan code (Enter, Tab, Ctrl-letters). A valid UTF-8
+    // sequence is one typed character; any other byte above 127 types its
+    // code-page character.
     void push_text(std::string_view text);
     // Keys by the codes the editor sees: below 128 a character, from 128 on
     // an extended key with scan code code & 0x7F.
@@ -93,6 +97,7 @@ private:
     struct step {
         enum class kind { key, typed, pause, tick, resize } type;
         int value;
+        char32_t unicode = 0;  // typed: the character sent
     };
 
     int mode_;

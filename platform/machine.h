@@ -61,6 +61,9 @@ struct key_input {
     };
     kind type = kind::key;
     std::uint16_t key_word = 0;
+    // Typed: the character as the terminal sent it. key_word's low byte is 0
+    // when the code page has no glyph for it.
+    char32_t unicode = 0;
     friend bool operator==(const key_input&, const key_input&) = default;
 };
 

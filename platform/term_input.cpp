@@ -327,7 +327,7 @@ void key_decoder::enter(state s) {
 }
 
 void key_decoder::emit(key_input key, std::vector<input_event>& out) {
-    if (key.key_word == 0) return;  // no such key
+    if (key.key_word == 0 && key.unicode == 0) return;  // no such key
     input_event e;
     e.key = key;
     out.push_back(e);
@@ -337,8 +337,8 @@ void key_decoder::emit_key(std::uint16_t key_word, std::vector<input_event>& out
     emit({key_input::kind::key, key_word}, out);
 }
 
-void key_decoder::emit_typed(std::uint16_t key_word, std::vector<input_event>& out) {
-    emit({key_input::kind::typed, key_word}, out);
+void key_decoder::emit_typed(std::uint16_t key_word, std::vector<input_event>& out, char32_t unicode) {
+    emit({key_input::kind::typed, key_word, unicode ? unicode : char32_t{key_word & 0xFFu}}, out);
 }
 
 void key_decoder::feed_byte(std::uint8_t b, std::vector<input_event>& out) {
@@ -494,7 +494,7 @@ void key_decoder::on_utf8(std::uint8_t b, std::vector<input_event>& out) {
     if (cp < smallest[utf8_length_] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
     const int ch = unicode_to_cp437(cp);
     // Like a character entered with Alt and the numeric keypad: no scan code.
-    if (ch > 0 && ch <= 0xFF) emit_typed(static_cast<std::uint16_t>(ch), out);
+    emit_typed(ch > 0 && ch <= 0xFF ? static_cast<std::uint16_t>(ch) : std::uint16_t{0}, out, cp);
 }
 
 }  // namespace mivo

@@ -7,6 +7,7 @@
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
+#include "edit/typing.h"
 #include "screen/frames.h"
 #include "screen/video.h"
 #include "shell/bindings.h"
@@ -113,7 +114,9 @@ void command_pass(editor& ed) {
         return;
     }
     // Text is inserted even where its code is also a bound key's.
-    if (in.typed)
+    if (in.typed && ed.utf8_text && in.unicode >= 0x80)
+        insert_unicode_char(ed, in.unicode);
+    else if (in.typed)
         type_key(ed, in.code);
     else
         dispatch_key(ed, in.code);

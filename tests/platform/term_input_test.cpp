@@ -19,7 +19,9 @@ std::string describe(const std::vector<input_event>& events) {
     std::string s;
     char buf[48];
     for (const input_event& e : events) {
-        if (e.type == input_event::kind::keyboard)
+        if (e.type == input_event::kind::keyboard && e.key.key_word == 0)
+            std::snprintf(buf, sizeof buf, "tU+%04X ", static_cast<unsigned>(e.key.unicode));
+        else if (e.type == input_event::kind::keyboard)
             std::snprintf(buf, sizeof buf, "%s%04X ", e.key.type == typed_kind ? "t" : "",
                           e.key.key_word);
         else
@@ -36,6 +38,12 @@ struct expected {
     key_input key;
 };
 expected t(std::uint16_t word) { return {word, typed_kind}; }
+// A typed character the code page has no glyph for.
+expected u(char32_t unicode) {
+    expected e{0, typed_kind};
+    e.key.unicode = unicode;
+    return e;
+}
 
 std::string describe(const std::vector<expected>& items) {
     std::vector<input_event> events;
@@ -167,7 +175,7 @@ const key_case key_cases[] = {
     {"utf8_glyphs_of_control_codes", {"\xe2\x98\xba\xe2\x99\xaa\xe2\x86\x90"},
      {t(0x0001), t(0x000D), t(0x001B)}},
     {"alt_then_utf8_is_esc_and_text", {"\x1b\xc3\xa4"}, {0x011B, t(0x0084)}},
-    {"utf8_without_glyph_dropped", {"\xe2\x82\xac\xf0\x9f\x98\x80x"}, {t(0x2D78)}},
+    {"utf8_without_glyph_typed_as_unicode", {"\xe2\x82\xac\xf0\x9f\x98\x80x"}, {u(0x20AC), u(0x1F600), t(0x2D78)}},
     {"utf8_malformed_dropped",
      {"\x80\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80\xff\xc3x"}, {t(0x2D78)}},
     {"utf8_partial_at_timeout_dropped", {"\xe2\x96", "x"}, {t(0x2D78)}},
