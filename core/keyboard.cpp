@@ -74,7 +74,11 @@ key_event read_input(editor& ed, bool stop_on_resize) {
     }
     if (!wait_for_key(ed, stop_on_resize)) return {};
     const key_input in = ed.pc.read_key();
-    const key_event event{key_code_of(in.key_word), in.type == key_input::kind::typed, in.unicode};
+    const bool typed = in.type == key_input::kind::typed;
+    // A typed character the code page lacks has no code (byte 0 would read
+    // as an extended key).
+    const int code = typed && (in.key_word & 0xFF) == 0 ? 0 : key_code_of(in.key_word);
+    const key_event event{code, typed, in.unicode};
     // A macro keeps codes, and a character the code page lacks has none.
     if (ed.macro_recording && event.code != 0) return record_key(ed, event);
     return event;

@@ -105,7 +105,7 @@ void command_pass(editor& ed) {
     }
     draw_status_line(ed);
     const key_event in = get_command_input(ed);
-    if (in.code == 0) return;  // the display changed size: lay it out again
+    if (in.code == 0 && !in.typed) return;  // the display changed size: lay it out again
     reset_message_row(ed);
     if (ed.verbatim_next) {
         // type_key rather than dispatch: the key is never looked up.

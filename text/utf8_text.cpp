@@ -45,12 +45,36 @@ char32_t printable_at(const char* s, const char* end, int& size) {
 
 }  // namespace
 
+namespace {
+
+// The marks that follow a character belong to it.
+void take_marks(text_char& c, const char* s, const char* end) {
+    int size = 1;
+    for (const char* p = s + c.size; p < end; p += size) {
+        const char32_t next = printable_at(p, end, size);
+        if (!next || !is_mark(next)) break;
+        if (!c.mark) c.mark = next;
+        c.size += size;
+    }
+}
+
+}  // namespace
+
 text_char utf8_char_at(const char* s, const char* end) {
     text_char c;
+    const auto first = static_cast<unsigned char>(*s);
+    if (first < 0x80) {
+        // Text is mostly ASCII: a byte followed by another ASCII byte is done.
+        if (s + 1 >= end || static_cast<unsigned char>(s[1]) < 0x80) return c;
+        if (first < 0x20 || first == 0x7F) return c;
+        take_marks(c, s, end);
+        if (c.mark) c.code = first;
+        return c;
+    }
     int size = 1;
     const char32_t code = printable_at(s, end, size);
     if (!code) {
-        c.stray = static_cast<unsigned char>(*s) >= 0x80;
+        c.stray = true;
         return c;
     }
     c.size = size;
@@ -61,14 +85,7 @@ text_char utf8_char_at(const char* s, const char* end) {
         c.code = code;
         c.width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(code)) >= 2 ? 2 : 1;
     }
-    // The marks that follow belong to this character.
-    for (const char* p = s + c.size; p < end;) {
-        const char32_t next = printable_at(p, end, size);
-        if (!next || !is_mark(next)) break;
-        if (!c.mark) c.mark = next;
-        c.size += size;
-        p += size;
-    }
+    take_marks(c, s, end);
     return c;
 }
 

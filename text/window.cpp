@@ -21,7 +21,7 @@ int char_cells(const editor& ed, const text_line* line, int index, int p, int& s
     const char* s = line->text + index;
     size = 1;
     if (*s == '\t') return ed.tab_width - p % ed.tab_width;
-    if (!ed.utf8_text || static_cast<unsigned char>(*s) < 0x80) return 1;
+    if (!ed.utf8_text) return 1;
     const text_char c = utf8_char_at(s, line->text + end_index(line));
     size = c.size;
     return c.width;
