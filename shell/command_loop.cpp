@@ -1,13 +1,10 @@
 #include "shell/command_loop.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
 #include "edit/typing.h"
+#include "platform/directory.h"
 #include "screen/frames.h"
 #include "screen/video.h"
 #include "shell/bindings.h"
@@ -20,11 +17,6 @@
 namespace mivo {
 
 namespace {
-
-std::string current_directory() {
-    char path[PATH_MAX];
-    return getcwd(path, sizeof path) ? std::string(path) : std::string("/");
-}
 
 void wait_for_first_key(editor& ed) {
     while (!ed.pc.key_waiting()) ed.pc.wait_for_input(-1);
@@ -62,6 +54,7 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
     ed.pc.set_screen_rows(ed.geometry.rows);
     set_single_window(ed);
     ed.start_dir = current_directory();
+    if (ed.start_dir.empty()) ed.start_dir.assign(1, '/');
     ed.picked_name = ed.start_dir;
     clear_screen(ed);
     ed.redraw_all = true;
@@ -128,7 +121,7 @@ void command_loop(editor& ed) {
 
 void shut_down(editor& ed) {
     set_cursor_shape(ed, ed.cursor_normal);
-    if (chdir(ed.start_dir.c_str()) != 0) {
+    if (!change_directory(ed.start_dir)) {
         // Nothing to report to: the screen is about to be given back.
     }
     clear_screen(ed);
