@@ -19,6 +19,7 @@
 #include "screen/help.h"
 #include "screen/video.h"
 #include "text/buffer.h"
+#include "text/line_cells.h"
 #include "text/line_pool.h"
 #include "text/window.h"
 
@@ -71,6 +72,7 @@ struct editor : video_attributes {
     bool utf8_text = false;
     // Buffers not loaded from a file end their lines with LF (MIVO_NEWLINE=LF).
     bool new_lines_lf = false;
+    line_cell_cache line_cells;  // UTF-8 rows drawn lately
 
     // ---- buffers and windows ----
     edit_buffer* buffer_list = nullptr;

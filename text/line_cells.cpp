@@ -1,7 +1,10 @@
 #include "text/line_cells.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <span>
+#include <string_view>
 
 #include "core/editor.h"
 #include "platform/term_output.h"
@@ -60,6 +63,12 @@ void put_utf8(editor& ed, row_writer& out, const char* text, std::uint8_t attr) 
     const int tab = ed.tab_width;
     for (const char* s = text; s < end && !out.full();) {
         const auto b = static_cast<unsigned char>(*s);
+        // Most text is ASCII: a byte before another ASCII byte is one cell.
+        if (b >= 0x20 && b < 0x7F && static_cast<unsigned char>(s[1]) < 0x80) {
+            out.put(cell{b, attr}, 1);
+            ++s;
+            continue;
+        }
         if (b == '\t') {
             for (int n = tab - out.position() % tab; n > 0; --n) out.blank(attr);
             ++s;
@@ -88,6 +97,18 @@ std::uint8_t stray_attr(const editor& ed, std::uint8_t attr) {
                               : static_cast<std::uint8_t>(attr ^ 0x08);
 }
 
+line_cell_cache::entry& line_cell_cache::slot(std::string_view text, int skip, int tab_width,
+                                               std::uint8_t attr, std::uint8_t fill_attr,
+                                               std::uint8_t stray, bool& found) {
+    const std::size_t key = std::hash<std::string_view>{}(text) ^
+                            (static_cast<std::size_t>(skip) * 0x9E3779B97F4A7C15ull) ^
+                            (static_cast<std::size_t>(attr) << 8 | fill_attr);
+    entry& e = entries_[key % size];
+    found = e.skip == skip && e.tab_width == tab_width && e.attr == attr &&
+            e.fill_attr == fill_attr && e.stray_attr == stray && e.text == text;
+    return e;
+}
+
 void put_line_cells(editor& ed, int row, int skip, const char* text, std::uint8_t attr,
                     std::uint8_t fill_attr) {
     if (!ed.utf8_text) {
@@ -97,9 +118,24 @@ void put_line_cells(editor& ed, int row, int skip, const char* text, std::uint8_
     auto video = ed.pc.video();
     const long start = static_cast<long>(row) * screen_cols;
     if (start < 0 || start + screen_cols > static_cast<long>(video.size())) return;
-    row_writer out(video.subspan(static_cast<std::size_t>(start), screen_cols), skip);
+    const std::span<cell> cells = video.subspan(static_cast<std::size_t>(start), screen_cols);
+    bool found = false;
+    line_cell_cache::entry& cached = ed.line_cells.slot(text, skip, ed.tab_width, attr, fill_attr,
+                                                        stray_attr(ed, attr), found);
+    if (found) {
+        std::ranges::copy(cached.cells, cells.begin());
+        return;
+    }
+    row_writer out(cells, skip);
     put_utf8(ed, out, text, attr);
     out.pad(fill_attr);
+    cached.text = text;
+    cached.skip = skip;
+    cached.tab_width = ed.tab_width;
+    cached.attr = attr;
+    cached.fill_attr = fill_attr;
+    cached.stray_attr = stray_attr(ed, attr);
+    std::ranges::copy(cells, cached.cells.begin());
 }
 
 }  // namespace mivo

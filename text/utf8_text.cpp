@@ -20,8 +20,8 @@ char32_t decode(const char* s, const char* end, int& size) {
 
 // Codes the terminal could take for a command, or could draw in any width it
 // likes: shown as their bytes instead.
-bool shown_as_text(char32_t code) {
-    switch (utf8proc_category(static_cast<utf8proc_int32_t>(code))) {
+bool shown_as_text(const utf8proc_property_t& p) {
+    switch (p.category) {
     case UTF8PROC_CATEGORY_CC: case UTF8PROC_CATEGORY_CF: case UTF8PROC_CATEGORY_CS:
     case UTF8PROC_CATEGORY_CO: case UTF8PROC_CATEGORY_CN: case UTF8PROC_CATEGORY_ZL:
     case UTF8PROC_CATEGORY_ZP:
@@ -31,16 +31,19 @@ bool shown_as_text(char32_t code) {
     }
 }
 
-bool is_mark(char32_t code) {
-    const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(code));
-    return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ME;
+bool is_mark(const utf8proc_property_t& p) {
+    return p.category == UTF8PROC_CATEGORY_MN || p.category == UTF8PROC_CATEGORY_ME;
+}
+
+const utf8proc_property_t& property(char32_t code) {
+    return *utf8proc_get_property(static_cast<utf8proc_int32_t>(code));
 }
 
 // A printable character beyond ASCII at s, or 0.
 char32_t printable_at(const char* s, const char* end, int& size) {
     if (static_cast<unsigned char>(*s) < 0x80) return 0;
     const char32_t code = decode(s, end, size);
-    return code && shown_as_text(code) ? code : 0;
+    return code && shown_as_text(property(code)) ? code : 0;
 }
 
 }  // namespace
@@ -52,7 +55,7 @@ void take_marks(text_char& c, const char* s, const char* end) {
     int size = 1;
     for (const char* p = s + c.size; p < end; p += size) {
         const char32_t next = printable_at(p, end, size);
-        if (!next || !is_mark(next)) break;
+        if (!next || !is_mark(property(next))) break;
         if (!c.mark) c.mark = next;
         c.size += size;
     }
@@ -78,12 +81,13 @@ text_char utf8_char_at(const char* s, const char* end) {
         return c;
     }
     c.size = size;
-    if (is_mark(code)) {
+    const utf8proc_property_t& p = property(code);
+    if (is_mark(p)) {
         c.code = U' ';
         c.mark = code;
     } else {
         c.code = code;
-        c.width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(code)) >= 2 ? 2 : 1;
+        c.width = p.charwidth >= 2 ? 2 : 1;
     }
     take_marks(c, s, end);
     return c;
