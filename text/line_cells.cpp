@@ -105,7 +105,7 @@ line_cell_cache::entry& line_cell_cache::slot(std::string_view text, int skip, i
                             (static_cast<std::size_t>(attr) << 8 | fill_attr);
     entry& e = entries_[key % size];
     found = e.skip == skip && e.tab_width == tab_width && e.attr == attr &&
-            e.fill_attr == fill_attr && e.stray_attr == stray && e.text == text;
+            e.fill_attr == fill_attr && e.stray_attr == stray && e.bytes == text;
     return e;
 }
 
@@ -129,7 +129,7 @@ void put_line_cells(editor& ed, int row, int skip, const char* text, std::uint8_
     row_writer out(cells, skip);
     put_utf8(ed, out, text, attr);
     out.pad(fill_attr);
-    cached.text = text;
+    cached.bytes = text;
     cached.skip = skip;
     cached.tab_width = ed.tab_width;
     cached.attr = attr;

@@ -20,7 +20,7 @@ struct editor;
 class line_cell_cache {
 public:
     struct entry {
-        std::string text;
+        std::string bytes;
         int skip = -1, tab_width = 0;
         std::uint8_t attr = 0, fill_attr = 0, stray_attr = 0;
         std::array<cell, screen_cols> cells{};
