@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "platform/machine.h"
 #include "platform/memory_budget.h"
+#include "platform/mouse_driver.h"
 #include "screen/calculator.h"
 #include "screen/clock.h"
 #include "screen/frames.h"
@@ -68,6 +69,7 @@ struct editor : video_attributes {
     bool snow_check = false;
     bool clock_on = false;
     bool mouse_present = false;
+    mouse_driver mouse{pc};  // called only while mouse_present, but for its resets
     // Text of buffers is UTF-8 (MIVO_CHARSET=UTF-8) rather than code page 437.
     bool utf8_text = false;
     // Buffers not loaded from a file end their lines with LF (MIVO_NEWLINE=LF).

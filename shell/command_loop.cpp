@@ -3,6 +3,8 @@
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
+#include "core/mouse.h"
+#include "edit/paste.h"
 #include "edit/typing.h"
 #include "platform/directory.h"
 #include "screen/frames.h"
@@ -61,6 +63,7 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
     ed.work_name = "NEWFILE";
     if (!video_init(ed)) return false;
     if (!init_frames(ed)) return false;
+    mouse_check(ed);
     bool banner_wait = false;
     if (file_names.empty()) {
         if (open_buffer(ed, ed.work_name)) {
@@ -81,6 +84,7 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
         ed.pc.write_stdout("Sorry Not enough Memory\n");
         return false;
     }
+    mouse_show(ed);
     ed.work_name = ed.start_dir;
     ed.windows[0].win_buffer = ed.cur_buffer;
     // The key that ends the banner stays queued: the first pass carries it out.
@@ -90,6 +94,7 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
 
 void command_pass(editor& ed) {
     follow_display_size(ed);
+    poll_mouse(ed);
     edit_buffer& b = *ed.cur_buffer;
     set_cursor(ed, ed.current_window().top_row + b.cursor_row, b.cursor_col);
     if (ed.redraw_all || ed.redraw_pending) {
@@ -97,9 +102,19 @@ void command_pass(editor& ed) {
         ed.redraw_all = false;
     }
     draw_status_line(ed);
-    const key_event in = get_command_input(ed);
-    if (in.code == 0 && !in.typed) return;  // the display changed size: lay it out again
+    key_event in = get_command_input(ed);
+    if (in.paste == paste_part::begin) {
+        reset_message_row(ed);
+        in = insert_paste(ed);
+    }
+    // The display changed size, or a paste is done (a typed character the
+    // code page lacks has code 0 too).
+    if (in.code == 0 && in.unicode == 0) return;
     reset_message_row(ed);
+    if (in.paste == paste_part::text) {
+        insert_pasted(ed, in);
+        return;
+    }
     if (ed.verbatim_next) {
         // type_key rather than dispatch: the key is never looked up.
         type_key(ed, in.code);
@@ -120,6 +135,7 @@ void command_loop(editor& ed) {
 }
 
 void shut_down(editor& ed) {
+    mouse_before_shell(ed);
     set_cursor_shape(ed, ed.cursor_normal);
     if (!change_directory(ed.start_dir)) {
         // Nothing to report to: the screen is about to be given back.

@@ -154,6 +154,14 @@ TEST(Utf8Text, TypedCharactersAreStoredAsTheirUtf8Bytes) {
     EXPECT_EQ(buffer_lines(h.ed)[0].substr(0, 5), "\xe2\x82\xac" "af") << "overwriting replaces a whole character";
 }
 
+TEST(Utf8Text, PastedTextGoesInAsItsUtf8Bytes) {
+    editor_harness h;
+    start_utf8(h, {""});
+    h.pc.push_terminal_bytes("\x1b[200~\tcaf\xc3\xa9 \xe2\x82\xac\r\n\t\xe4\xb8\xad\x1b[201~");
+    h.run();
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{"\tcaf\xc3\xa9 \xe2\x82\xac", "\t\xe4\xb8\xad"}));
+}
+
 TEST(Utf8Text, ACodePageBufferTakesTypedCharactersAsCodePageBytes) {
     editor_harness h;
     start_with(h, {""});
