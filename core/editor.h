@@ -82,6 +82,7 @@ struct editor : video_attributes {
     bool redraw_pending = false;
     bool verbatim_next = false;
     bool quit_requested = false;
+    step_clock undo_steps;  // which undo step changes go into (text/history.h)
 
     // ---- keyboard macros ----
     std::array<std::unique_ptr<std::uint8_t[]>, 10> macro_reg;

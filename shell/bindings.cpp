@@ -11,6 +11,7 @@
 #include "edit/search.h"
 #include "edit/typing.h"
 #include "edit/undelete.h"
+#include "edit/undo.h"
 #include "screen/ascii_table.h"
 #include "screen/calculator.h"
 #include "screen/help.h"
@@ -43,6 +44,8 @@ constexpr binding bindings[] = {
     {key::ctrl_s, toggle_ignore_case},
     {key::ctrl_t, set_tab_width},
     {key::ctrl_v, show_key_code},
+    {key::ctrl_y, redo_command},
+    {key::ctrl_z, undo_command},
     {key::esc, cancel_block},
     {key::alt_9, not_yet},
     {key::alt_0, not_yet},
@@ -123,12 +126,14 @@ constexpr std::array<command, 256> table = make_table();
 
 command binding_for(int code) { return code >= 0 && code < 256 ? table[code] : nullptr; }
 
+bool types_text(int code) { return !binding_for(code) && (code > 31 || code == key::ctrl_l); }
+
 void dispatch_key(editor& ed, int code) {
     if (command run = binding_for(code)) {
         run(ed);
         return;
     }
-    if (code > 31 || code == key::ctrl_l) type_key(ed, code);
+    if (types_text(code)) type_key(ed, code);
 }
 
 }  // namespace mivo

@@ -41,6 +41,24 @@ void open_named_buffers(editor& ed, const std::vector<std::string>& file_names) 
     if (ed.buffer_list) ed.cur_buffer = ed.buffer_list;
 }
 
+// One undo step is one command as the user sees it. A new one begins with
+// every key, except that typed characters run on in one step while they stay
+// on one line, the character after Alt-V belongs to the Alt-V, and nothing
+// begins while the clock is held (a paste) or a macro plays: the whole
+// playback is one step.
+void begin_undo_step(editor& ed, const key_event& in) {
+    step_clock& steps = ed.undo_steps;
+    const edit_buffer& b = *ed.cur_buffer;
+    if (ed.macro_playing || steps.held() || ed.verbatim_next) {
+        steps.run_buffer = nullptr;
+        return;
+    }
+    const bool typing = in.typed || types_text(in.code);
+    if (!typing || steps.run_buffer != &b || steps.run_line != b.cur_line_no) steps.next_step();
+    steps.run_buffer = typing ? &b : nullptr;
+    steps.run_line = b.cur_line_no;
+}
+
 void reset_message_row(editor& ed) {
     if (ed.macro_recording)
         show_message(ed, msg::macro_recording);
@@ -105,6 +123,7 @@ void command_pass(editor& ed) {
     draw_status_line(ed);
     const key_event in = get_command_input(ed);
     if (in.code == 0) return;  // the display changed size: lay it out again
+    begin_undo_step(ed, in);
     reset_message_row(ed);
     if (ed.verbatim_next) {
         // type_key rather than dispatch: the key is never looked up.
