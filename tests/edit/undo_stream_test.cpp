@@ -1,0 +1,127 @@
+// Long random streams of editing keys, then Ctrl-Z until nothing is left:
+// the text is byte for byte what it was at the start; Ctrl-Y until nothing
+// is left: byte for byte what it was at the end. Undo and redo mixed into
+// the stream keep every buffer consistent after every key (the harness
+// checks after each run).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/keyboard.h"
+#include "support/buffer_fixture.h"
+#include "support/editor_harness.h"
+
+namespace mivo::testing {
+namespace {
+
+// Every command that changes text, each dialog answered.
+std::vector<int> editing_keys(std::mt19937& rng, int count, bool with_undo) {
+    static const int plain[] = {
+        'a', 'b', 'x', ' ', '(', key::tab, key::enter, key::enter, key::backspace, key::del,
+        key::up, key::down, key::left, key::right, key::home, key::end, key::pgup, key::pgdn,
+        key::ctrl_home, key::ctrl_end, key::ctrl_left, key::ctrl_right, key::alt_l, key::alt_w,
+        key::alt_e, key::ctrl_e, key::alt_u, key::f7, key::esc, key::ins, key::alt_i, key::ctrl_g,
+        key::f6, key::alt_f6, key::ctrl_l};
+    std::vector<int> keys;
+    std::uniform_int_distribution<int> pick(0, std::size(plain) + 10);
+    std::uniform_int_distribution<int> digit('0', '9');
+    while (static_cast<int>(keys.size()) < count) {
+        const int n = pick(rng);
+        if (n < static_cast<int>(std::size(plain))) {
+            keys.push_back(plain[n]);
+            continue;
+        }
+        switch (n - static_cast<int>(std::size(plain))) {
+        case 0: keys.insert(keys.end(), {key::alt_d, "LWEBx"[rng() % 5]}); break;
+        case 1: keys.insert(keys.end(), {key::f8, digit(rng)}); break;
+        case 2: keys.insert(keys.end(), {key::alt_v, "\x1a\x19q"[rng() % 3]}); break;
+        case 3: keys.insert(keys.end(), {key::alt_g, digit(rng), key::enter}); break;
+        case 4: keys.insert(keys.end(), {key::f5, 'b', key::enter, 'x', 'y', key::enter}); break;
+        case 5: keys.insert(keys.end(), {key::f5, ' ', key::enter, key::enter}); break;
+        case 6: keys.insert(keys.end(), {key::f7, "CMDx"[rng() % 4], digit(rng)}); break;
+        case 7:
+        case 8:
+            for (int k = rng() % 7; k >= 0; --k) keys.push_back("abc def"[rng() % 7]);
+            break;
+        case 9:
+        case 10:
+            if (with_undo) keys.push_back(rng() % 3 ? key::ctrl_z : key::ctrl_y);
+            break;
+        }
+    }
+    return keys;
+}
+
+std::string buffer_bytes(const editor& ed) {
+    std::string bytes;
+    for (const text_line* line = ed.cur_buffer->first_line; line; line = line->next_line) bytes += line->text;
+    return bytes;
+}
+
+// Presses the key until the message says it has nothing left; how often it
+// took.
+int press_until(editor_harness& h, int code, const char* nothing_left) {
+    for (int n = 0; n < 100000; ++n) {
+        h.pc.push_code(code);
+        h.run();
+        if (h.message() == nothing_left) return n;
+    }
+    ADD_FAILURE() << "never " << nothing_left;
+    return -1;
+}
+
+void feed(editor_harness& h, const std::vector<int>& keys, unsigned seed) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        h.pc.push_code(keys[i]);
+        h.run();
+        ASSERT_FALSE(h.finished()) << "seed " << seed;
+        if (::testing::Test::HasFailure()) FAIL() << "seed " << seed << " at key " << i;
+    }
+    // A menu left open by the stream would take the keys that follow.
+    h.pc.push_code(key::esc);
+    h.run();
+}
+
+std::vector<std::string> start_text() {
+    std::vector<std::string> text;
+    for (int i = 0; i < 8; ++i)
+        text.insert(text.end(), {"int main() {", "\tif (a) { b(); }", "", "\treturn 0;", "}"});
+    return text;
+}
+
+TEST(UndoStreams, UndoingEverythingGivesBackTheStartAndRedoingTheEnd) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        editor_harness h(seed % 2 ? 25 : 24);
+        h.start({"x"});
+        fill_buffer(h.ed, start_text());
+        const std::string start = buffer_bytes(h.ed);
+        std::mt19937 rng(seed);
+        feed(h, editing_keys(rng, 1200, false), seed);
+        const std::string end = buffer_bytes(h.ed);
+        ASSERT_NE(end, start) << "seed " << seed;
+        const int undone = press_until(h, key::ctrl_z, " Nothing to Undo");
+        EXPECT_EQ(buffer_bytes(h.ed), start) << "seed " << seed;
+        EXPECT_EQ(press_until(h, key::ctrl_y, " Nothing to Redo"), undone) << "seed " << seed;
+        EXPECT_EQ(buffer_bytes(h.ed), end) << "seed " << seed;
+    }
+}
+
+// Whatever was undone and redone on the way, undoing all that is left still
+// leads back to the start.
+TEST(UndoStreams, MixedUndoAndRedoKeepTheBuffersSound) {
+    for (unsigned seed = 11; seed <= 16; ++seed) {
+        editor_harness h(seed % 2 ? 25 : 24);
+        h.start({"x"});
+        fill_buffer(h.ed, start_text());
+        const std::string start = buffer_bytes(h.ed);
+        std::mt19937 rng(seed);
+        feed(h, editing_keys(rng, 1500, true), seed);
+        press_until(h, key::ctrl_z, " Nothing to Undo");
+        EXPECT_EQ(buffer_bytes(h.ed), start) << "seed " << seed;
+    }
+}
+
+}  // namespace
+}  // namespace mivo::testing
