@@ -1,12 +1,9 @@
 #include "shell/command_loop.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
+#include "platform/directory.h"
 #include "screen/frames.h"
 #include "screen/video.h"
 #include "shell/bindings.h"
@@ -19,11 +16,6 @@
 namespace mivo {
 
 namespace {
-
-std::string current_directory() {
-    char path[PATH_MAX];
-    return getcwd(path, sizeof path) ? std::string(path) : std::string("/");
-}
 
 void wait_for_first_key(editor& ed) {
     while (!ed.pc.key_waiting()) ed.pc.wait_for_input(-1);
@@ -79,6 +71,7 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
     ed.pc.set_screen_rows(ed.geometry.rows);
     set_single_window(ed);
     ed.start_dir = current_directory();
+    if (ed.start_dir.empty()) ed.start_dir = "/";
     ed.picked_name = ed.start_dir;
     clear_screen(ed);
     ed.redraw_all = true;
@@ -144,7 +137,7 @@ void command_loop(editor& ed) {
 
 void shut_down(editor& ed) {
     set_cursor_shape(ed, ed.cursor_normal);
-    if (chdir(ed.start_dir.c_str()) != 0) {
+    if (!change_directory(ed.start_dir)) {
         // Nothing to report to: the screen is about to be given back.
     }
     clear_screen(ed);
