@@ -5,6 +5,11 @@
 // checks after each run).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,11 +59,13 @@ std::vector<int> editing_keys(std::mt19937& rng, int count, bool with_undo) {
     return keys;
 }
 
-std::string buffer_bytes(const editor& ed) {
+std::string buffer_bytes(const edit_buffer& b) {
     std::string bytes;
-    for (const text_line* line = ed.cur_buffer->first_line; line; line = line->next_line) bytes += line->text;
+    for (const text_line* line = b.first_line; line; line = line->next_line) bytes += line->text;
     return bytes;
 }
+
+std::string buffer_bytes(const editor& ed) { return buffer_bytes(*ed.cur_buffer); }
 
 // Presses the key until the message says it has nothing left; how often it
 // took.
@@ -121,6 +128,78 @@ TEST(UndoStreams, MixedUndoAndRedoKeepTheBuffersSound) {
         press_until(h, key::ctrl_z, " Nothing to Undo");
         EXPECT_EQ(buffer_bytes(h.ed), start) << "seed " << seed;
     }
+}
+
+// Both windows and several buffers: Alt-O, Alt-J, F9, Alt-F9, new buffers
+// and renames, a file inserted with Shift-F3, between the editing keys.
+std::vector<int> window_and_buffer_keys(std::mt19937& rng, int count, const std::string& insert_path) {
+    std::vector<int> keys;
+    int opened = 0;
+    while (static_cast<int>(keys.size()) < count) {
+        const std::vector<int> edits = editing_keys(rng, 20, false);
+        keys.insert(keys.end(), edits.begin(), edits.end());
+        switch (rng() % 8) {
+        case 0: keys.push_back(key::alt_o); break;
+        case 1: keys.push_back(key::alt_j); break;
+        case 2: keys.push_back(key::f9); break;
+        case 3: keys.push_back(key::alt_f9); break;
+        case 4:
+            if (opened++ < 3) keys.insert(keys.end(), {key::alt_f3, 'n', '0' + opened, key::enter});
+            break;
+        case 5: keys.insert(keys.end(), {key::alt_r, 'r', key::enter}); break;
+        case 6:
+            keys.push_back(key::shift_f3);
+            keys.insert(keys.end(), insert_path.begin(), insert_path.end());
+            keys.push_back(key::enter);
+            break;
+        default: break;
+        }
+    }
+    return keys;
+}
+
+std::vector<edit_buffer*> buffers_of(const editor& ed) {
+    std::vector<edit_buffer*> list;
+    for (edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) list.push_back(b);
+    return list;
+}
+
+// Presses `code` in every buffer (F9 walks the list) until it has nothing
+// left to do there.
+void in_every_buffer(editor_harness& h, int code, const char* nothing_left) {
+    for (std::size_t i = 0; i < buffers_of(h.ed).size(); ++i) {
+        press_until(h, code, nothing_left);
+        h.pc.push_code(key::f9);
+        h.run();
+    }
+}
+
+TEST(UndoStreams, EveryBufferGoesBackToItsOwnStartAndForwardToItsEnd) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("mivo-undo-streams-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string insert_path = (dir / "insert.txt").string();
+    std::ofstream(insert_path, std::ios::binary) << "inserted one\r\n\tinserted two\r\n";
+    for (unsigned seed = 21; seed <= 24; ++seed) {
+        editor_harness h;
+        h.start({(dir / "x").string()});
+        fill_buffer(h.ed, start_text());
+        std::mt19937 rng(seed);
+        feed(h, window_and_buffer_keys(rng, 1500, insert_path), seed);
+        ASSERT_GT(buffers_of(h.ed).size(), 1u) << "seed " << seed;
+        std::map<const edit_buffer*, std::string> end;
+        for (const edit_buffer* b : buffers_of(h.ed)) end[b] = buffer_bytes(*b);
+        in_every_buffer(h, key::ctrl_z, " Nothing to Undo");
+        const edit_buffer* first = buffers_of(h.ed).front();
+        for (const edit_buffer* b : buffers_of(h.ed))
+            EXPECT_EQ(buffer_bytes(*b), b == first ? buffer_bytes(*b) : "\n") << "seed " << seed;
+        std::string expected_first;
+        for (const std::string& line : start_text()) expected_first += line + "\n";
+        EXPECT_EQ(buffer_bytes(*first), expected_first) << "seed " << seed;
+        in_every_buffer(h, key::ctrl_y, " Nothing to Redo");
+        for (const edit_buffer* b : buffers_of(h.ed)) EXPECT_EQ(buffer_bytes(*b), end[b]) << "seed " << seed;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
