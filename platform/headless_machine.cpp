@@ -1,5 +1,9 @@
 #include "platform/headless_machine.h"
 
+#include <vector>
+
+#include "platform/term_input.h"
+
 namespace mivo {
 
 headless_machine::headless_machine(int rows, int mode, std::uint64_t memory)
@@ -21,6 +25,20 @@ void headless_machine::push_text(std::string_view text) {
         else
             push_typed(c);
     }
+}
+
+void headless_machine::push_input(key_input in) {
+    script_.push_back({step::kind::input, static_cast<int>(in.type) << 16 | in.key_word});
+}
+
+void headless_machine::push_terminal_bytes(std::string_view bytes) {
+    key_decoder decoder;
+    std::vector<input_event> events;
+    decoder.feed(bytes, events);
+    if (decoder.pending()) decoder.timeout(events);
+    decoder.end_paste(events);
+    for (const input_event& e : events)
+        if (e.type == input_event::kind::keyboard) push_input(e.key);
 }
 
 void headless_machine::push_code(int code) {
@@ -57,7 +75,7 @@ bool headless_machine::key_waiting() {
     taken_ = true;
     if (script_.empty()) return false;
     const step::kind next = script_.front().type;
-    return next == step::kind::key || next == step::kind::typed;
+    return next == step::kind::key || next == step::kind::typed || next == step::kind::input;
 }
 
 void headless_machine::starve() {
@@ -69,6 +87,9 @@ key_input headless_machine::read_key() {
     while (!key_waiting()) wait_for_input(-1);
     const step next = script_.front();
     script_.pop_front();
+    if (next.type == step::kind::input)
+        return {static_cast<key_input::kind>(next.value >> 16),
+                static_cast<std::uint16_t>(next.value & 0xFFFF)};
     const bool typed = next.type == step::kind::typed;
     return {typed ? key_input::kind::typed : key_input::kind::key,
             static_cast<std::uint16_t>(next.value)};
@@ -80,7 +101,7 @@ void headless_machine::wait_for_input(int) {
     if (script_.empty()) starve();
     const step next = script_.front();
     switch (next.type) {
-    case step::kind::key: case step::kind::typed: return;
+    case step::kind::key: case step::kind::typed: case step::kind::input: return;
     case step::kind::pause: break;
     case step::kind::tick:
         clock_ms_ += next.value;

@@ -33,6 +33,12 @@ public:
     // Each byte as a terminal sends it: from 0x20 on a typed character, below
     // that a key with no scan code (Enter, Tab, Ctrl-letters).
     void push_text(std::string_view text);
+    // Bytes as a terminal sends them, through the terminal's key decoder
+    // (escape sequences, UTF-8, bracketed pastes); what is left pending at
+    // the end is resolved as after a pause.
+    void push_terminal_bytes(std::string_view bytes);
+    // One keyboard item as the decoder gives it.
+    void push_input(key_input in);
     // Keys by the codes the editor sees: below 128 a character, from 128 on
     // an extended key with scan code code & 0x7F.
     void push_code(int code);
@@ -91,7 +97,7 @@ public:
 
 private:
     struct step {
-        enum class kind { key, typed, pause, tick, resize } type;
+        enum class kind { key, typed, input, pause, tick, resize } type;
         int value;
     };
 

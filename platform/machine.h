@@ -20,7 +20,7 @@ namespace mivo {
 // least min_rows, the PC's own pc_rows when pinned with MIVO_ROWS=25).
 inline constexpr int screen_cols = 80;
 inline constexpr int pc_rows = 25;
-inline constexpr int min_rows = 24;
+inline constexpr int min_rows = 21;
 
 // One cell of text video memory: code-page 437 character, then attribute
 // (low nibble foreground, high nibble background, PC colour order).
@@ -49,6 +49,11 @@ struct key_input {
         key,    // key_word: the BIOS word, scan code << 8 | character
         typed,  // key_word: the character's CP437 byte in the low byte; printable
                 // ASCII keeps the scan code of the key that types it
+        // A bracketed paste: its start, each character of its text (as typed,
+        // a tab 0x09, a line end 0x0D whatever the terminal sent), its end.
+        paste_begin,
+        pasted,
+        paste_end,
     };
     kind type = kind::key;
     std::uint16_t key_word = 0;

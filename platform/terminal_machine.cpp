@@ -37,6 +37,9 @@ namespace {
 
 constexpr std::int64_t poll_interval_ms = 2;     // key_waiting asks the terminal at most this often
 constexpr std::int64_t unrendered_limit_ms = 50;  // a long command shows its screen this often
+// A paste whose end marker does not come (a terminal cut off mid-paste) ends
+// after this much silence, so that later keys are keys again.
+constexpr std::int64_t paste_timeout_ms = 1000;
 constexpr cell blank_cell{' ', 0x07};
 
 // Mirrors the mouse part of terminal_enter_sequence / terminal_leave_sequence.
@@ -253,16 +256,22 @@ struct terminal_machine::impl {
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) read_input();
     }
 
-    // A lone ESC, or a sequence cut short, after ESCDELAY of silence.
+    // A lone ESC, or a sequence cut short, after ESCDELAY of silence; a paste
+    // without its end after paste_timeout_ms.
     void resolve_escape(std::int64_t now) {
-        if (!decoder.pending() || now - last_byte_ms < settings.escdelay_ms) return;
-        decoder.timeout(events);
+        const std::int64_t quiet = now - last_byte_ms;
+        if (decoder.pending() && quiet >= settings.escdelay_ms) decoder.timeout(events);
+        if (decoder.in_paste() && quiet >= paste_timeout_ms) decoder.end_paste(events);
         queue_events();
     }
 
     int escape_wait(std::int64_t now) const {
-        if (!decoder.pending()) return -1;
-        return static_cast<int>(std::max<std::int64_t>(0, last_byte_ms + settings.escdelay_ms - now));
+        std::int64_t quiet = -1;  // the silence that resolves what is pending
+        if (decoder.pending()) quiet = settings.escdelay_ms;
+        if (decoder.in_paste() && (quiet < 0 || paste_timeout_ms < quiet)) quiet = paste_timeout_ms;
+        if (quiet < 0) return -1;
+        const std::int64_t until = last_byte_ms + quiet;
+        return static_cast<int>(std::max<std::int64_t>(0, until - now));
     }
 
     bool key_waiting() {
@@ -443,6 +452,8 @@ int terminal_machine::run_shell(const std::string& command) {
 void terminal_machine::release_display() { impl_->release(); }
 
 std::uint64_t terminal_machine::memory_available() const { return impl_->memory; }
+
+bool terminal_machine::is_terminal() const { return impl_->is_tty; }
 
 bool terminal_machine::hung_up() const { return impl_->gone || impl_->terminated == SIGHUP; }
 

@@ -61,6 +61,8 @@ public:
 
     // The terminal went away (end of file or EIO on input).
     bool hung_up() const;
+    // Whether standard input and output are both a terminal (after probe()).
+    bool is_terminal() const;
 
 private:
     struct impl;

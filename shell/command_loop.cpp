@@ -3,6 +3,7 @@
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
+#include "edit/paste.h"
 #include "platform/directory.h"
 #include "screen/frames.h"
 #include "screen/video.h"
@@ -45,7 +46,7 @@ void begin_undo_step(editor& ed, const key_event& in) {
         steps.run_buffer = nullptr;
         return;
     }
-    const bool typing = in.typed || types_text(in.code);
+    const bool typing = in.typed || in.paste == paste_part::text || types_text(in.code);
     if (!typing || steps.run_buffer != &b || steps.run_line != b.cur_line_no) steps.next_step();
     steps.run_buffer = typing ? &b : nullptr;
     steps.run_line = b.cur_line_no;
@@ -71,7 +72,7 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
     ed.pc.set_screen_rows(ed.geometry.rows);
     set_single_window(ed);
     ed.start_dir = current_directory();
-    if (ed.start_dir.empty()) ed.start_dir = "/";
+    if (ed.start_dir.empty()) ed.start_dir.assign(1, '/');
     ed.picked_name = ed.start_dir;
     clear_screen(ed);
     ed.redraw_all = true;
@@ -114,10 +115,22 @@ void command_pass(editor& ed) {
         ed.redraw_all = false;
     }
     draw_status_line(ed);
-    const key_event in = get_command_input(ed);
-    if (in.code == 0) return;  // the display changed size: lay it out again
+    key_event in = get_command_input(ed);
+    if (in.paste == paste_part::begin) {
+        reset_message_row(ed);
+        // The whole paste is one undo step, whatever its lines.
+        begin_undo_step(ed, in);
+        ed.undo_steps.hold();
+        in = insert_paste(ed);
+        ed.undo_steps.release();
+    }
+    if (in.code == 0) return;  // the display changed size, or a paste is done
     begin_undo_step(ed, in);
     reset_message_row(ed);
+    if (in.paste == paste_part::text) {
+        insert_pasted(ed, in.code);
+        return;
+    }
     if (ed.verbatim_next) {
         // type_key rather than dispatch: the key is never looked up.
         type_key(ed, in.code);

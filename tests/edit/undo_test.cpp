@@ -72,6 +72,22 @@ TEST(UndoSteps, OneCtrlZTakesBackOneCommand) {
     }
 }
 
+TEST(UndoSteps, AWholePasteIsOneStep) {
+    editor_harness h;
+    start_with(h, {"end"});
+    h.type("ab");
+    h.pc.push_terminal_bytes("\x1b[200~one\n\ttwo\nthree\x1b[201~");
+    h.run();
+    h.type("cd");
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"abone", "\ttwo", "threecdend"}));
+    keys(h, {key::ctrl_z});
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"abone", "\ttwo", "threeend"})) << "the typing after it";
+    keys(h, {key::ctrl_z});
+    EXPECT_EQ(buffer_lines(h.ed), lines{"abend"}) << "the paste";
+    keys(h, {key::ctrl_y});
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"abone", "\ttwo", "threeend"}));
+}
+
 TEST(UndoSteps, AltVTypesCtrlZAndCtrlYAsCharacters) {
     editor_harness h;
     start_with(h, {""});

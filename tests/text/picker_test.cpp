@@ -119,6 +119,8 @@ protected:
 
 TEST_F(Picker, EnterListsTheDirectorySortedInAFrameAtTheTop) {
     make_tree();
+    ASSERT_EQ(symlink("src", path("link").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", path("dangling").c_str()), 0);
     editor_harness h;
     h.start({path("start.txt")});
     h.keys({key::f3});
@@ -127,12 +129,14 @@ TEST_F(Picker, EnterListsTheDirectorySortedInAFrameAtTheTop) {
     h.keys({key::enter});
     // Bytes below '/' first, then the directories, then the files in byte
     // order (capitals before small letters); no dot-files but the parent.
-    EXPECT_EQ(shown(h), (texts{"#notes", "/..", "/docs", "/src", "README", "Zeta", "alpha.txt", ""}));
+    // A link counts as what it points to, a dangling one as a file.
+    EXPECT_EQ(shown(h), (texts{"#notes", "/..", "/docs", "/link", "/src", "README", "Zeta",
+                               "alpha.txt", "dangling", ""}));
     EXPECT_EQ(selected(h), "#notes");
     const frame_place f = find_frame(h);
     EXPECT_EQ(f.left, 34);  // 40 - 9/2 - 2 for the 9 characters of alpha.txt
     EXPECT_EQ(f.right, 47);
-    EXPECT_EQ(f.bottom, 9);
+    EXPECT_EQ(f.bottom, 11);
     EXPECT_EQ(static_cast<unsigned char>(h.row(1)[34]), side);
     EXPECT_EQ(h.at(2, 37).attr, h.ed.attr_popup);
     EXPECT_EQ(h.message(), " Loading File Names...");
@@ -164,6 +168,20 @@ TEST_F(Picker, WalksDownTwoDirectoriesAndBackOutThroughTheParentEntry) {
     EXPECT_EQ(h.message(), " File Loaded - OK");
     EXPECT_EQ(cwd(), path("src/sub")) << "the process stays where the user went";
     EXPECT_EQ(buffer_count(h), 2);
+}
+
+TEST_F(Picker, BackOutOfALinkedDirectoryGoesWhereTheWalkCameFrom) {
+    make_dir("far");
+    make_dir("far/inner");
+    ASSERT_EQ(symlink("far/inner", path("shortcut").c_str()), 0);
+    editor_harness h;
+    open_list(h);
+    h.keys({key::end, key::enter});
+    EXPECT_EQ(shown(h), (texts{"/..", ""}));
+    h.keys({key::enter});
+    EXPECT_EQ(cwd(), dir()) << "not far/, where the link points";
+    EXPECT_EQ(shown(h), (texts{"/..", "/far", "/shortcut", ""}));
+    h.keys({key::esc});
 }
 
 TEST_F(Picker, TypedNamesAreTakenAsTheyAre) {
