@@ -2,6 +2,7 @@
 
 #include "core/editor.h"
 #include "core/messages.h"
+#include "core/mouse.h"
 #include "screen/clock.h"
 
 namespace mivo {
@@ -53,6 +54,7 @@ bool wait_for_key(editor& ed, bool stop_on_resize) {
     while (!ed.pc.key_waiting()) {
         if (stop_on_resize && display_size_changed(ed)) return false;
         if (ed.clock_on) draw_clock(ed);
+        poll_mouse(ed);
         ed.pc.wait_for_input(idle_timeout_ms(ed));
     }
     return true;

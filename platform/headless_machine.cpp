@@ -37,8 +37,12 @@ void headless_machine::push_terminal_bytes(std::string_view bytes) {
     decoder.feed(bytes, events);
     if (decoder.pending()) decoder.timeout(events);
     decoder.end_paste(events);
-    for (const input_event& e : events)
-        if (e.type == input_event::kind::keyboard) push_input(e.key);
+    for (const input_event& e : events) {
+        if (e.type == input_event::kind::keyboard)
+            push_input(e.key);
+        else
+            push_mouse(e.mouse.row, e.mouse.col, e.mouse.left_down, e.mouse.left_release);
+    }
 }
 
 void headless_machine::push_code(int code) {
@@ -49,6 +53,15 @@ void headless_machine::push_code(int code) {
 void headless_machine::push_pause() { script_.push_back({step::kind::pause, 0}); }
 void headless_machine::push_tick(int ms) { script_.push_back({step::kind::tick, ms}); }
 void headless_machine::push_resize(int rows) { script_.push_back({step::kind::resize, rows}); }
+
+void headless_machine::push_mouse(int row, int col, bool left_down, bool left_release) {
+    script_.push_back({step::kind::mouse, 0, mouse_report{row, col, left_down, left_release}});
+}
+
+void headless_machine::push_click(int row, int col) {
+    push_mouse(row, col, true);
+    push_mouse(row, col, false, true);
+}
 
 cell headless_machine::at(int row, int col) const {
     const std::size_t address = static_cast<std::size_t>(row) * screen_cols + col;
@@ -66,9 +79,17 @@ void headless_machine::set_screen_rows(int rows) {
     video_.resize(static_cast<std::size_t>(rows) * screen_cols, cell{});
 }
 
-void headless_machine::set_mouse_cursor(int row, int col, cell) {
+void headless_machine::set_mouse_cursor(int row, int col, cell look) {
     mouse_row_ = row;
-    mouse_col_ = col;
+    mouse_col_ = row < 0 ? -1 : col;
+    mouse_look_ = look;
+}
+
+bool headless_machine::read_mouse(mouse_report& out) {
+    if (mice_.empty()) return false;
+    out = mice_.front();
+    mice_.pop_front();
+    return true;
 }
 
 bool headless_machine::key_waiting() {
@@ -114,6 +135,10 @@ void headless_machine::wait_for_input(int) {
         time_.minute %= 60;
         break;
     case step::kind::resize: display_rows_ = next.value; break;
+    case step::kind::mouse:
+        // Reports reach the driver only while reporting is on, as on a terminal.
+        if (mouse_reporting_) mice_.push_back(next.mouse);
+        break;
     }
     script_.pop_front();
 }
@@ -125,8 +150,10 @@ void headless_machine::write_stdout(std::string_view text) {
         stdout_ += text;
 }
 
-int headless_machine::run_shell(const std::string& command) {
+int headless_machine::run_shell(const std::string& command, std::string_view banner) {
     shell_commands_.push_back(command);
+    shell_screens_.push_back(video_);
+    stdout_ += banner;
     return shell_status_;
 }
 

@@ -120,10 +120,12 @@ public:
     // While the screen is taken this is a teletype into video memory; before
     // and after, the real standard output.
     virtual void write_stdout(std::string_view text) = 0;
-    // Hands the display back in its normal mode, runs `interpreter -c command`
-    // (an empty command: an interactive interpreter), takes the display again.
-    // Returns the exit status, or -1 when the interpreter could not be run.
-    virtual int run_shell(const std::string& command) = 0;
+    // Hands the display back in its normal mode, writes banner to the real
+    // standard output, runs `interpreter -c command` (an empty command: an
+    // interactive interpreter) and takes the display again; the next frame
+    // repaints everything. Returns the exit status, or -1 when the
+    // interpreter could not be run.
+    virtual int run_shell(const std::string& command, std::string_view banner) = 0;
 
     // Gives the display back for good (shut-down): the terminal returns to its
     // normal mode and standard output is the real one again. The display is

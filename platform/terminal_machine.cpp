@@ -81,6 +81,20 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+// A command that made itself the terminal's foreground process group and
+// died without handing it back would leave the editor in the background,
+// where every read stops it. SIGTTOU is blocked while the group is taken back,
+// as a background process that sets the foreground group would get it.
+void take_foreground_back(int fd) {
+    if (tcgetpgrp(fd) == getpgrp()) return;
+    sigset_t ttou, previous;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &previous);
+    tcsetpgrp(fd, getpgrp());
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
 }  // namespace
 
 struct terminal_machine::impl {
@@ -189,6 +203,9 @@ struct terminal_machine::impl {
         renderer.set_terminal_size(term_rows, term_cols);
         renderer.invalidate();
         resize_unreported = true;
+        // Some terminals and multiplexers drop the mouse modes when the
+        // window changes (tmux on re-attaching): ask for them again.
+        if (taken && mouse_reporting) write_all(out_fd, mouse_on);
     }
 
     void handle_signals() {
@@ -345,7 +362,7 @@ void terminal_machine::probe() {
                                                  m.settings.save_restore_cursor});
     m.renderer.set_terminal_size(m.term_rows, m.term_cols);
     m.shape = startup_cursor_shape();
-    m.mouse_reporting = mouse_available();
+    m.mouse_reporting = false;  // until the editor looks for the mouse
     int usable = display_rows();
     set_screen_rows(usable > 0 ? usable : pc_rows);
 }
@@ -439,13 +456,17 @@ void terminal_machine::write_stdout(std::string_view text) {
     else write_all(m.out_fd, text);
 }
 
-int terminal_machine::run_shell(const std::string& command) {
+int terminal_machine::run_shell(const std::string& command, std::string_view banner) {
     impl& m = *impl_;
-    m.present();
     bool was_taken = m.taken;
+    const bool foreground = m.is_tty && tcgetpgrp(m.in_fd) == getpgrp();
     m.lend();
+    write_all(m.out_fd, banner);
     int status = run_interpreter(command_interpreter(lookup_env), command);
-    if (was_taken && m.take()) m.present();  // take() has asked for a full repaint
+    if (foreground) take_foreground_back(m.in_fd);
+    // Taken again with a full repaint asked for; the editor puts its screen
+    // back before the next frame goes out.
+    if (was_taken) m.take();
     return status;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/editor.h"
 #include "core/keyboard.h"
+#include "core/mouse.h"
 #include "edit/blocks.h"
 #include "edit/brackets.h"
 #include "edit/delete.h"
@@ -18,6 +19,7 @@
 #include "screen/help.h"
 #include "screen/key_code_display.h"
 #include "shell/loop_commands.h"
+#include "shell/shell_escapes.h"
 #include "text/buffer_commands.h"
 #include "text/files.h"
 #include "text/motion.h"
@@ -37,7 +39,7 @@ struct binding {
 void not_yet(editor&) {}
 
 constexpr binding bindings[] = {
-    {key::ctrl_c, not_yet},
+    {key::ctrl_c, ctrl_c_command},
     {key::ctrl_d, toggle_search_up},
     {key::ctrl_e, delete_to_start},
     {key::ctrl_g, pop_position_command},
@@ -83,7 +85,7 @@ constexpr binding bindings[] = {
     {key::f7, define_block_command},
     {key::f8, insert_register_command},
     {key::f9, next_buffer},
-    {key::f10, not_yet},
+    {key::f10, run_dos_command},
     {key::home, line_start},
     {key::up, up_command},
     {key::pgup, page_up_command},
@@ -101,7 +103,7 @@ constexpr binding bindings[] = {
     {key::alt_f6, reverse_replace_command},
     {key::alt_f8, clear_register_command},
     {key::alt_f9, previous_buffer},
-    {key::alt_f10, not_yet},
+    {key::alt_f10, run_dos_shell},
     {key::ctrl_left, word_left},
     {key::ctrl_right, word_right_command},
     {key::ctrl_end, ctrl_end_command},
@@ -116,6 +118,22 @@ constexpr binding bindings[] = {
     {key::alt_1 + 6, not_yet},
     {key::alt_1 + 7, not_yet},
 };
+
+// Commands with a prompt of their own, a picker or a pop-up: the mouse
+// pointer is hidden while they run.
+constexpr int pointer_hidden_for[] = {
+    key::ctrl_t, key::alt_d, key::alt_t,    key::alt_c,   key::alt_m,  key::f1,
+    key::f2,     key::alt_f2, key::f3,      key::shift_f3, key::f4,    key::alt_f3,
+    key::ctrl_f9, key::f7,   key::f8,       key::alt_p,
+};
+
+constexpr std::array<bool, 256> make_pointer_hidden() {
+    std::array<bool, 256> hidden{};
+    for (int code : pointer_hidden_for) hidden[code] = true;
+    return hidden;
+}
+
+constexpr std::array<bool, 256> pointer_hidden = make_pointer_hidden();
 
 constexpr std::array<command, 256> make_table() {
     std::array<command, 256> table{};
@@ -133,7 +151,10 @@ bool types_text(int code) { return !binding_for(code) && (code > 31 || code == k
 
 void dispatch_key(editor& ed, int code) {
     if (command run = binding_for(code)) {
+        const bool hide = pointer_hidden[code];
+        if (hide) mouse_hide(ed);
         run(ed);
+        if (hide) mouse_show(ed);
         return;
     }
     if (types_text(code)) type_key(ed, code);

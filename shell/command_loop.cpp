@@ -3,6 +3,7 @@
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
+#include "core/mouse.h"
 #include "edit/paste.h"
 #include "platform/directory.h"
 #include "screen/frames.h"
@@ -79,6 +80,7 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
     ed.work_name = "NEWFILE";
     if (!video_init(ed)) return false;
     if (!init_frames(ed)) return false;
+    mouse_check(ed);
     bool banner_wait = false;
     if (file_names.empty()) {
         if (open_buffer(ed, ed.work_name)) {
@@ -99,6 +101,7 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
         ed.pc.write_stdout("Sorry Not enough Memory\n");
         return false;
     }
+    mouse_show(ed);
     ed.work_name = ed.start_dir;
     ed.windows[0].win_buffer = ed.cur_buffer;
     // The key that ends the banner stays queued: the first pass carries it out.
@@ -108,6 +111,7 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
 
 void command_pass(editor& ed) {
     follow_display_size(ed);
+    poll_mouse(ed);
     edit_buffer& b = *ed.cur_buffer;
     set_cursor(ed, ed.current_window().top_row + b.cursor_row, b.cursor_col);
     if (ed.redraw_all || ed.redraw_pending) {
@@ -149,6 +153,7 @@ void command_loop(editor& ed) {
 }
 
 void shut_down(editor& ed) {
+    mouse_before_shell(ed);
     set_cursor_shape(ed, ed.cursor_normal);
     if (!change_directory(ed.start_dir)) {
         // Nothing to report to: the screen is about to be given back.

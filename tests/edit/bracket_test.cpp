@@ -121,16 +121,17 @@ TEST(Brackets, APartnerOnTheScreenDoesNotScroll) {
     EXPECT_EQ(h.trimmed(0), "{");
 }
 
-TEST(Brackets, TheViewFollowsInAWindowLowerOnTheScreen) {
+TEST(Brackets, TheViewFollowsInTheLowerWindowOfASplitScreen) {
     editor_harness h;
     start_with(h, long_block());
-    // A window on rows 12 to 24 of the screen: text rows 12 to 22.
-    h.ed.windows[0].top_row = 12;
-    h.pass();
+    press(h, key::down, 9);
+    h.keys({key::alt_o, key::ctrl_home});  // the lower window: text rows 12 to 22
+    ASSERT_EQ(cursor_spot(h), (screen_spot{12, 0}));
     h.keys({key::alt_b});
     EXPECT_EQ(read_status(h).line_no, 60);
     EXPECT_EQ(cursor_spot(h), (screen_spot{22, 0}));
     EXPECT_EQ(h.trimmed(12), "line 50");
+    EXPECT_EQ(h.trimmed(0), "{") << "the upper window stays as it was";
     h.keys({key::alt_b});
     EXPECT_EQ(cursor_spot(h), (screen_spot{12, 0}));
     EXPECT_EQ(h.trimmed(12), "{");
