@@ -36,10 +36,11 @@ void open_named_buffers(editor& ed, const std::vector<std::string>& file_names) 
 }
 
 // One undo step is one command as the user sees it. A new one begins with
-// every key, except that typed characters run on in one step while they stay
-// on one line, the character after Alt-V belongs to the Alt-V, and nothing
-// begins while the clock is held (a paste) or a macro plays: the whole
-// playback is one step.
+// every key, except that typed characters run on in one step while each goes
+// where the one before left the cursor (a click elsewhere ends the run too),
+// the character after Alt-V belongs to the Alt-V, and nothing begins while
+// the clock is held (a paste) or a macro plays: the whole playback is one
+// step.
 void begin_undo_step(editor& ed, const key_event& in) {
     step_clock& steps = ed.undo_steps;
     const edit_buffer& b = *ed.cur_buffer;
@@ -48,9 +49,11 @@ void begin_undo_step(editor& ed, const key_event& in) {
         return;
     }
     const bool typing = in.typed || in.paste == paste_part::text || types_text(in.code);
-    if (!typing || steps.run_buffer != &b || steps.run_line != b.cur_line_no) steps.next_step();
+    if (!typing || steps.run_buffer != &b || steps.run_line != b.cur_line_no || steps.run_index != b.cur_index)
+        steps.next_step();
     steps.run_buffer = typing ? &b : nullptr;
     steps.run_line = b.cur_line_no;
+    steps.run_index = b.cur_index + 1;
 }
 
 void reset_message_row(editor& ed) {

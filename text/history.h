@@ -39,7 +39,8 @@ struct step_clock {
     int holds = 0;                        // above 0: no new step is begun
     replay replaying = replay::none;      // while an undo or redo is carried out
     const edit_buffer* run_buffer = nullptr;  // the run of typing the step is
-    std::int32_t run_line = 0;                // (null: the step is no typing)
+    std::int32_t run_line = 0;                // (null: the step is no typing),
+    int run_index = 0;                        // and where its next character goes
 
     // Keeps every change until the matching release in the step open now.
     void hold() { ++holds; }

@@ -88,6 +88,18 @@ TEST(UndoSteps, AWholePasteIsOneStep) {
     EXPECT_EQ(buffer_lines(h.ed), (lines{"abone", "\ttwo", "threeend"}));
 }
 
+TEST(UndoSteps, AClickEndsARunOfTyping) {
+    editor_harness h;
+    start_with(h, {"0123456789"});
+    h.type("ab");
+    h.pc.push_click(0, 8);
+    h.run();
+    h.type("cd");
+    EXPECT_EQ(buffer_lines(h.ed), lines{"ab012345cd6789"});
+    keys(h, {key::ctrl_z});
+    EXPECT_EQ(buffer_lines(h.ed), lines{"ab0123456789"});
+}
+
 TEST(UndoSteps, AltVTypesCtrlZAndCtrlYAsCharacters) {
     editor_harness h;
     start_with(h, {""});
