@@ -73,7 +73,9 @@ int press_until(editor_harness& h, int code, const char* nothing_left) {
     for (int n = 0; n < 100000; ++n) {
         h.pc.push_code(code);
         h.run();
-        if (h.message() == nothing_left) return n;
+        // The current window's message row: in a split screen the upper one's
+        // may be current.
+        if (h.trimmed(h.ed.message_row()) == nothing_left) return n;
     }
     ADD_FAILURE() << "never " << nothing_left;
     return -1;
@@ -131,14 +133,15 @@ TEST(UndoStreams, MixedUndoAndRedoKeepTheBuffersSound) {
 }
 
 // Both windows and several buffers: Alt-O, Alt-J, F9, Alt-F9, new buffers
-// and renames, a file inserted with Shift-F3, between the editing keys.
+// and renames, a file inserted with Shift-F3, a macro recorded and played,
+// between the editing keys.
 std::vector<int> window_and_buffer_keys(std::mt19937& rng, int count, const std::string& insert_path) {
     std::vector<int> keys;
     int opened = 0;
     while (static_cast<int>(keys.size()) < count) {
         const std::vector<int> edits = editing_keys(rng, 20, false);
         keys.insert(keys.end(), edits.begin(), edits.end());
-        switch (rng() % 8) {
+        switch (rng() % 10) {
         case 0: keys.push_back(key::alt_o); break;
         case 1: keys.push_back(key::alt_j); break;
         case 2: keys.push_back(key::f9); break;
@@ -152,6 +155,14 @@ std::vector<int> window_and_buffer_keys(std::mt19937& rng, int count, const std:
             keys.insert(keys.end(), insert_path.begin(), insert_path.end());
             keys.push_back(key::enter);
             break;
+        case 7: {
+            const std::vector<int> recorded = editing_keys(rng, 8, false);
+            keys.insert(keys.end(), {key::alt_m, 'D', '2'});
+            keys.insert(keys.end(), recorded.begin(), recorded.end());
+            keys.push_back(key::alt_m);
+            break;
+        }
+        case 8: keys.push_back(key::alt_1 + 1); break;  // Alt-2 plays what was recorded
         default: break;
         }
     }

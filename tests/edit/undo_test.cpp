@@ -88,6 +88,23 @@ TEST(UndoSteps, AWholePasteIsOneStep) {
     EXPECT_EQ(buffer_lines(h.ed), (lines{"abone", "\ttwo", "threeend"}));
 }
 
+TEST(UndoSteps, AWholeMacroPlaybackIsOneStep) {
+    editor_harness h;
+    start_with(h, {"x"});
+    keys(h, {key::alt_m, 'D', '1', 'a', 'b', key::enter, key::alt_l, 'c', key::tab, key::alt_m});
+    fill_buffer(h.ed, {"one", "two", "three"});
+    h.pass();
+    keys(h, {key::alt_1});
+    const lines played = buffer_lines(h.ed);
+    ASSERT_NE(played, (lines{"one", "two", "three"}));
+    keys(h, {key::ctrl_z});
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"one", "two", "three"}));
+    keys(h, {key::ctrl_y});
+    EXPECT_EQ(buffer_lines(h.ed), played);
+    keys(h, {'z', key::ctrl_z});
+    EXPECT_EQ(buffer_lines(h.ed), played) << "typing after the playback is a step of its own";
+}
+
 TEST(UndoSteps, AClickEndsARunOfTyping) {
     editor_harness h;
     start_with(h, {"0123456789"});
