@@ -163,7 +163,7 @@ void pty_screen::exec_child() {
         if (value.empty()) unsetenv(name.c_str());
         else setenv(name.c_str(), value.c_str(), 1);
     }
-    std::vector<std::string> words{MIVO_BINARY};
+    std::vector<std::string> words{binary_};
     words.insert(words.end(), options_.args.begin(), options_.args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -222,6 +222,7 @@ std::string pty_screen::text_at(int row, int col, int length) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{row, c}, &cell);
         if (cell.chars[0] == 0) { text += ' '; continue; }
+        if (cell.chars[0] == static_cast<std::uint32_t>(-1)) continue;  // right half of a wide character
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) append_utf8(text, cell.chars[i]);
     }
     return text;
@@ -296,6 +297,16 @@ int pty_screen::wait_exit(milliseconds timeout) {
         if (!pump(milliseconds(20))) poll(nullptr, 0, 5);
     }
     return *status_;
+}
+
+bool pty_screen::wait_stopped(milliseconds timeout) {
+    auto deadline = clock::now() + timeout;
+    while (!status_ && clock::now() < deadline) {
+        int raw = 0;
+        if (waitpid(child_, &raw, WUNTRACED | WNOHANG) == child_ && WIFSTOPPED(raw)) return true;
+        if (!pump(milliseconds(20))) poll(nullptr, 0, 5);
+    }
+    return false;
 }
 
 std::string pty_screen::printed_text() const {

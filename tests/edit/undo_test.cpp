@@ -117,6 +117,18 @@ TEST(UndoSteps, AClickEndsARunOfTyping) {
     EXPECT_EQ(buffer_lines(h.ed), lines{"ab0123456789"});
 }
 
+TEST(UndoSteps, TypedUtf8CharactersRunOnInOneStep) {
+    editor_harness h;
+    h.ed.utf8_text = true;
+    start_with(h, {"x"});
+    h.type("a");
+    keys(h, {key::left});
+    h.type("caf\xc3\xa9 \xe2\x82\xac");
+    EXPECT_EQ(buffer_lines(h.ed), lines{"caf\xc3\xa9 \xe2\x82\xac" "ax"});
+    keys(h, {key::ctrl_z});
+    EXPECT_EQ(buffer_lines(h.ed), lines{"ax"});
+}
+
 TEST(UndoSteps, AltVTypesCtrlZAndCtrlYAsCharacters) {
     editor_harness h;
     start_with(h, {""});
