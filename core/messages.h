@@ -1,6 +1,7 @@
 // The message row (the row above the current window's status row) and the
-// fixed texts shown there by number: the classic 67, then those of the file
-// guards. The numbers are the texts' places in the table; code names them.
+// fixed texts shown there by number: the classic 67, undo's two, then those of
+// the file guards. The numbers are the texts' places in the table; code names
+// them.
 #pragma once
 
 #include <cstdint>
@@ -77,18 +78,20 @@ enum class msg : std::uint8_t {
     enter_key_combination,  // 64
     save_macro_name,  // 65
     macro_file_saved,  // 66
-    // Beyond the classic table: what guards the user's files.
-    lossy_load,  // 67
-    save_lossy,  // 68
-    file_unreadable,  // 69
-    save_unread,  // 70
-    file_exists,  // 71
-    changed_on_disk,  // 72
-    removed_from_disk,  // 73
-    recovery_newer,  // 74
+    nothing_to_undo,  // 67
+    nothing_to_redo,  // 68
+    // What guards the user's files.
+    lossy_load,  // 69
+    save_lossy,  // 70
+    file_unreadable,  // 71
+    save_unread,  // 72
+    file_exists,  // 73
+    changed_on_disk,  // 74
+    removed_from_disk,  // 75
+    recovery_newer,  // 76
 };
 
-inline constexpr int message_count = 75;
+inline constexpr int message_count = 77;
 static_assert(static_cast<int>(msg::recovery_newer) == message_count - 1);
 
 const char* message_text(msg m);

@@ -13,6 +13,7 @@
 #include "edit/search.h"
 #include "edit/typing.h"
 #include "edit/undelete.h"
+#include "edit/undo.h"
 #include "screen/ascii_table.h"
 #include "screen/calculator.h"
 #include "screen/help.h"
@@ -45,6 +46,8 @@ constexpr binding bindings[] = {
     {key::ctrl_s, toggle_ignore_case},
     {key::ctrl_t, set_tab_width},
     {key::ctrl_v, show_key_code},
+    {key::ctrl_y, redo_command},
+    {key::ctrl_z, undo_command},
     {key::esc, cancel_block},
     {key::alt_9, execute_register<9>},
     {key::alt_0, execute_register<0>},
@@ -116,9 +119,8 @@ constexpr binding bindings[] = {
 // Commands with a prompt of their own, a picker or a pop-up: the mouse
 // pointer is hidden while they run.
 constexpr int pointer_hidden_for[] = {
-    key::ctrl_t, key::alt_d, key::alt_t,    key::alt_c,   key::alt_m,  key::f1,
-    key::f2,     key::alt_f2, key::f3,      key::shift_f3, key::f4,    key::alt_f3,
-    key::ctrl_f9, key::f7,   key::f8,       key::alt_p,
+    key::ctrl_t, key::alt_d, key::alt_t, key::alt_c, key::alt_m, key::f1, key::f2, key::alt_f2,
+    key::f3, key::shift_f3, key::f4, key::alt_f3, key::ctrl_f9, key::f7, key::f8, key::alt_p,
 };
 
 constexpr std::array<bool, 256> make_pointer_hidden() {
@@ -141,6 +143,8 @@ constexpr std::array<command, 256> table = make_table();
 
 command binding_for(int code) { return code >= 0 && code < 256 ? table[code] : nullptr; }
 
+bool types_text(int code) { return !binding_for(code) && (code > 31 || code == key::ctrl_l); }
+
 void dispatch_key(editor& ed, int code) {
     if (command run = binding_for(code)) {
         const bool hide = pointer_hidden[code];
@@ -149,7 +153,7 @@ void dispatch_key(editor& ed, int code) {
         if (hide) mouse_show(ed);
         return;
     }
-    if (code > 31 || code == key::ctrl_l) type_key(ed, code);
+    if (types_text(code)) type_key(ed, code);
 }
 
 }  // namespace mivo

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "text/file_stamp.h"
+#include "text/history.h"
 
 namespace mivo {
 
@@ -89,6 +90,7 @@ struct edit_buffer {
     // saving over it asks first.
     bool unread = false;
     file_stamp disk;  // the file as last read or written
+    history hist;          // undo and redo, from the buffer's opening or loading on
 };
 
 // The largest room a line can have (capacity is 16 bits, a multiple of 8).

@@ -12,6 +12,7 @@
 
 #include "core/editor.h"
 #include "text/change.h"
+#include "text/history.h"
 #include "text/recovery_files.h"
 
 namespace mivo {
@@ -322,6 +323,8 @@ int load_file(editor& ed, edit_buffer& buffer, const std::string& name, text_lin
     else
         result = load_opened(ed, buffer, reader, before, adopt_line_ends);
     close(fd);
+    // A buffer that takes a file as its text starts its history there.
+    if (adopt_line_ends) clear_history(ed, buffer);
     return result;
 }
 
