@@ -76,6 +76,29 @@ TEST(Recovery, TwoHangUpsCloseTogetherLeaveTheWholeRecoveryFileAndNoTemporary) {
     EXPECT_EQ(saved.substr(0, 4), "Xwww");
 }
 
+// Edit two files, close the terminal window: both recovery files hold every edit.
+TEST(Recovery, ClosingTheTerminalKeepsTheEditsOfEveryBuffer) {
+    scratch_dir dir;
+    const std::string one = dir.path + "/one.txt", two = dir.path + "/two.txt";
+    std::ofstream(one) << "first\n";
+    std::ofstream(two) << "second\n";
+    screen_options options;
+    options.args = {one, two};
+    pty_screen s(options);
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(0, "first")) << s.row_text(0);
+    s.send("A");
+    ASSERT_TRUE(s.wait_for_text(0, "Afirst")) << s.row_text(0);
+    s.send("\x1b[20~");  // F9: the next buffer
+    ASSERT_TRUE(s.wait_for_text(0, "second")) << s.row_text(0);
+    s.send("B");
+    ASSERT_TRUE(s.wait_for_text(0, "Bsecond")) << s.row_text(0);
+    s.hang_up();
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(slurp(one + ".save"), "Afirst\n");
+    EXPECT_EQ(slurp(two + ".save"), "Bsecond\n");
+}
+
 // A file in a directory nobody may write (not even root: /proc) has its work
 // kept in the user's own state directory, and the name is printed while the
 // terminal is still there.
