@@ -40,6 +40,7 @@ editor::editor(machine& machine_)
     : video_attributes(attributes_for_mode(3)), pc(machine_), budget(machine_.memory_available()) {}
 
 editor::~editor() {
+    line_memory.close();  // the pool takes every line with it
     while (buffer_list) {
         edit_buffer* next = buffer_list->next_buffer;
         destroy_buffer(*this, buffer_list);

@@ -12,156 +12,12 @@
 
 #include "core/editor.h"
 #include "text/change.h"
+#include "text/piece_reader.h"
+#include "text/split_load.h"
 
 namespace mivo {
 
 namespace {
-
-constexpr std::size_t piece_limit = 511;
-constexpr std::size_t block_size = 256 * 1024;
-constexpr char ctrl_z = 26;
-
-// Turns the bytes of an open file into the pieces of text mode. The file is
-// read in large blocks; each block is cut at a Ctrl-Z and cleared of carriage
-// returns in place, so that the pieces can mostly be handed out straight from
-// the block. Only a piece that spans two blocks, or that needs a newline
-// added, is assembled in the 512-byte line buffer.
-class piece_reader {
-public:
-    explicit piece_reader(int fd) : fd_(fd), block_(new (std::nothrow) char[block_size]) {}
-
-    bool ready() const { return block_ != nullptr; }
-    // The next piece's text, newline included. False at the end of the data.
-    bool next(const char*& text, std::size_t& length);
-    // The data held a LF right after a CR: the file has CR LF line ends.
-    bool saw_crlf() const { return saw_crlf_; }
-    // Reading stopped at an error rather than at the end of the data.
-    bool failed() const { return failed_; }
-
-private:
-    bool fill();
-    std::size_t drop_carriage_returns(char* data, std::size_t length);
-    void finish(const char* piece, std::size_t length, bool may_hold_nul, const char*& text,
-                std::size_t& out);
-
-    int fd_;
-    std::unique_ptr<char[]> block_;
-    std::size_t pos_ = 0, len_ = 0;
-    bool data_ended_ = false;
-    bool failed_ = false;
-    bool pending_cr_ = false;    // the previous block ended in a CR
-    bool nul_in_block_ = false;  // most files have none: no piece is searched for one
-    bool saw_crlf_ = false;
-    char line_[piece_limit + 1];
-};
-
-bool piece_reader::next(const char*& text, std::size_t& length) {
-    std::size_t held = 0;  // characters of this piece gathered in line_
-    bool held_nul = false;
-    for (;;) {
-        if (pos_ == len_ && !fill()) {
-            if (held == 0) return false;
-            finish(line_, held, held_nul, text, length);
-            return true;
-        }
-        const char* start = block_.get() + pos_;
-        const std::size_t avail = std::min(piece_limit - held, len_ - pos_);
-        const auto* lf = static_cast<const char*>(std::memchr(start, '\n', avail));
-        const std::size_t take = lf ? static_cast<std::size_t>(lf - start) + 1 : avail;
-        const bool complete = lf || held + take == piece_limit;
-        pos_ += take;
-        if (held == 0 && complete) {
-            finish(start, take, nul_in_block_, text, length);
-            return true;
-        }
-        std::memcpy(line_ + held, start, take);
-        held += take;
-        held_nul = held_nul || nul_in_block_;
-        if (complete) {
-            finish(line_, held, held_nul, text, length);
-            return true;
-        }
-    }
-}
-
-// A NUL ends the piece's text; a piece without its newline gets one.
-void piece_reader::finish(const char* piece, std::size_t length, bool may_hold_nul,
-                          const char*& text, std::size_t& out) {
-    if (const void* nul = may_hold_nul ? std::memchr(piece, '\0', length) : nullptr)
-        length = static_cast<std::size_t>(static_cast<const char*>(nul) - piece);
-    if (length > 0 && piece[length - 1] == '\n') {
-        text = piece;
-        out = length;
-        return;
-    }
-    if (piece != line_) std::memcpy(line_, piece, length);
-    line_[length] = '\n';
-    text = line_;
-    out = length + 1;
-}
-
-bool piece_reader::fill() {
-    while (!data_ended_) {
-        const ssize_t n = read(fd_, block_.get(), block_size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failed_ = n < 0;
-            data_ended_ = true;
-            break;
-        }
-        std::size_t length = static_cast<std::size_t>(n);
-        if (const void* z = std::memchr(block_.get(), ctrl_z, length)) {
-            length = static_cast<std::size_t>(static_cast<const char*>(z) - block_.get());
-            data_ended_ = true;
-        }
-        pos_ = 0;
-        len_ = drop_carriage_returns(block_.get(), length);
-        nul_in_block_ = std::memchr(block_.get(), '\0', len_) != nullptr;
-        if (len_ > 0) return true;
-    }
-    pos_ = len_ = 0;
-    return false;
-}
-
-// Removes every CR, noting whether one stood right before a LF (a run of CRs
-// before a LF counts too, also across the end of a block).
-std::size_t piece_reader::drop_carriage_returns(char* data, std::size_t length) {
-    if (pending_cr_ && length > 0 && data[0] == '\n') saw_crlf_ = true;
-    char* const end = data + length;
-    char* in = static_cast<char*>(std::memchr(data, '\r', length));
-    if (!in) {
-        if (length > 0) pending_cr_ = false;
-        return length;
-    }
-    char* out = in;
-    while (in < end) {
-        char* after = in + 1;
-        while (after < end && *after == '\r') ++after;
-        if (after < end && *after == '\n') saw_crlf_ = true;
-        auto* next =
-            static_cast<char*>(std::memchr(after, '\r', static_cast<std::size_t>(end - after)));
-        if (!next) next = end;
-        std::memmove(out, after, static_cast<std::size_t>(next - after));
-        out += next - after;
-        in = next;
-    }
-    pending_cr_ = end[-1] == '\r';
-    return static_cast<std::size_t>(out - data);
-}
-
-enum class read_end { whole, out_of_memory, read_error };
-
-read_end read_chain(editor& ed, piece_reader& reader, line_chain& c, std::int32_t room_for) {
-    const char* text;
-    std::size_t length;
-    while (reader.next(text, length)) {
-        text_line* line =
-            c.count < room_for ? new_line(ed, text, length, capacity_for(length)) : nullptr;
-        if (!line) return read_end::out_of_memory;
-        append_line(c, line);
-    }
-    return reader.failed() ? read_end::read_error : read_end::whole;
-}
 
 // The number of `line` in b: it is the cursor's line or the first one.
 std::int32_t number_of(const edit_buffer& b, const text_line* line) {
@@ -203,12 +59,17 @@ int open_for_reading(const std::string& name) {
     return fd;
 }
 
-int load_opened(editor& ed, edit_buffer& b, piece_reader& reader, text_line* before,
+int load_opened(editor& ed, edit_buffer& b, int fd, piece_reader& reader, text_line* before,
                 bool adopt_line_ends) {
     line_chain c;
     const std::int32_t room_for = std::numeric_limits<std::int32_t>::max() - b.line_count;
-    const read_end end = read_chain(ed, reader, c, room_for);
-    if (adopt_line_ends && end != read_end::read_error) b.lf_only = !reader.saw_crlf();
+    bool saw_crlf = false;
+    read_end end = read_end::whole;
+    if (!read_split(ed, fd, room_for, c, saw_crlf)) {
+        end = read_chain(ed, reader, c, room_for);
+        saw_crlf = reader.saw_crlf();
+    }
+    if (adopt_line_ends && end != read_end::read_error) b.lf_only = !saw_crlf;
     if (c.count == 0) {
         if (end == read_end::whole) {
             ed.io_msg = msg::file_loaded;
@@ -248,7 +109,7 @@ int load_file(editor& ed, edit_buffer& buffer, const std::string& name, text_lin
     if (!reader.ready())
         ed.io_msg = msg::no_memory;
     else
-        result = load_opened(ed, buffer, reader, before, adopt_line_ends);
+        result = load_opened(ed, buffer, fd, reader, before, adopt_line_ends);
     close(fd);
     return result;
 }
