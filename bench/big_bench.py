@@ -108,11 +108,12 @@ class Mivo:
         s.send(b"\x1b[1;5F")
         return any_row(r"Row: %d\b" % lines)
 
-    def go_to(self, s, line):
+    def ask_line(self, s, line):
         s.send(b"\x1bg")
         s.wait(any_row(r"Go To Line"))
         s.send(b"%d" % line)
-        s.settle(0.05)
+
+    def go_to(self, s, line):
         s.send(b"\r")
         return any_row(r"Row: %d\b" % line)
 
@@ -121,8 +122,6 @@ class Mivo:
         return any_row(r"Row: %d\b" % line)
 
     def type_at_end(self, s, lines):
-        s.send(b"\x1b[F")  # End
-        s.settle(0.05)
         s.send(b"x")
         return any_row(re.escape(LAST) + "x")
 
@@ -235,12 +234,15 @@ def moves(editor, path, lines, cwd):
     out["end"] = timed(s, lambda: editor.to_last(s, lines))
     s.settle(0.05)
     middle = lines // 2
+    editor.ask_line(s, middle)
+    s.settle(0.05)
     out["goto"] = timed(s, lambda: editor.go_to(s, middle))
     s.settle(0.05)
     out["pgdn"] = timed(s, lambda: editor.page_down(s, middle + ROWS - 3))
     s.settle(0.05)
     s.send(b"\x1b[1;5F" if isinstance(editor, Mivo) else b"G")
     s.wait(any_row(re.escape(LAST)), 60)
+    s.send(b"\x1b[F")  # End
     s.settle(0.05)
     out["type"] = timed(s, lambda: editor.type_at_end(s, lines))
     s.settle(0.05)
