@@ -29,7 +29,7 @@ constexpr std::size_t largest_slab = 2 * 1024 * 1024;  // unless more is expecte
 // A mapped slab's pages are brought in this many bytes at a time, a little
 // ahead of their use: one call for the lot costs far less than a page fault
 // for each page.
-constexpr std::size_t populate_bytes = 512 * 1024;
+constexpr std::size_t populate_bytes = 128 * 1024;
 constexpr std::size_t page_bytes = 4096;
 constexpr std::size_t drop_in_parallel_from = 256u << 20;
 
@@ -156,6 +156,9 @@ void line_pool::expect(std::size_t node_bytes, std::size_t room_bytes) {
     };
     nodes_.slab_bytes = std::max(nodes_.slab_bytes, slab_for(node_bytes));
     rooms_.slab_bytes = std::max(rooms_.slab_bytes, slab_for(room_bytes));
+    // Mapped now, while no other thread is faulting pages in.
+    add_slab(nodes_, 0);
+    add_slab(rooms_, 0);
 }
 
 void line_pool::adopt_arena(arena& to, arena& from) {

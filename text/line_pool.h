@@ -49,9 +49,9 @@ public:
     char* take_room(std::uint16_t capacity);
     void give_room(char* room, std::uint16_t capacity);
 
-    // About how many bytes of nodes and of rooms are coming: the slabs are
-    // made that large, so that a pool filled on a thread of its own seldom
-    // maps memory (mapping holds up the page faults of every thread).
+    // About how many bytes of nodes and of rooms are coming: slabs that large
+    // are mapped at once, so that a pool then filled on a thread of its own
+    // seldom maps memory (mapping holds up the page faults of every thread).
     void expect(std::size_t node_bytes, std::size_t room_bytes);
 
     // Takes over everything other holds, which is left empty.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,7 @@ namespace mivo {
 namespace {
 
 constexpr unsigned most_threads = 8;
+constexpr unsigned parts_a_thread = 4;
 
 struct file_part {
     std::uint64_t from = 0, to = 0;
@@ -34,12 +36,6 @@ struct file_part {
 };
 
 void read_part(int fd, file_part& part, std::uint64_t cost_cap, std::int32_t count_cap) {
-    // Slabs for lines of some 24 bytes on average: a longer average
-    // leaves node memory unused (untouched, so costing nothing), a shorter
-    // one maps another slab.
-    const std::uint64_t bytes = part.to - part.from;
-    part.pool.expect(static_cast<std::size_t>(bytes / 24 * sizeof(text_line)),
-                     static_cast<std::size_t>(bytes + bytes / 4));
     piece_reader reader(fd, part.from, part.last ? piece_reader::to_file_end : part.to);
     if (!reader.ready()) return;
     const char* text;
@@ -74,28 +70,36 @@ std::uint64_t line_start_after(int fd, std::uint64_t from, std::uint64_t size) {
     return size;
 }
 
-unsigned thread_count(const split_reading& how, std::uint64_t size) {
-    unsigned threads = how.threads > 0 ? static_cast<unsigned>(how.threads)
-                                       : std::min(std::thread::hardware_concurrency(), most_threads);
-    const std::uint64_t by_size = size / std::max<std::uint64_t>(how.part_bytes, 1);
-    return static_cast<unsigned>(std::min<std::uint64_t>(threads, by_size));
+unsigned thread_count(const split_reading& how) {
+    return how.threads > 0 ? static_cast<unsigned>(how.threads)
+                           : std::min(std::thread::hardware_concurrency(), most_threads);
 }
 
-// Reads every part, part 0 on this thread and the others on threads of their
-// own (or here too, when no thread can be started).
-void read_parts(int fd, file_part* parts, unsigned count, std::uint64_t cost_cap,
-                std::int32_t count_cap) {
-    std::vector<std::thread> threads;
-    unsigned started = 1;
+// Several parts a thread, handed out in file order to whichever thread is
+// free: a thread that the system holds up a while delays the load by a part,
+// not by its share of the file.
+unsigned part_count(const split_reading& how, unsigned threads, std::uint64_t size) {
+    const std::uint64_t by_size = size / std::max<std::uint64_t>(how.part_bytes, 1);
+    return static_cast<unsigned>(std::min<std::uint64_t>(threads * parts_a_thread, by_size));
+}
+
+// Reads every part on up to `threads` threads, this one among them (alone,
+// when no thread can be started).
+void read_parts(int fd, file_part* parts, unsigned count, unsigned threads,
+                std::uint64_t cost_cap, std::int32_t count_cap) {
+    std::atomic<unsigned> next{0};
+    auto work = [&] {
+        for (unsigned i; (i = next.fetch_add(1)) < count;)
+            read_part(fd, parts[i], cost_cap, count_cap);
+    };
+    std::vector<std::thread> helpers;
     try {
-        threads.reserve(count - 1);
-        for (; started < count; ++started)
-            threads.emplace_back(read_part, fd, std::ref(parts[started]), cost_cap, count_cap);
+        helpers.reserve(threads - 1);
+        while (helpers.size() + 1 < threads) helpers.emplace_back(work);
     } catch (const std::exception&) {
     }
-    read_part(fd, parts[0], cost_cap, count_cap);
-    for (unsigned i = started; i < count; ++i) read_part(fd, parts[i], cost_cap, count_cap);
-    for (std::thread& t : threads) t.join();
+    work();
+    for (std::thread& t : helpers) t.join();
 }
 
 // The parts that make the file's data (up to the one a Ctrl-Z ends), or 0
@@ -115,11 +119,12 @@ bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, bool& 
     if (fstat(fd, &st) != 0 || st.st_size <= 0) return false;
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (size < ed.file_split.from_bytes) return false;
-    const unsigned count = thread_count(ed.file_split, size);
+    const unsigned threads = thread_count(ed.file_split);
+    const unsigned count = part_count(ed.file_split, threads, size);
     // A budget that may not cover the file is left to the reading line by
     // line, which stops at the line where it runs out.
     const std::uint64_t allowance = ed.budget.free_bytes();
-    if (count < 2 || allowance / 2 < size) return false;
+    if (threads < 2 || count < 2 || allowance / 2 < size) return false;
     std::unique_ptr<file_part[]> parts(new (std::nothrow) file_part[count]);
     if (!parts) return false;
     for (unsigned i = 0; i < count; ++i) {
@@ -128,8 +133,16 @@ bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, bool& 
     }
     parts[count - 1].to = size;
     parts[count - 1].last = true;
+    for (unsigned i = 0; i < count; ++i) {
+        // Slabs for lines of some 24 bytes on average: a longer average
+        // leaves node memory untouched (costing nothing), a shorter one
+        // maps another slab on the way.
+        const std::uint64_t bytes = parts[i].to - parts[i].from;
+        parts[i].pool.expect(static_cast<std::size_t>(bytes / 24 * sizeof(text_line)),
+                             static_cast<std::size_t>(bytes + bytes / 4));
+    }
 
-    read_parts(fd, parts.get(), count, allowance / count, room_for);
+    read_parts(fd, parts.get(), count, threads, allowance / count, room_for);
 
     const unsigned kept = parts_kept(parts.get(), count);
     if (kept == 0) return false;

@@ -6,8 +6,10 @@
 //
 //   file     |line..\n|line..\n ... \n|line ... \n|line ...        |
 //   parts    |<- part 0 ->|<- part 1 ->|<- part 2 ->|<- last part: to the end ->|
-//   threads   caller       thread 1     thread 2     thread 3
+//   threads   caller       thread 1     thread 2     the first one free
 //
+// There are several parts a thread, each taken by the next thread free, so a
+// thread held up by the system delays the load by one part at most.
 // A Ctrl-Z in a part ends the data there: the parts after it are dropped.
 // The budget is charged once for every line kept, exactly what reading line
 // by line charges. Where that reading would stop part-way (the budget or the
@@ -25,7 +27,7 @@ struct line_chain;
 
 struct split_reading {
     std::uint64_t from_bytes = 8u << 20;  // files at least this large are split
-    std::uint64_t part_bytes = 4u << 20;  // the least a thread is given to read
+    std::uint64_t part_bytes = 4u << 20;  // the least a part holds
     int threads = 0;                      // 0: one a processor, at most eight
 };
 
