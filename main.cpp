@@ -1,7 +1,13 @@
 // mivo: a full-screen text editor for programmers.
+//
+// The command line: --help and --version print and leave without touching the
+// terminal, -- ends the options, any other argument that begins with - is an
+// error (exit status 2), the rest are file names.
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/editor.h"
@@ -9,10 +15,85 @@
 #include "shell/command_loop.h"
 #include "shell/emergency_save.h"
 
+namespace {
+
+constexpr const char* usage_text =
+    "Usage: mivo [OPTION]... [--] [FILE]...\n"
+    "Edit the FILEs, each in a buffer of its own (with none, a new empty buffer).\n"
+    "\n"
+    "Options:\n"
+    "  --help       show this text and leave\n"
+    "  --version    show the version and leave\n"
+    "  --           end of the options: every argument after it is a file name\n"
+    "\n"
+    "Environment:\n"
+    "  ESCDELAY     milliseconds to wait after Esc for the rest of a key (default 25)\n"
+    "  NO_COLOR     draw without colours\n"
+    "  COLORTERM    truecolor or 24bit: the exact PC palette in 24-bit colour\n"
+    "  MIVO_VIDEO   7: the monochrome-adapter attributes\n"
+    "  MIVO_MOUSE   0: no mouse\n"
+    "  MIVO_MEMORY  memory for text, in bytes or with a K, M or G suffix\n"
+    "  MIVO_PRINTER the command that receives printed text (default lpr)\n"
+    "  MIVO_ROWS    25: keep the PC's 25-row screen on a taller terminal\n"
+    "  COMSPEC, SHELL  the command interpreter for F10 and Alt-F10\n"
+    "\n"
+    "Keys to get started:\n"
+    "  F1     the help screen\n"
+    "  F2     save and close the buffer (closing the last one leaves the editor)\n"
+    "  Alt-X  leave the editor\n"
+    "\n"
+    "The terminal must be at least 80 columns wide and 21 rows high.\n";
+
+// An argument as it may be shown on a terminal: control bytes become '?'.
+std::string printable(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return shown;
+}
+
+enum class command_line_result { edit, done, error };
+
+// Sorts the arguments into file names, or prints what an option asks for.
+command_line_result read_command_line(int argc, char** argv, std::vector<std::string>& file_names,
+                                      int& status) {
+    bool options_over = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (options_over || arg.empty() || arg.front() != '-') {
+            file_names.emplace_back(arg);
+        } else if (arg == "--") {
+            options_over = true;
+        } else if (arg == "--help") {
+            std::fputs(usage_text, stdout);
+            status = 0;
+            return command_line_result::done;
+        } else if (arg == "--version") {
+            std::printf("mivo %s\n", MIVO_VERSION);
+            status = 0;
+            return command_line_result::done;
+        } else {
+            std::fprintf(stderr, "mivo: unknown option '%s' (mivo --help lists the options)\n",
+                         printable(arg).c_str());
+            status = 2;
+            return command_line_result::error;
+        }
+    }
+    return command_line_result::edit;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    std::vector<std::string> file_names;
+    int status = 0;
+    if (read_command_line(argc, argv, file_names, status) != command_line_result::edit) return status;
     mivo::terminal_machine pc(STDIN_FILENO, STDOUT_FILENO);
     pc.probe();
-    const std::vector<std::string> file_names(argv + 1, argv + argc);
+    if (!pc.is_terminal()) {
+        std::fputs("mivo: standard input and standard output must be a terminal\n", stderr);
+        return 1;
+    }
     mivo::editor ed(pc);
     try {
         mivo::run_editor(ed, file_names);

@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "platform/machine.h"
 #include "platform/memory_budget.h"
+#include "platform/mouse_driver.h"
 #include "screen/calculator.h"
 #include "screen/clock.h"
 #include "screen/frames.h"
@@ -69,6 +70,7 @@ struct editor : video_attributes {
     bool snow_check = false;
     bool clock_on = false;
     bool mouse_present = false;
+    mouse_driver mouse{pc};  // called only while mouse_present, but for its resets
 
     // ---- buffers and windows ----
     edit_buffer* buffer_list = nullptr;

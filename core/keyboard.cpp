@@ -2,6 +2,7 @@
 
 #include "core/editor.h"
 #include "core/messages.h"
+#include "core/mouse.h"
 #include "screen/clock.h"
 
 namespace mivo {
@@ -53,6 +54,7 @@ bool wait_for_key(editor& ed, bool stop_on_resize) {
     while (!ed.pc.key_waiting()) {
         if (stop_on_resize && display_size_changed(ed)) return false;
         if (ed.clock_on) draw_clock(ed);
+        poll_mouse(ed);
         ed.pc.wait_for_input(idle_timeout_ms(ed));
     }
     return true;
@@ -68,24 +70,56 @@ key_event record_key(editor& ed, key_event in) {
     return in;
 }
 
-key_event read_input(editor& ed, bool stop_on_resize) {
-    if (ed.macro_playing) {
+key_event event_of(const key_input& in) {
+    const int code = key_code_of(in.key_word);
+    switch (in.type) {
+    case key_input::kind::key: return {code, false};
+    case key_input::kind::typed: return {code, true};
+    case key_input::kind::paste_begin: return {0, false, paste_part::begin};
+    case key_input::kind::pasted: return {code, true, paste_part::text};
+    case key_input::kind::paste_end: return {0, false, paste_part::end};
+    }
+    return {code, false};
+}
+
+// What a dialog may take from a paste: its characters, as typed.
+bool dialog_input(const key_event& in) {
+    if (in.paste == paste_part::begin || in.paste == paste_part::end) return false;
+    return in.paste != paste_part::text || in.code != key::enter;
+}
+
+enum class reader { dialog, command, paste };
+
+// A macro keeps what a paste inserts as key codes; its markers are not keys.
+key_event read_input(editor& ed, reader who) {
+    if (ed.macro_playing && who != reader::paste) {
         if (const int code = next_played_key(ed)) return {code, false};
     }
-    if (!wait_for_key(ed, stop_on_resize)) return {};
-    const key_input in = ed.pc.read_key();
-    const key_event event{key_code_of(in.key_word), in.type == key_input::kind::typed};
-    if (ed.macro_recording) return record_key(ed, event);
-    return event;
+    for (;;) {
+        if (!wait_for_key(ed, who == reader::command)) return {};
+        key_event event = event_of(ed.pc.read_key());
+        const bool marker = event.paste == paste_part::begin || event.paste == paste_part::end;
+        // While the display is too small it shows a notice, not the screen:
+        // what is typed then would act unseen.
+        if (!marker && ed.pc.display_rows() < min_rows) continue;
+        if (who == reader::dialog) {
+            if (!dialog_input(event)) continue;
+            event.paste = paste_part::none;
+        }
+        if (ed.macro_recording && !marker) return record_key(ed, event);
+        return event;
+    }
 }
 
 }  // namespace
 
-int get_key(editor& ed) { return read_input(ed, false).code; }
+int get_key(editor& ed) { return read_input(ed, reader::dialog).code; }
 
-key_event get_input(editor& ed) { return read_input(ed, false); }
+key_event get_input(editor& ed) { return read_input(ed, reader::dialog); }
 
-key_event get_command_input(editor& ed) { return read_input(ed, true); }
+key_event get_command_input(editor& ed) { return read_input(ed, reader::command); }
+
+key_event get_paste_input(editor& ed) { return read_input(ed, reader::paste); }
 
 // Keyboard repeat rate and delay belong to the terminal; there is nothing to
 // set from here.

@@ -1,7 +1,8 @@
 // Every key the editor reads comes from get_key: it turns the BIOS key word
 // into the 8-bit key code (the character, or the scan code | 0x80 for
 // extended keys), does the idle work while waiting, and plays back or records
-// keyboard macros, so a macro replays whole dialogues.
+// keyboard macros, so a macro replays whole dialogues. Keys that arrive while
+// the display is too small for the screen are dropped.
 //
 // A typed character (text the terminal sent) and a key can share a code: 132
 // is both a-umlaut and Ctrl-PgUp. Dialogs take the code alone; the command
@@ -37,19 +38,34 @@ inline constexpr int alt_1 = 248;  // Alt-1 .. Alt-8 are 248 .. 255
 // The key code of a BIOS key word.
 int key_code_of(std::uint16_t key_word);
 
+// Where a key event stands in a bracketed paste.
+enum class paste_part : std::uint8_t {
+    none,   // a key or a typed character
+    begin,  // a paste starts (code 0)
+    text,   // one pasted character (typed is set; 13 is a line end)
+    end,    // the paste is over (code 0)
+};
+
 // A key code, and whether it came as a typed character rather than a key.
 struct key_event {
     int code = 0;
     bool typed = false;
+    paste_part paste = paste_part::none;
 };
 
+// Dialogs see a paste as typed characters: its markers and line ends are left
+// out, so that nothing pasted can answer or end a dialog.
 int get_key(editor& ed);
 // get_key with the typed flag, for the prompt.
 key_event get_input(editor& ed);
-// get_input for the command loop: also gives up waiting, returning code 0,
-// when the display changed size, so that the screen is laid out again at once
-// (a dialog's own get_key keeps its layout until it closes).
+// get_input for the command loop, with the paste markers and line ends: also
+// gives up waiting, returning code 0 with no paste part, when the display
+// changed size, so that the screen is laid out again at once (a dialog's own
+// get_key keeps its layout until it closes).
 key_event get_command_input(editor& ed);
+// The next event of a paste under way: a pasted character or its end. Waits
+// for it (the terminal ends a paste whose end marker is lost).
+key_event get_paste_input(editor& ed);
 void set_typematic(editor& ed);
 
 // The most keys a definition stores and a playback takes.

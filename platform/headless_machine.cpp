@@ -1,5 +1,9 @@
 #include "platform/headless_machine.h"
 
+#include <vector>
+
+#include "platform/term_input.h"
+
 namespace mivo {
 
 headless_machine::headless_machine(int rows, int mode, std::uint64_t memory)
@@ -23,6 +27,24 @@ void headless_machine::push_text(std::string_view text) {
     }
 }
 
+void headless_machine::push_input(key_input in) {
+    script_.push_back({step::kind::input, static_cast<int>(in.type) << 16 | in.key_word});
+}
+
+void headless_machine::push_terminal_bytes(std::string_view bytes) {
+    key_decoder decoder;
+    std::vector<input_event> events;
+    decoder.feed(bytes, events);
+    if (decoder.pending()) decoder.timeout(events);
+    decoder.end_paste(events);
+    for (const input_event& e : events) {
+        if (e.type == input_event::kind::keyboard)
+            push_input(e.key);
+        else
+            push_mouse(e.mouse.row, e.mouse.col, e.mouse.left_down, e.mouse.left_release);
+    }
+}
+
 void headless_machine::push_code(int code) {
     push_key(code < 128 ? static_cast<std::uint16_t>(code)
                         : static_cast<std::uint16_t>((code & 0x7F) << 8));
@@ -31,6 +53,15 @@ void headless_machine::push_code(int code) {
 void headless_machine::push_pause() { script_.push_back({step::kind::pause, 0}); }
 void headless_machine::push_tick(int ms) { script_.push_back({step::kind::tick, ms}); }
 void headless_machine::push_resize(int rows) { script_.push_back({step::kind::resize, rows}); }
+
+void headless_machine::push_mouse(int row, int col, bool left_down, bool left_release) {
+    script_.push_back({step::kind::mouse, 0, mouse_report{row, col, left_down, left_release}});
+}
+
+void headless_machine::push_click(int row, int col) {
+    push_mouse(row, col, true);
+    push_mouse(row, col, false, true);
+}
 
 cell headless_machine::at(int row, int col) const {
     const std::size_t address = static_cast<std::size_t>(row) * screen_cols + col;
@@ -48,16 +79,24 @@ void headless_machine::set_screen_rows(int rows) {
     video_.resize(static_cast<std::size_t>(rows) * screen_cols, cell{});
 }
 
-void headless_machine::set_mouse_cursor(int row, int col, cell) {
+void headless_machine::set_mouse_cursor(int row, int col, cell look) {
     mouse_row_ = row;
-    mouse_col_ = col;
+    mouse_col_ = row < 0 ? -1 : col;
+    mouse_look_ = look;
+}
+
+bool headless_machine::read_mouse(mouse_report& out) {
+    if (mice_.empty()) return false;
+    out = mice_.front();
+    mice_.pop_front();
+    return true;
 }
 
 bool headless_machine::key_waiting() {
     taken_ = true;
     if (script_.empty()) return false;
     const step::kind next = script_.front().type;
-    return next == step::kind::key || next == step::kind::typed;
+    return next == step::kind::key || next == step::kind::typed || next == step::kind::input;
 }
 
 void headless_machine::starve() {
@@ -69,6 +108,9 @@ key_input headless_machine::read_key() {
     while (!key_waiting()) wait_for_input(-1);
     const step next = script_.front();
     script_.pop_front();
+    if (next.type == step::kind::input)
+        return {static_cast<key_input::kind>(next.value >> 16),
+                static_cast<std::uint16_t>(next.value & 0xFFFF)};
     const bool typed = next.type == step::kind::typed;
     return {typed ? key_input::kind::typed : key_input::kind::key,
             static_cast<std::uint16_t>(next.value)};
@@ -80,7 +122,7 @@ void headless_machine::wait_for_input(int) {
     if (script_.empty()) starve();
     const step next = script_.front();
     switch (next.type) {
-    case step::kind::key: case step::kind::typed: return;
+    case step::kind::key: case step::kind::typed: case step::kind::input: return;
     case step::kind::pause: break;
     case step::kind::tick:
         clock_ms_ += next.value;
@@ -93,6 +135,10 @@ void headless_machine::wait_for_input(int) {
         time_.minute %= 60;
         break;
     case step::kind::resize: display_rows_ = next.value; break;
+    case step::kind::mouse:
+        // Reports reach the driver only while reporting is on, as on a terminal.
+        if (mouse_reporting_) mice_.push_back(next.mouse);
+        break;
     }
     script_.pop_front();
 }
@@ -104,8 +150,10 @@ void headless_machine::write_stdout(std::string_view text) {
         stdout_ += text;
 }
 
-int headless_machine::run_shell(const std::string& command) {
+int headless_machine::run_shell(const std::string& command, std::string_view banner) {
     shell_commands_.push_back(command);
+    shell_screens_.push_back(video_);
+    stdout_ += banner;
     return shell_status_;
 }
 

@@ -33,6 +33,12 @@ public:
     // Each byte as a terminal sends it: from 0x20 on a typed character, below
     // that a key with no scan code (Enter, Tab, Ctrl-letters).
     void push_text(std::string_view text);
+    // Bytes as a terminal sends them, through the terminal's key decoder
+    // (escape sequences, UTF-8, bracketed pastes); what is left pending at
+    // the end is resolved as after a pause.
+    void push_terminal_bytes(std::string_view bytes);
+    // One keyboard item as the decoder gives it.
+    void push_input(key_input in);
     // Keys by the codes the editor sees: below 128 a character, from 128 on
     // an extended key with scan code code & 0x7F.
     void push_code(int code);
@@ -42,6 +48,11 @@ public:
     void push_tick(int ms);
     // The display changes to `rows` rows when the editor next waits.
     void push_resize(int rows);
+    // A mouse report that arrives when the editor next waits: the pointer at
+    // (row, col), the left button down or not, and whether this report is
+    // its release. push_click is a press and a release on one cell.
+    void push_mouse(int row, int col, bool left_down, bool left_release = false);
+    void push_click(int row, int col);
     bool script_empty() const { return script_.empty(); }
     // Called when the editor waits and the script is empty; may throw.
     void set_starved_hook(std::function<void()> hook) { starved_ = std::move(hook); }
@@ -59,6 +70,13 @@ public:
     void set_display_rows(int rows) { display_rows_ = rows; }
     void set_time(const local_time& t) { time_ = t; }
     void set_startup_shape(cursor_shape shape) { startup_shape_ = shape; }
+    // Whether a pointing device is there (by default it is).
+    void set_mouse_available(bool available) { mouse_available_ = available; }
+    bool mouse_reporting() const { return mouse_reporting_; }
+    // Where the software mouse cursor is drawn (row -1: nowhere) and how.
+    int mouse_cursor_row() const { return mouse_row_; }
+    int mouse_cursor_col() const { return mouse_col_; }
+    cell mouse_cursor_look() const { return mouse_look_; }
 
     // ---- machine ----
     int video_mode() const override { return mode_; }
@@ -75,24 +93,29 @@ public:
     bool key_waiting() override;
     key_input read_key() override;
     void wait_for_input(int timeout_ms) override;
-    bool mouse_available() const override { return false; }
-    void set_mouse_reporting(bool) override {}
-    bool read_mouse(mouse_report&) override { return false; }
+    bool mouse_available() const override { return mouse_available_; }
+    void set_mouse_reporting(bool on) override { mouse_reporting_ = on && mouse_available_; }
+    bool read_mouse(mouse_report& out) override;
     local_time now() const override { return time_; }
     std::int64_t monotonic_ms() const override { return clock_ms_; }
     void write_stdout(std::string_view text) override;
-    int run_shell(const std::string& command) override;
+    int run_shell(const std::string& command, std::string_view banner) override;
     void release_display() override { released_ = true; }
     std::uint64_t memory_available() const override { return memory_; }
 
-    // Commands the editor asked the shell to run, in order.
+    // Commands the editor asked the shell to run, in order (an empty one:
+    // an interactive shell). While one runs the display is handed over: the
+    // banner goes to the real standard output, and the screen the editor
+    // left in video memory is kept (screens_at_shell, one per command).
     const std::vector<std::string>& shell_commands() const { return shell_commands_; }
+    const std::vector<std::vector<cell>>& screens_at_shell() const { return shell_screens_; }
     void set_shell_status(int status) { shell_status_ = status; }
 
 private:
     struct step {
-        enum class kind { key, typed, pause, tick, resize } type;
+        enum class kind { key, typed, input, pause, tick, resize, mouse } type;
         int value;
+        mouse_report mouse{};
     };
 
     int mode_;
@@ -112,6 +135,11 @@ private:
     local_time time_{};
     std::int64_t clock_ms_ = 0;
     int mouse_row_ = -1, mouse_col_ = -1;
+    cell mouse_look_{};
+    bool mouse_available_ = true;
+    bool mouse_reporting_ = false;
+    std::deque<mouse_report> mice_;
+    std::vector<std::vector<cell>> shell_screens_;
     std::vector<std::string> shell_commands_;
     int shell_status_ = 0;
     std::function<void()> starved_;

@@ -20,7 +20,7 @@ namespace mivo {
 // least min_rows, the PC's own pc_rows when pinned with MIVO_ROWS=25).
 inline constexpr int screen_cols = 80;
 inline constexpr int pc_rows = 25;
-inline constexpr int min_rows = 24;
+inline constexpr int min_rows = 21;
 
 // One cell of text video memory: code-page 437 character, then attribute
 // (low nibble foreground, high nibble background, PC colour order).
@@ -49,6 +49,11 @@ struct key_input {
         key,    // key_word: the BIOS word, scan code << 8 | character
         typed,  // key_word: the character's CP437 byte in the low byte; printable
                 // ASCII keeps the scan code of the key that types it
+        // A bracketed paste: its start, each character of its text (as typed,
+        // a tab 0x09, a line end 0x0D whatever the terminal sent), its end.
+        paste_begin,
+        pasted,
+        paste_end,
     };
     kind type = kind::key;
     std::uint16_t key_word = 0;
@@ -115,10 +120,12 @@ public:
     // While the screen is taken this is a teletype into video memory; before
     // and after, the real standard output.
     virtual void write_stdout(std::string_view text) = 0;
-    // Hands the display back in its normal mode, runs `interpreter -c command`
-    // (an empty command: an interactive interpreter), takes the display again.
-    // Returns the exit status, or -1 when the interpreter could not be run.
-    virtual int run_shell(const std::string& command) = 0;
+    // Hands the display back in its normal mode, writes banner to the real
+    // standard output, runs `interpreter -c command` (an empty command: an
+    // interactive interpreter) and takes the display again; the next frame
+    // repaints everything. Returns the exit status, or -1 when the
+    // interpreter could not be run.
+    virtual int run_shell(const std::string& command, std::string_view banner) = 0;
 
     // Gives the display back for good (shut-down): the terminal returns to its
     // normal mode and standard output is the real one again. The display is

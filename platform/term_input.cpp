@@ -12,6 +12,11 @@
 // text (printable ASCII, UTF-8) comes out as typed characters, so that the
 // editor can tell a typed character from an extended key with the same code;
 // control bytes, escape sequences and Alt keys are keys.
+//
+// Between the paste markers ESC [ 200 ~ and ESC [ 201 ~ everything is text:
+// characters come out as pasted (CR, LF and CR LF as one line end), control
+// bytes other than tab and form feed are dropped, and an escape sequence is
+// swallowed whole, so that nothing pasted can act as a key.
 
 #include "platform/term_input.h"
 
@@ -307,9 +312,12 @@ void key_decoder::feed(std::string_view bytes, std::vector<input_event>& out) {
     for (char c : bytes) feed_byte(static_cast<std::uint8_t>(c), out);
 }
 
-bool key_decoder::pending() const { return state_ != state::ground; }
+// Inside a paste a sequence is not cut short by ESCDELAY: the paste's end
+// marker may come in two reads, and only end_paste() gives up on it.
+bool key_decoder::pending() const { return state_ != state::ground && !in_paste_; }
 
 void key_decoder::timeout(std::vector<input_event>& out) {
+    if (in_paste_) return;
     const state was = state_;
     const bool bare = seq_length_ == 0 && !seq_overlong_;
     enter(state::ground);
@@ -326,8 +334,17 @@ void key_decoder::enter(state s) {
     utf8_left_ = 0;
 }
 
+void key_decoder::end_paste(std::vector<input_event>& out) {
+    if (!in_paste_) return;
+    enter(state::ground);
+    in_paste_ = false;
+    paste_after_cr_ = false;
+    emit_marker(key_input::kind::paste_end, out);
+}
+
 void key_decoder::emit(key_input key, std::vector<input_event>& out) {
-    if (key.key_word == 0) return;  // no such key
+    const bool marker = key.type == key_input::kind::paste_begin || key.type == key_input::kind::paste_end;
+    if (key.key_word == 0 && !marker) return;  // no such key
     input_event e;
     e.key = key;
     out.push_back(e);
@@ -338,7 +355,11 @@ void key_decoder::emit_key(std::uint16_t key_word, std::vector<input_event>& out
 }
 
 void key_decoder::emit_typed(std::uint16_t key_word, std::vector<input_event>& out) {
-    emit({key_input::kind::typed, key_word}, out);
+    emit({in_paste_ ? key_input::kind::pasted : key_input::kind::typed, key_word}, out);
+}
+
+void key_decoder::emit_marker(key_input::kind marker, std::vector<input_event>& out) {
+    emit({marker, 0}, out);
 }
 
 void key_decoder::feed_byte(std::uint8_t b, std::vector<input_event>& out) {
@@ -357,10 +378,8 @@ void key_decoder::on_ground(std::uint8_t b, std::vector<input_event>& out) {
         enter(state::esc);
     } else if (b >= 0x80) {
         start_utf8(b);
-    } else if (in_paste_ && (b == '\r' || b == '\n')) {
-        // Pasted lines end in CR, LF or CR LF; each line break is one Enter.
-        if (!(b == '\n' && after_cr)) emit_key(bios::enter, out);
-        paste_after_cr_ = b == '\r';
+    } else if (in_paste_) {
+        on_pasted(b, after_cr, out);
     } else if (b >= 0x20 && b < 0x7F) {
         emit_typed(ascii_keys[b], out);
     } else {
@@ -368,7 +387,24 @@ void key_decoder::on_ground(std::uint8_t b, std::vector<input_event>& out) {
     }
 }
 
+void key_decoder::on_pasted(std::uint8_t b, bool after_cr, std::vector<input_event>& out) {
+    if (b == '\r' || b == '\n') {
+        // Pasted lines end in CR, LF or CR LF; each is one line end.
+        if (!(b == '\n' && after_cr)) emit({key_input::kind::pasted, 0x0D}, out);
+        paste_after_cr_ = b == '\r';
+    } else if (b >= 0x20 && b < 0x7F) {
+        emit_typed(ascii_keys[b], out);
+    } else if (b == '\t' || b == '\f') {
+        emit({key_input::kind::pasted, b}, out);
+    }
+}
+
 void key_decoder::on_esc(std::uint8_t b, std::vector<input_event>& out) {
+    if (in_paste_ && b != '[') {
+        enter(state::ground);  // a pasted ESC is dropped; what follows is text
+        on_ground(b, out);
+        return;
+    }
     switch (b) {
     case '[': enter(state::csi); return;
     case 'O': enter(state::ss3); return;
@@ -410,7 +446,7 @@ void key_decoder::on_csi_bracket(std::uint8_t b, std::vector<input_event>& out) 
         return;
     }
     enter(state::ground);
-    if (b >= 'A' && b <= 'E') emit_key(key_with(linux_function_keys[b - 'A'], none), out);
+    if (b >= 'A' && b <= 'E' && !in_paste_) emit_key(key_with(linux_function_keys[b - 'A'], none), out);
 }
 
 void key_decoder::finish_csi(std::uint8_t final_byte, std::vector<input_event>& out) {
@@ -418,16 +454,24 @@ void key_decoder::finish_csi(std::uint8_t final_byte, std::vector<input_event>& 
     const csi_params p = parse_params({seq_.data(), seq_length_});
     enter(state::ground);
     if (overlong || !p.valid) return;
-    if (p.prefix == '<') {
+    if (p.prefix == '<' && !in_paste_) {
         if ((final_byte == 'M' || final_byte == 'm') && p.count == 3)
             finish_mouse(p.value[0], p.value[1], p.value[2], final_byte == 'm', out);
         return;
     }
     if (p.prefix != 0) return;
-    if (final_byte == '~' && p.count == 1 && (p.value[0] == 200 || p.value[0] == 201)) {
-        in_paste_ = p.value[0] == 200;
+    const bool marker = final_byte == '~' && p.count == 1;
+    if (marker && p.value[0] == 200 && !in_paste_) {
+        in_paste_ = true;
+        paste_after_cr_ = false;
+        emit_marker(key_input::kind::paste_begin, out);
         return;
     }
+    if (marker && p.value[0] == 201) {
+        end_paste(out);
+        return;
+    }
+    if (in_paste_) return;  // a sequence inside pasted text is no key
     emit_key(csi_key_word(p, final_byte), out);
 }
 

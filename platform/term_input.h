@@ -30,8 +30,14 @@ public:
     // Called when no byte arrived within ESCDELAY while pending(): a lone ESC
     // becomes Esc, an incomplete sequence is resolved or dropped.
     void timeout(std::vector<input_event>& out);
-    // A partial escape sequence or UTF-8 character awaits more bytes.
+    // A partial escape sequence or UTF-8 character awaits more bytes and
+    // wants timeout() after ESCDELAY (never inside a paste).
     bool pending() const;
+    // Inside a bracketed paste whose end marker has not come yet.
+    bool in_paste() const { return in_paste_; }
+    // Ends an unterminated paste (the terminal went quiet without its end
+    // marker): a partial sequence inside it is dropped, then paste_end.
+    void end_paste(std::vector<input_event>& out);
 
 private:
     // Longest run of parameter and intermediate bytes kept; a longer sequence
@@ -42,6 +48,7 @@ private:
 
     void feed_byte(std::uint8_t b, std::vector<input_event>& out);
     void on_ground(std::uint8_t b, std::vector<input_event>& out);
+    void on_pasted(std::uint8_t b, bool after_cr, std::vector<input_event>& out);
     void on_esc(std::uint8_t b, std::vector<input_event>& out);
     void on_sequence(std::uint8_t b, std::vector<input_event>& out);
     void on_csi_bracket(std::uint8_t b, std::vector<input_event>& out);
@@ -52,6 +59,7 @@ private:
     void finish_mouse(int button, int x, int y, bool release, std::vector<input_event>& out);
     void emit_key(std::uint16_t key_word, std::vector<input_event>& out);
     void emit_typed(std::uint16_t key_word, std::vector<input_event>& out);
+    void emit_marker(key_input::kind marker, std::vector<input_event>& out);
     void emit(key_input key, std::vector<input_event>& out);
     void enter(state s);
 

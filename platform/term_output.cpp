@@ -171,6 +171,11 @@ std::string terminal_enter_sequence(bool mouse) {
         s += "\x1b[?1006h";  // in the SGR form, which has no column limit
     }
     s += "\x1b[?2004h";  // bracketed paste
+    // xterm's Alt sends ESC before the key (metaSendsEscape, 1036; altSendsEscape,
+    // 1039) rather than a character with the eighth bit set: the user's own
+    // setting is saved first (XTSAVE) and put back on leaving (XTRESTORE).
+    s += "\x1b[?1036;1039s";
+    s += "\x1b[?1036h\x1b[?1039h";
     return s;
 }
 
@@ -178,6 +183,7 @@ std::string terminal_leave_sequence() {
     std::string s;
     s += "\x1b[r";       // no scrolling region (the cursor goes home)
     s += "\x1b[999H";    // then to the last row, where a screen without an alternate one wants it
+    s += "\x1b[?1036;1039r";  // the user's own Alt key modes back
     s += "\x1b[?2004l";  // bracketed paste off
     s += "\x1b[?1006l";  // mouse reports back to the default form
     s += "\x1b[?1003l";  // no motion reports

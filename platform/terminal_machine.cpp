@@ -37,6 +37,9 @@ namespace {
 
 constexpr std::int64_t poll_interval_ms = 2;     // key_waiting asks the terminal at most this often
 constexpr std::int64_t unrendered_limit_ms = 50;  // a long command shows its screen this often
+// A paste whose end marker does not come (a terminal cut off mid-paste) ends
+// after this much silence, so that later keys are keys again.
+constexpr std::int64_t paste_timeout_ms = 1000;
 constexpr cell blank_cell{' ', 0x07};
 
 // Mirrors the mouse part of terminal_enter_sequence / terminal_leave_sequence.
@@ -186,6 +189,9 @@ struct terminal_machine::impl {
         renderer.set_terminal_size(term_rows, term_cols);
         renderer.invalidate();
         resize_unreported = true;
+        // Some terminals and multiplexers drop the mouse modes when the
+        // window changes (tmux on re-attaching): ask for them again.
+        if (taken && mouse_reporting) write_all(out_fd, mouse_on);
     }
 
     void handle_signals() {
@@ -253,16 +259,22 @@ struct terminal_machine::impl {
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) read_input();
     }
 
-    // A lone ESC, or a sequence cut short, after ESCDELAY of silence.
+    // A lone ESC, or a sequence cut short, after ESCDELAY of silence; a paste
+    // without its end after paste_timeout_ms.
     void resolve_escape(std::int64_t now) {
-        if (!decoder.pending() || now - last_byte_ms < settings.escdelay_ms) return;
-        decoder.timeout(events);
+        const std::int64_t quiet = now - last_byte_ms;
+        if (decoder.pending() && quiet >= settings.escdelay_ms) decoder.timeout(events);
+        if (decoder.in_paste() && quiet >= paste_timeout_ms) decoder.end_paste(events);
         queue_events();
     }
 
     int escape_wait(std::int64_t now) const {
-        if (!decoder.pending()) return -1;
-        return static_cast<int>(std::max<std::int64_t>(0, last_byte_ms + settings.escdelay_ms - now));
+        std::int64_t quiet = -1;  // the silence that resolves what is pending
+        if (decoder.pending()) quiet = settings.escdelay_ms;
+        if (decoder.in_paste() && (quiet < 0 || paste_timeout_ms < quiet)) quiet = paste_timeout_ms;
+        if (quiet < 0) return -1;
+        const std::int64_t until = last_byte_ms + quiet;
+        return static_cast<int>(std::max<std::int64_t>(0, until - now));
     }
 
     bool key_waiting() {
@@ -336,7 +348,7 @@ void terminal_machine::probe() {
                                                  m.settings.save_restore_cursor});
     m.renderer.set_terminal_size(m.term_rows, m.term_cols);
     m.shape = startup_cursor_shape();
-    m.mouse_reporting = mouse_available();
+    m.mouse_reporting = false;  // until the editor looks for the mouse
     int usable = display_rows();
     set_screen_rows(usable > 0 ? usable : pc_rows);
 }
@@ -430,19 +442,23 @@ void terminal_machine::write_stdout(std::string_view text) {
     else write_all(m.out_fd, text);
 }
 
-int terminal_machine::run_shell(const std::string& command) {
+int terminal_machine::run_shell(const std::string& command, std::string_view banner) {
     impl& m = *impl_;
-    m.present();
     bool was_taken = m.taken;
     m.lend();
+    write_all(m.out_fd, banner);
     int status = run_interpreter(command_interpreter(lookup_env), command);
-    if (was_taken && m.take()) m.present();  // take() has asked for a full repaint
+    // Taken again with a full repaint asked for; the editor puts its screen
+    // back before the next frame goes out.
+    if (was_taken) m.take();
     return status;
 }
 
 void terminal_machine::release_display() { impl_->release(); }
 
 std::uint64_t terminal_machine::memory_available() const { return impl_->memory; }
+
+bool terminal_machine::is_terminal() const { return impl_->is_tty; }
 
 bool terminal_machine::hung_up() const { return impl_->gone || impl_->terminated == SIGHUP; }
 

@@ -24,7 +24,8 @@ public:
     // MIVO_ROWS, MIVO_MEMORY, ESCDELAY) and the terminal size. Does not touch
     // the terminal yet.
     void probe();
-    // Raw mode, alternate screen, cursor and mouse modes; installs the signal
+    // Raw mode, alternate screen, cursor and mouse modes (mouse reports once
+    // set_mouse_reporting asked for them); installs the signal
     // handlers. Done by the first present() or input wait; returns false when
     // the terminal cannot be set up.
     bool take_display();
@@ -53,7 +54,7 @@ public:
     std::int64_t monotonic_ms() const override;
 
     void write_stdout(std::string_view text) override;
-    int run_shell(const std::string& command) override;
+    int run_shell(const std::string& command, std::string_view banner) override;
 
     // Everything back exactly as it was. Safe to call twice.
     void release_display() override;
@@ -61,6 +62,8 @@ public:
 
     // The terminal went away (end of file or EIO on input).
     bool hung_up() const;
+    // Whether standard input and output are both a terminal (after probe()).
+    bool is_terminal() const;
 
 private:
     struct impl;

@@ -1,4 +1,4 @@
-// Where things go on a screen of `rows` rows (rows >= 24; 25 is the PC's own
+// Where things go on a screen of `rows` rows (rows >= 21; 25 is the PC's own
 // screen, and every rule below gives the PC's positions at 25 rows). The width
 // is always 80 columns; columns beyond them on a wider terminal stay blank.
 //
@@ -12,7 +12,8 @@
 //                         step likewise)
 //   frame_full            rows 0 .. rows-1; the save area holds rows x 80 cells
 //   help screen           the help file's 25 rows on rows 0..24 (rows beyond 24
-//                         blank; at 24 rows its last row is not shown)
+//                         blank); on fewer rows as many as fit, scrolled by
+//                         Up, Down, PgUp and PgDn
 //   calculator            moves within rows 0 .. rows-3; End/PgDn put it on
 //                         rows rows-16 .. rows-3
 //   banner, ASCII table, clock: fixed places, as on the PC

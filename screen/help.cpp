@@ -44,11 +44,38 @@ bool read_help_text(const std::string& name, std::vector<std::uint8_t>& text) {
     return true;
 }
 
-void show_help_text(editor& ed, const std::vector<std::uint8_t>& text) {
-    const int rows = std::min(help_rows, ed.geometry.rows);
+// The help rows from `top` on, as many as the screen has.
+void show_help_text(editor& ed, const std::vector<std::uint8_t>& text, int top) {
+    const int rows = std::min(help_rows - top, ed.geometry.rows);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < help_cols; ++c)
-            put_char(ed, r, c, text[r * (help_cols + 1) + c], ed.attr_status);
+            put_char(ed, r, c, text[(top + r) * (help_cols + 1) + c], ed.attr_status);
+}
+
+// Where a key moves the view of a help text taller than the screen; -1 for a
+// key that ends the help.
+int scrolled_top(int key_code, int top, int rows) {
+    const int last_top = help_rows - rows;
+    int next = top;
+    switch (key_code) {
+    case key::up: next = top - 1; break;
+    case key::down: next = top + 1; break;
+    case key::pgup: next = top - rows; break;
+    case key::pgdn: next = top + rows; break;
+    default: return -1;
+    }
+    return std::clamp(next, 0, last_top);
+}
+
+// Shows the text until a key ends it; on a screen lower than the help text
+// the cursor keys scroll it first.
+void view_help_text(editor& ed, const std::vector<std::uint8_t>& text) {
+    const int rows = ed.geometry.rows;
+    for (int top = 0; top >= 0;) {
+        show_help_text(ed, text, top);
+        const int code = get_key(ed);
+        top = rows < help_rows ? scrolled_top(code, top, rows) : -1;
+    }
 }
 
 void help_not_available(editor& ed) {
@@ -100,8 +127,7 @@ void show_help(editor& ed) {
     // The clock box would be drawn over the help text while we wait.
     const bool clock_was_on = ed.clock_on;
     ed.clock_on = false;
-    show_help_text(ed, text);
-    get_key(ed);
+    view_help_text(ed, text);
     ed.clock_on = clock_was_on;
     ed.redraw_all = true;
     restore_screen(ed, frame_full);

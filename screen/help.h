@@ -1,5 +1,6 @@
 // The help screen: F1 shows the 25 rows of the help file over the whole
-// screen until the next key. The help text is not part of the program; it is
+// screen until the next key. On a screen of fewer rows Up, Down, PgUp and
+// PgDn scroll it and any other key ends it. The help text is not part of the program; it is
 // looked for in the current directory, along PATH, and then where the editor
 // itself is installed, so one copy serves every working directory.
 #pragma once

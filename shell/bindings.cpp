@@ -4,7 +4,9 @@
 
 #include "core/editor.h"
 #include "core/keyboard.h"
+#include "core/mouse.h"
 #include "edit/blocks.h"
+#include "edit/brackets.h"
 #include "edit/delete.h"
 #include "edit/registers.h"
 #include "edit/replace.h"
@@ -16,8 +18,11 @@
 #include "screen/help.h"
 #include "screen/key_code_display.h"
 #include "shell/loop_commands.h"
+#include "shell/shell_escapes.h"
+#include "text/buffer_commands.h"
 #include "text/files.h"
 #include "text/motion.h"
+#include "text/picker.h"
 
 namespace mivo {
 
@@ -33,7 +38,7 @@ struct binding {
 void not_yet(editor&) {}
 
 constexpr binding bindings[] = {
-    {key::ctrl_c, not_yet},
+    {key::ctrl_c, ctrl_c_command},
     {key::ctrl_d, toggle_search_up},
     {key::ctrl_e, delete_to_start},
     {key::ctrl_g, pop_position_command},
@@ -49,35 +54,35 @@ constexpr binding bindings[] = {
     {key::ctrl_pgup, half_page_up_command},
     {key::alt_w, delete_word},
     {key::alt_e, delete_to_end},
-    {key::alt_r, not_yet},
+    {key::alt_r, rename_buffer},
     {key::alt_t, show_ascii_table},
     {key::alt_u, undelete_command},
     {key::alt_i, toggle_auto_indent},
-    {key::alt_o, not_yet},
+    {key::alt_o, split_or_zoom},
     {key::alt_p, print_buffer},
     {key::alt_a, search_again_command},
     {key::alt_s, search_command},
     {key::alt_d, delete_menu},
     {key::alt_g, go_to_line_command},
-    {key::alt_j, not_yet},
+    {key::alt_j, other_window},
     {key::alt_k, toggle_clock},
     {key::alt_l, delete_line_command},
     {key::alt_x, leave_editor},
     {key::alt_c, run_calculator},
     {key::alt_v, verbatim_prefix},
-    {key::alt_b, not_yet},
+    {key::alt_b, match_bracket_command},
     {key::alt_n, toggle_snow_check},
     {key::alt_m, not_yet},
     {key::f1, show_help},
     {key::f2, save_and_close},
-    {key::f3, not_yet},
-    {key::f4, not_yet},
+    {key::f3, load_file_command},
+    {key::f4, close_buffer_command},
     {key::f5, search_replace_command},
     {key::f6, replace_again_command},
     {key::f7, define_block_command},
     {key::f8, insert_register_command},
-    {key::f9, not_yet},
-    {key::f10, not_yet},
+    {key::f9, next_buffer},
+    {key::f10, run_dos_command},
     {key::home, line_start},
     {key::up, up_command},
     {key::pgup, page_up_command},
@@ -88,14 +93,14 @@ constexpr binding bindings[] = {
     {key::pgdn, page_down_command},
     {key::ins, toggle_insert},
     {key::del, delete_at_cursor},
-    {key::shift_f3, not_yet},
-    {key::ctrl_f9, not_yet},
+    {key::shift_f3, insert_file_command},
+    {key::ctrl_f9, pick_buffer},
     {key::alt_f2, save_and_keep},
-    {key::alt_f3, not_yet},
+    {key::alt_f3, open_empty_buffer},
     {key::alt_f6, reverse_replace_command},
     {key::alt_f8, clear_register_command},
-    {key::alt_f9, not_yet},
-    {key::alt_f10, not_yet},
+    {key::alt_f9, previous_buffer},
+    {key::alt_f10, run_dos_shell},
     {key::ctrl_left, word_left},
     {key::ctrl_right, word_right_command},
     {key::ctrl_end, ctrl_end_command},
@@ -111,6 +116,22 @@ constexpr binding bindings[] = {
     {key::alt_1 + 7, not_yet},
 };
 
+// Commands with a prompt of their own, a picker or a pop-up: the mouse
+// pointer is hidden while they run.
+constexpr int pointer_hidden_for[] = {
+    key::ctrl_t, key::alt_d, key::alt_t,    key::alt_c,   key::alt_m,  key::f1,
+    key::f2,     key::alt_f2, key::f3,      key::shift_f3, key::f4,    key::alt_f3,
+    key::ctrl_f9, key::f7,   key::f8,       key::alt_p,
+};
+
+constexpr std::array<bool, 256> make_pointer_hidden() {
+    std::array<bool, 256> hidden{};
+    for (int code : pointer_hidden_for) hidden[code] = true;
+    return hidden;
+}
+
+constexpr std::array<bool, 256> pointer_hidden = make_pointer_hidden();
+
 constexpr std::array<command, 256> make_table() {
     std::array<command, 256> table{};
     for (const binding& b : bindings) table[b.code] = b.run;
@@ -125,7 +146,10 @@ command binding_for(int code) { return code >= 0 && code < 256 ? table[code] : n
 
 void dispatch_key(editor& ed, int code) {
     if (command run = binding_for(code)) {
+        const bool hide = pointer_hidden[code];
+        if (hide) mouse_hide(ed);
         run(ed);
+        if (hide) mouse_show(ed);
         return;
     }
     if (code > 31 || code == key::ctrl_l) type_key(ed, code);

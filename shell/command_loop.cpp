@@ -1,12 +1,11 @@
 #include "shell/command_loop.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "core/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
+#include "core/mouse.h"
+#include "edit/paste.h"
+#include "platform/directory.h"
 #include "screen/frames.h"
 #include "screen/video.h"
 #include "shell/bindings.h"
@@ -19,11 +18,6 @@
 namespace mivo {
 
 namespace {
-
-std::string current_directory() {
-    char path[PATH_MAX];
-    return getcwd(path, sizeof path) ? std::string(path) : std::string("/");
-}
 
 void wait_for_first_key(editor& ed) {
     while (!ed.pc.key_waiting()) ed.pc.wait_for_input(-1);
@@ -61,12 +55,14 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
     ed.pc.set_screen_rows(ed.geometry.rows);
     set_single_window(ed);
     ed.start_dir = current_directory();
+    if (ed.start_dir.empty()) ed.start_dir.assign(1, '/');
     ed.picked_name = ed.start_dir;
     clear_screen(ed);
     ed.redraw_all = true;
     ed.work_name = "NEWFILE";
     if (!video_init(ed)) return false;
     if (!init_frames(ed)) return false;
+    mouse_check(ed);
     bool banner_wait = false;
     if (file_names.empty()) {
         if (open_buffer(ed, ed.work_name)) {
@@ -87,6 +83,7 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
         ed.pc.write_stdout("Sorry Not enough Memory\n");
         return false;
     }
+    mouse_show(ed);
     ed.work_name = ed.start_dir;
     ed.windows[0].win_buffer = ed.cur_buffer;
     // The key that ends the banner stays queued: the first pass carries it out.
@@ -96,6 +93,7 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
 
 void command_pass(editor& ed) {
     follow_display_size(ed);
+    poll_mouse(ed);
     edit_buffer& b = *ed.cur_buffer;
     set_cursor(ed, ed.current_window().top_row + b.cursor_row, b.cursor_col);
     if (ed.redraw_all || ed.redraw_pending) {
@@ -103,9 +101,17 @@ void command_pass(editor& ed) {
         ed.redraw_all = false;
     }
     draw_status_line(ed);
-    const key_event in = get_command_input(ed);
-    if (in.code == 0) return;  // the display changed size: lay it out again
+    key_event in = get_command_input(ed);
+    if (in.paste == paste_part::begin) {
+        reset_message_row(ed);
+        in = insert_paste(ed);
+    }
+    if (in.code == 0) return;  // the display changed size, or a paste is done
     reset_message_row(ed);
+    if (in.paste == paste_part::text) {
+        insert_pasted(ed, in.code);
+        return;
+    }
     if (ed.verbatim_next) {
         // type_key rather than dispatch: the key is never looked up.
         type_key(ed, in.code);
@@ -124,8 +130,9 @@ void command_loop(editor& ed) {
 }
 
 void shut_down(editor& ed) {
+    mouse_before_shell(ed);
     set_cursor_shape(ed, ed.cursor_normal);
-    if (chdir(ed.start_dir.c_str()) != 0) {
+    if (!change_directory(ed.start_dir)) {
         // Nothing to report to: the screen is about to be given back.
     }
     clear_screen(ed);

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "screen/video.h"
+#include "text/buffer_commands.h"
 #include "text/files.h"
 #include "text/window.h"
 
@@ -38,11 +39,7 @@ int save_buffer(editor& ed) {
     return save_file(ed, b.file_name, b.first_line, b.last_line, line_ends_of(b));
 }
 
-void close_buffer(editor& ed) {
-    free_buffer(ed, ed.cur_buffer);
-    ed.redraw_all = true;
-    if (!ed.cur_buffer) ed.quit_requested = true;
-}
+void close_buffer(editor& ed) { close_current_buffer(ed); }
 
 }  // namespace
 

@@ -46,6 +46,20 @@ void return_to_one_window(editor& ed) {
     ed.redraw_all = true;
 }
 
+void fit_view_to_window(editor& ed) {
+    edit_buffer& b = *ed.cur_buffer;
+    const int last = window_last_row(ed);
+    if (!ed.split_mode && b.cursor_row <= last) return;
+    b.top_line = b.cur_line;
+    if (b.cursor_row > last) b.cursor_row = last;
+    for (int n = b.cursor_row; n > 0; --n) {
+        if (b.top_line->prev_line)
+            b.top_line = b.top_line->prev_line;
+        else
+            --b.cursor_row;
+    }
+}
+
 void draw_other_window(editor& ed) {
     if (!ed.split_mode) return;
     edit_window& other = ed.other_window();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -22,17 +23,15 @@ std::string memory_figure(std::uint64_t bytes) {
     return text;
 }
 
-// Writes the pieces at their template columns; a piece that would overlap the
-// one before it (a figure wider than its field) pushes it and everything after
-// it to the right.
+// Writes the pieces over the template's blanks from their own columns. A piece
+// moves right only when it would overwrite the end of the one before it (a
+// figure wider than the blanks it has), and then just far enough.
 class status_row {
 public:
     status_row() : row_(80, ' ') {}
 
-    void put(int col, const std::string& text, int gap = 1) {
-        int at = col + shift_;
-        if (end_ > 0 && at < end_ + gap) at = end_ + gap;
-        shift_ = at - col;
+    void put(int col, const std::string& text) {
+        const int at = std::max(col, end_);
         for (std::size_t i = 0; i < text.size() && at + static_cast<int>(i) < 79; ++i)
             row_[at + i] = text[i];
         end_ = at + static_cast<int>(text.size());
@@ -42,7 +41,6 @@ public:
 
 private:
     std::string row_;
-    int shift_ = 0;
     int end_ = 0;
 };
 
@@ -64,7 +62,7 @@ void draw_status_line(editor& ed) {
     flags += ed.auto_indent ? 'A' : ' ';
     flags += ed.ignore_case ? 'S' : 's';
     flags += ed.search_up ? 'U' : 'D';
-    row.put(46, flags, 0);
+    row.put(46, flags);
     row.put(52, "File :");
     const std::string& name = b.file_name;
     row.put(59, name.size() <= 20 ? name : name.substr(name.size() - 20));

@@ -65,8 +65,9 @@ TEST_P(UsableRows, FollowsTheTerminalOrThePin) {
 
 INSTANTIATE_TEST_SUITE_P(Table, UsableRows, testing::Values(
     rows_case{25, 80, 0, 25},
-    rows_case{24, 80, 0, 24},    // the smallest accepted
-    rows_case{23, 80, 0, 0},
+    rows_case{23, 80, 0, 23},    // a tmux pane of an 80 x 24 terminal
+    rows_case{21, 80, 0, 21},    // the smallest accepted
+    rows_case{20, 80, 0, 0},
     rows_case{25, 79, 0, 0},     // not 80 columns
     rows_case{50, 132, 0, 50},   // a tall, wide terminal: all of its rows
     rows_case{0, 0, 0, 0},       // no size known

@@ -11,17 +11,29 @@ namespace mivo {
 namespace {
 
 constexpr auto typed_kind = key_input::kind::typed;
+constexpr auto pasted_kind = key_input::kind::pasted;
+
+const char* kind_mark(key_input::kind kind) {
+    switch (kind) {
+    case key_input::kind::key: return "";
+    case key_input::kind::typed: return "t";
+    case key_input::kind::paste_begin: return "[";
+    case key_input::kind::pasted: return "p";
+    case key_input::kind::paste_end: return "]";
+    }
+    return "?";
+}
 
 // What the decoder gave, in a form a failure message shows readably: key words
-// in hex, a typed character's with a t before it, mouse reports as
+// in hex, a typed character's with a t before it, a pasted one's with a p, the
+// paste's start and end as [0000 and ]0000, mouse reports as
 // m(row,col,down,release).
 std::string describe(const std::vector<input_event>& events) {
     std::string s;
     char buf[48];
     for (const input_event& e : events) {
         if (e.type == input_event::kind::keyboard)
-            std::snprintf(buf, sizeof buf, "%s%04X ", e.key.type == typed_kind ? "t" : "",
-                          e.key.key_word);
+            std::snprintf(buf, sizeof buf, "%s%04X ", kind_mark(e.key.type), e.key.key_word);
         else
             std::snprintf(buf, sizeof buf, "m(%d,%d,%d,%d) ", e.mouse.row, e.mouse.col,
                           e.mouse.left_down, e.mouse.left_release);
@@ -36,6 +48,9 @@ struct expected {
     key_input key;
 };
 expected t(std::uint16_t word) { return {word, typed_kind}; }
+expected p(std::uint16_t word) { return {word, pasted_kind}; }
+const expected paste_begin{0, key_input::kind::paste_begin};
+const expected paste_end{0, key_input::kind::paste_end};
 
 std::string describe(const std::vector<expected>& items) {
     std::vector<input_event> events;
@@ -145,11 +160,18 @@ const key_case key_cases[] = {
     {"ss3_with_modifier", {"\x1bO5D\x1bO2R"}, {0x7300, 0x5600}},
     {"csi_u_and_modify_other_keys", {"\x1b[97;5u\x1b[27;3;120~\x1b[97;3u"}, {0x1E01, 0x2D00, 0x1E00}},
     // paste
+    // paste: text between the markers, every line end (CR, LF, CR LF) one 0x0D
     {"bracketed_paste",
-     {"\x1b[200~a\nb\rc\r\nd\x1b[201~\n"},
-     {t(0x1E61), 0x1C0D, t(0x3062), 0x1C0D, t(0x2E63), 0x1C0D, t(0x2064), 0x240A}},
-    {"bracketed_paste_utf8_and_tab", {"\x1b[200~\xc3\xa4\tb\x1b[201~"},
-     {t(0x0084), 0x0F09, t(0x3062)}},
+     {"\x1b[200~a\nb\rc\r\nd\n\n\x1b[201~\n"},
+     {paste_begin, p(0x1E61), p(0x0D), p(0x3062), p(0x0D), p(0x2E63), p(0x0D), p(0x2064), p(0x0D),
+      p(0x0D), paste_end, 0x240A}},
+    {"bracketed_paste_utf8_and_tab", {"\x1b[200~\xc3\xa4\t\xe2\x82\xac\r\xc3\xa9\nb\x1b[201~"},
+     {paste_begin, p(0x0084), p(0x09), p(0x0D), p(0x0082), p(0x0D), p(0x3062), paste_end}},
+    {"bracketed_paste_runs_no_key",
+     {"\x1b[200~\x01\x18\x1b[A\x1bOP\x1b[<0;1;1M\x1b[[A\x1b\x1bx\x08\x7f\f\x1b[201~"},
+     {paste_begin, p(0x184F), p(0x1950), p(0x2D78), p(0x0C), paste_end}},
+    {"bracketed_paste_cut_in_bursts", {"\x1b[200~a\r", "\n", "\x1b", "[201~x"},
+     {paste_begin, p(0x1E61), p(0x0D), paste_end, t(0x2D78)}},
     // broken input never becomes text
     {"esc_in_sequence_restarts", {"\x1b[1;\x1b[A\x1b[12\x1bx"}, {0x4800, 0x2D00}},
     {"unknown_sequences_swallowed", {"\x1b[99~\x1b[?1;2c\x1bOz\x1b[1;5Y\x1b[[Z\x1b[2Ax"},
@@ -190,6 +212,17 @@ TEST(KeyDecoder, PendingWhileASequenceOrCharacterIsIncomplete) {
     }
     decoder.feed("\x1b[A", out);
     EXPECT_FALSE(decoder.pending());
+}
+
+TEST(KeyDecoder, AnUnterminatedPasteEndsWhenGivenUpAndLaterBytesAreKeysAgain) {
+    key_decoder decoder;
+    std::vector<input_event> out;
+    decoder.feed("\x1b[200~ab\x1b[20", out);
+    EXPECT_TRUE(decoder.in_paste());
+    EXPECT_FALSE(decoder.pending()) << "no ESCDELAY inside a paste";
+    decoder.end_paste(out);
+    decoder.feed("x\r", out);
+    EXPECT_EQ(describe(out), describe({paste_begin, p(0x1E61), p(0x3062), paste_end, t(0x2D78), 0x1C0D}));
 }
 
 TEST(KeyDecoder, SgrMouseReportsZeroBasedCellAndLeftButton) {

@@ -270,7 +270,7 @@ TEST(Renderer, TooSmallTerminalShowsANoticeUntilItGrows) {
     s.renderer.set_terminal_size(20, 70);
     s.term.resize(20, 70);
     s.render();
-    EXPECT_EQ(s.term.text(0), U"Mivo needs a terminal of at least 80 x 24 (now 70 x 20)");
+    EXPECT_EQ(s.term.text(0), U"Mivo needs a terminal of at least 80 x 21 (now 70 x 20)");
     for (int r = 1; r < 20; ++r) EXPECT_EQ(s.term.text(r), U"") << r;
     EXPECT_FALSE(s.term.cursor_visible);
     s.put(1, 0, "more", 0x17);

@@ -160,6 +160,7 @@ TEST_F(TerminalMachine, MouseReportsGoToTheMouseQueue) {
     terminal_machine m(slave_, slave_);
     m.probe();
     ASSERT_TRUE(m.mouse_available());
+    m.set_mouse_reporting(true);
     m.present();
     ASSERT_TRUE(read_until("\x1b[?1006h"));
     type("\x1b[<0;5;3M\x1b[<0;5;3m");
@@ -176,11 +177,30 @@ TEST_F(TerminalMachine, MouseReportsGoToTheMouseQueue) {
     ASSERT_TRUE(read_until("\x1b[?1000l"));
 }
 
+TEST_F(TerminalMachine, MouseReportingOnlyWhenAskedForAndBackAfterAShellEscapeAndAResize) {
+    setenv("SHELL", "/bin/sh", 1);
+    terminal_machine m(slave_, slave_);
+    m.probe();
+    m.present();
+    ASSERT_TRUE(read_until(enter_screen));
+    EXPECT_EQ(count(output_, "\x1b[?1000h"), 0u) << "nobody reads reports yet";
+    m.set_mouse_reporting(true);
+    ASSERT_TRUE(read_until("\x1b[?1000h"));
+    EXPECT_EQ(m.run_shell("true", ""), 0);
+    m.present();
+    ASSERT_TRUE(read_until("\x1b[?1000h", 2));
+    EXPECT_LT(output_.rfind("\x1b[?1000l"), output_.rfind("\x1b[?1000h")) << "off for the shell, then on";
+    resize(30, 90);
+    m.wait_for_input(500);
+    EXPECT_TRUE(read_until("\x1b[?1000h", 3));
+}
+
 TEST_F(TerminalMachine, NoMouseWhenSwitchedOff) {
     setenv("MIVO_MOUSE", "0", 1);
     terminal_machine m(slave_, slave_);
     m.probe();
     EXPECT_FALSE(m.mouse_available());
+    m.set_mouse_reporting(true);
     m.present();
     ASSERT_TRUE(read_until(enter_screen));
     EXPECT_EQ(count(output_, "\x1b[?1000h"), 0u);
@@ -268,14 +288,16 @@ TEST_F(TerminalMachine, ShellEscapeLendsTheTerminalInItsNormalMode) {
     ASSERT_TRUE(read_until(enter_screen));
     // The command looks at the pty's modes while it runs: canonical input is back.
     std::string check = std::string("stty -a < ") + ttyname(slave_) + " | grep -q -- ' icanon'";
-    EXPECT_EQ(m.run_shell(check), 0);
-    EXPECT_EQ(m.run_shell("exit 3"), 3);
+    EXPECT_EQ(m.run_shell(check, ""), 0);
+    EXPECT_EQ(m.run_shell("exit 3", "banner\n"), 3);
+    m.present();
     ASSERT_TRUE(read_until(enter_screen, 3));
+    EXPECT_LT(output_.rfind(leave_screen), output_.find("banner\r\n")) << "on the user's own screen";
     EXPECT_EQ(count(output_, leave_screen), 2u);
     EXPECT_FALSE(slave_modes().c_lflag & ICANON) << "taken again";
 
     setenv("COMSPEC", "/nonexistent/command.com", 1);
-    EXPECT_EQ(m.run_shell("exit 3"), -1);
+    EXPECT_EQ(m.run_shell("exit 3", ""), -1);
     EXPECT_FALSE(slave_modes().c_lflag & ICANON);
     unsetenv("COMSPEC");
 }

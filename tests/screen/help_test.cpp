@@ -116,6 +116,35 @@ TEST_F(HelpViewer, ShowsLineKOnRowKOverTheWholeScreen) {
     }
 }
 
+// On 21 rows the 25 help rows scroll: the top row shown after each key.
+TEST_F(HelpViewer, ScrollsOnAScreenLowerThanTheHelpText) {
+    editor_harness h(21);
+    no_installed_copy(h);
+    put_help(".", lettered_help());
+    h.start({"x"});
+    const std::string text_row = h.row(0);
+    h.keys({key::f1});
+    struct step { int key; char top; };
+    const step steps[] = {
+        {key::up, 'A'},    // already at the top
+        {key::down, 'B'}, {key::down, 'C'},
+        {key::pgdn, 'E'},  // a page down stops at the last help row
+        {key::down, 'E'},
+        {key::up, 'D'},
+        {key::pgup, 'A'},
+        {key::pgdn, 'E'},
+    };
+    for (const step& s : steps) {
+        h.keys({s.key});
+        for (int r = 0; r < 21; ++r)
+            ASSERT_EQ(h.row(r), std::string(80, static_cast<char>(s.top + r))) << "row " << r;
+    }
+    h.keys({key::alt_x});  // any other key ends the help and is not carried out
+    EXPECT_FALSE(h.finished());
+    EXPECT_EQ(h.row(0), text_row);
+    EXPECT_EQ(h.trimmed(19), " Press F1 for Help");
+}
+
 TEST_F(HelpViewer, AnyKeyEndsItAndDoesNothingElse) {
     editor_harness h;
     no_installed_copy(h);

@@ -101,7 +101,7 @@ TEST(VideoInit, AttributesAndCursorShapesFollowTheMode) {
 }
 
 TEST(VideoInit, RefusesAnythingButAnEightyColumnTextScreen) {
-    for (auto [rows, mode] : {std::pair{25, 1}, std::pair{25, 4}, std::pair{23, 3}, std::pair{0, 3}}) {
+    for (auto [rows, mode] : {std::pair{25, 1}, std::pair{25, 4}, std::pair{20, 3}, std::pair{0, 3}}) {
         editor_harness h(rows, mode);
         h.start({"x"});
         EXPECT_TRUE(h.finished());

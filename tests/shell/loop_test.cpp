@@ -96,7 +96,7 @@ TEST(LoopCommands, MessageRowShowsTheBlockTextWhileMarking) {
     editor_harness h;
     h.start({"x"});
     h.ed.cur_buffer->block_on = true;
-    h.keys({key::f10});
+    h.pass();
     EXPECT_EQ(h.trimmed(23), " Defining Block - F7 to end block definition, <ESC> to Abort");
 }
 

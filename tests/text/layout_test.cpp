@@ -78,6 +78,26 @@ TEST(Resize, BelowTheSmallestHeightNothingChanges) {
     EXPECT_EQ(h.ed.geometry.rows, 25);
 }
 
+// While the terminal is too small it shows a notice instead of the screen:
+// nothing typed then is carried out, unseen, and typing goes on afterwards.
+TEST(Resize, KeysWhileTheDisplayIsTooSmallAreNotCarriedOut) {
+    editor_harness h;
+    h.start({"x"});
+    fill_buffer(h.ed, numbered(3));
+    h.pass();
+    h.pc.push_resize(20);
+    h.pc.push_text("typed unseen\r");
+    h.pc.push_code(key::alt_x);
+    h.pc.push_terminal_bytes("\x1b[200~pasted\x1b[201~");
+    h.pc.push_resize(21);
+    h.run();
+    EXPECT_FALSE(h.finished());
+    EXPECT_EQ(h.ed.geometry.rows, 21);
+    h.type("seen ");
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{"seen line 1", "line 2", "line 3"}));
+    EXPECT_EQ(h.trimmed(0), "seen line 1");
+}
+
 TEST(Resize, ASplitThatNoLongerFitsReturnsToOneWindow) {
     editor_harness h(50);
     h.start({"x"});

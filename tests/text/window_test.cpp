@@ -176,19 +176,39 @@ TEST(StatusRow, FlagsFollowTheSettings) {
     EXPECT_EQ(h.status_row().substr(46, 4), "O SU");
 }
 
-TEST(StatusRow, WideFiguresPushTheRestRight) {
-    editor_harness h(25, 3, 5ull << 30);
-    h.start({"x"});
-    h.check_invariants = false;  // figures set by hand
-    h.ed.cur_buffer->cur_line_no = 1234567;
-    h.ed.cur_buffer->line_count = 12345678;
-    h.pass();
-    const std::string row = h.status_row();
-    EXPECT_EQ(row.substr(0, 25), " Row: 1234567 / 12345678 ");
-    EXPECT_NE(row.find("Col:  1"), std::string::npos) << row;
-    const auto mem = row.find("MEM:");
-    EXPECT_NE(row.find('K', mem), std::string::npos) << "5 GiB is shown in KiB: " << row;
-    EXPECT_NE(row.find("File : x"), std::string::npos) << row;
+// Figures are written over the template's blanks; one moves what follows it
+// only when it would otherwise overwrite it, and only as far as it must.
+TEST(StatusRow, FiguresFillTheirBlanksBeforePushingTheNextField) {
+    struct figures {
+        std::int32_t line, count;
+        int column;
+        const char* start;  // the row from column 0
+    };
+    const figures cases[] = {
+        {1, 1, 1, " Row: 1    / 1      Col:  1     MEM:"},
+        {12345, 12345, 1, " Row: 12345/ 12345  Col:  1     MEM:"},
+        {32767, 32767, 76, " Row: 32767/ 32767  Col:  76    MEM:"},
+        {99999, 1234567, 123456, " Row: 99999/ 1234567Col:  123456MEM:"},
+        {123456, 1234567, 1, " Row: 123456/1234567Col:  1     MEM:"},
+        {12345678, 12345678, 1234567, " Row: 12345678/12345678Col:1234567MEM:"},
+    };
+    for (const figures& f : cases) {
+        editor_harness h(25, 3, 5ull << 30);
+        h.start({"x"});
+        h.check_invariants = false;  // figures set by hand
+        edit_buffer& b = *h.ed.cur_buffer;
+        b.cur_line_no = f.line;
+        b.line_count = f.count;
+        b.hscroll = f.column - 1;
+        h.pass();
+        const std::string row = h.status_row();
+        const std::string start = f.start;
+        EXPECT_EQ(row.substr(0, start.size()), start);
+        if (f.column < 1000000) {
+            EXPECT_EQ(row.substr(46, 4), "IAsD") << "5 GiB is shown in KiB within its blanks: " << row;
+            EXPECT_EQ(row.substr(52, 8), "File : x") << row;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+// In-process figure of Alt-B across a large buffer on the headless machine:
+// from the opening brace on the first of 1,000,000 lines to its partner on
+// the last. The lines between hold words and balanced calls, strings and
+// comments, so every kind of character the scan counts or skips occurs.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "core/editor.h"
+#include "edit/brackets.h"
+#include "platform/headless_machine.h"
+#include "text/buffer.h"
+#include "text/files.h"
+#include "text/motion.h"
+
+namespace {
+
+using namespace mivo;
+
+std::string make_file(const std::filesystem::path& dir, int line_count) {
+    std::mt19937 random(1);
+    const char letters[] = "abcdefghijklmnopqrstuvwxyz    ";
+    std::string words(1 << 20, ' ');
+    for (char& c : words) c = letters[random() % (sizeof letters - 1)];
+    const std::string name = (dir / "brackets.c").string();
+    std::ofstream out(name, std::ios::binary);
+    out << "{\n";
+    for (int i = 0; i < line_count - 2; ++i) {
+        const std::size_t length = random() % 101;
+        std::string line = words.substr(random() % (words.size() - 101), length);
+        if (length > 0 && random() % 4 == 0) line[0] = '\t';
+        if (i % 8 == 0) line += " f(a[i], \"(\", ')');";
+        if (i % 16 == 0) line += " /* } */";
+        out << line << '\n';
+    }
+    out << "}\n";
+    return name;
+}
+
+struct loaded_file {
+    std::filesystem::path scratch;
+    headless_machine pc{pc_rows, 3, 16ull << 30};
+    editor ed{pc};
+
+    loaded_file() {
+        char pattern[] = "/tmp/mivo-bracket-bench-XXXXXX";
+        scratch = mkdtemp(pattern);
+        open_buffer(ed, make_file(scratch, 1'000'000));
+        load_file(ed);
+    }
+    ~loaded_file() {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
+};
+
+void BM_MatchBracket(benchmark::State& state) {
+    static loaded_file file;
+    editor& ed = file.ed;
+    edit_buffer& b = *ed.cur_buffer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        buffer_start(ed);
+        state.ResumeTiming();
+        match_bracket(ed, '{');
+        if (b.cur_line_no != b.line_count) state.SkipWithError("the closing brace was not found");
+    }
+    std::uintmax_t bytes = 0;
+    for (const text_line* line = b.first_line; line; line = line->next_line) bytes += line_length(line);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["lines"] = b.line_count;
+}
+BENCHMARK(BM_MatchBracket)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,47 @@
+#include "edit/paste.h"
+
+#include "core/editor.h"
+#include "edit/typing.h"
+
+namespace mivo {
+
+namespace {
+
+// Auto-indent off while a paste goes in; back as it was however it ends.
+class indent_off {
+public:
+    explicit indent_off(editor& ed) : ed_(ed), was_(ed.auto_indent) { ed.auto_indent = false; }
+    ~indent_off() { ed_.auto_indent = was_; }
+    indent_off(const indent_off&) = delete;
+    indent_off& operator=(const indent_off&) = delete;
+
+private:
+    editor& ed_;
+    bool was_;
+};
+
+void insert_one(editor& ed, int code) {
+    if (code == key::enter)
+        break_line(ed);
+    else
+        insert_char(ed, code);
+}
+
+}  // namespace
+
+void insert_pasted(editor& ed, int code) {
+    indent_off off(ed);
+    insert_one(ed, code);
+}
+
+key_event insert_paste(editor& ed) {
+    indent_off off(ed);
+    for (;;) {
+        const key_event in = get_paste_input(ed);
+        if (in.paste == paste_part::end) return {};
+        if (in.paste != paste_part::text) return in;
+        insert_one(ed, in.code);
+    }
+}
+
+}  // namespace mivo

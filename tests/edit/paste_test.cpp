@@ -1,0 +1,120 @@
+// A bracketed paste from the terminal's bytes through the key decoder into
+// the buffer: pasted lines keep their own indentation and tabs whatever the
+// auto-indent setting, nothing of a paste runs a command, and a dialog takes
+// only its characters.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/keyboard.h"
+#include "text/cursor_readout.h"
+
+namespace mivo::testing {
+namespace {
+
+const std::vector<std::string> function = {
+    "int sum(const int* v, int n) {",
+    "    int total = 0;",
+    "\tfor (int i = 0; i < n; ++i)",
+    "\t\ttotal += v[i];  // \x84",
+    "    return total;",
+    "}",
+};
+
+// The lines as a terminal pastes them: each ended by `line_end`, the
+// a-umlaut as UTF-8.
+std::string pasted(const std::vector<std::string>& lines, const std::string& line_end) {
+    std::string text = "\x1b[200~";
+    for (const std::string& line : lines) {
+        for (char c : line) text += c == '\x84' ? std::string("\xc3\xa4") : std::string(1, c);
+        text += line_end;
+    }
+    return text + "\x1b[201~";
+}
+
+struct paste_case {
+    const char* name;
+    const char* line_end;
+};
+
+class PastedLines : public ::testing::TestWithParam<paste_case> {};
+
+TEST_P(PastedLines, KeepTheirIndentationAndTabsWithAutoIndentOn) {
+    editor_harness h;
+    start_with(h, {""});
+    ASSERT_TRUE(h.ed.auto_indent);
+    h.pc.push_terminal_bytes(pasted(function, GetParam().line_end));
+    h.run();
+    std::vector<std::string> want = function;
+    want.push_back("");  // the empty line the paste went into, after its last line end
+    EXPECT_EQ(buffer_lines(h.ed), want);
+    EXPECT_TRUE(h.ed.auto_indent) << "auto-indent is back on after the paste";
+    EXPECT_EQ(h.message(), " Press F1 for Help");
+    // Typing goes on with auto-indent again: Enter on an indented line indents.
+    h.type("\t x");
+    h.keys({key::enter});
+    h.type("y");
+    EXPECT_EQ(buffer_lines(h.ed)[7], "\t y");
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, PastedLines,
+                         ::testing::Values(paste_case{"lf", "\n"}, paste_case{"cr_lf", "\r\n"},
+                                           paste_case{"cr", "\r"}),
+                         [](const ::testing::TestParamInfo<paste_case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Paste, GoesInAtTheCursorInTheInsertModeOfTheMoment) {
+    editor_harness h;
+    start_with(h, {"abcdef", "second"});
+    h.keys({key::right});
+    h.pc.push_terminal_bytes("\x1b[200~XY\nZ\x1b[201~");
+    h.run();
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{"aXY", "Zbcdef", "second"}));
+    h.keys({key::ctrl_home, key::ins});
+    h.pc.push_terminal_bytes("\x1b[200~12\n3\x1b[201~");
+    h.run();
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{"12Y", "3bcdef", "second"}))
+        << "overwriting, and a line end inside a line goes on to the next line";
+}
+
+TEST(Paste, RunsNoCommandWhateverItHolds) {
+    editor_harness h;
+    start_with(h, {"text"});
+    // Alt-X, Ctrl-Y, F2, Ctrl-PgUp and Esc as a terminal would send them as keys.
+    h.pc.push_terminal_bytes("\x1b[200~a\x1bx\x19\x1bOQ\x1b[5;5~\x1b\x1b[201~");
+    h.run();
+    EXPECT_FALSE(h.finished());
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{"axOQtext"}))
+        << "the ESC bytes are dropped, the sequences swallowed";
+}
+
+TEST(Paste, InAPromptGivesItsCharactersButNoEnter) {
+    editor_harness h;
+    start_with(h, {"one", "two", "three"});
+    h.keys({key::alt_g});
+    const std::string question = h.message();
+    h.pc.push_terminal_bytes("\x1b[200~3\n\x1b[201~");
+    h.run();
+    EXPECT_EQ(h.message().substr(0, question.size()), question) << "the prompt is still open";
+    EXPECT_EQ(h.message().back(), '3');
+    h.keys({key::enter});
+    EXPECT_EQ(read_status(h).line_no, 3);
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{"one", "two", "three"}));
+}
+
+TEST(Paste, IsRecordedIntoAMacroAsTheKeysItInserts) {
+    editor_harness h;
+    start_with(h, {""});
+    h.ed.macro_reg[0] = std::make_unique<std::uint8_t[]>(macro_reg_size);
+    h.ed.macro_recording = true;
+    h.pc.push_terminal_bytes("\x1b[200~a\tb\r\n\x1b[201~");
+    h.run();
+    const std::uint8_t* reg = h.ed.macro_reg[0].get();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reg)), "a\tb\r");
+}
+
+}  // namespace
+}  // namespace mivo::testing

@@ -1,0 +1,122 @@
+// F10, Alt-F10 and Ctrl-C on the headless machine, whose shell runner only
+// records what it was asked to run and what the screen held meanwhile.
+#include <gtest/gtest.h>
+
+#include "core/keyboard.h"
+#include "text/cursor_readout.h"
+
+namespace mivo::testing {
+namespace {
+
+bool blank(const std::vector<cell>& screen) {
+    for (const cell& c : screen)
+        if (c.ch != ' ') return false;
+    return true;
+}
+
+TEST(DosCommand, RunsTheTypedCommandAndPutsTheScreenBack) {
+    editor_harness h;
+    start_with(h, {"int main() {", "}"});
+    const std::string top = h.row(0), status = h.status_row();
+    h.keys({key::f10});
+    EXPECT_EQ(h.message(), " Enter DOS Command :");
+    EXPECT_EQ(cursor_spot(h), (screen_spot{23, 21}));
+    EXPECT_EQ(h.pc.mouse_cursor_row(), -1) << "no pointer while the command is typed";
+    h.type("make -k 'all' && ls -l\r");
+    ASSERT_EQ(h.pc.shell_commands(), std::vector<std::string>{"make -k 'all' && ls -l"});
+    EXPECT_TRUE(blank(h.pc.screens_at_shell()[0])) << "the editor's screen is put away meanwhile";
+    EXPECT_EQ(h.row(0), top);
+    EXPECT_EQ(h.status_row(), status);
+    EXPECT_EQ(h.message(), " Press F1 for Help");
+    EXPECT_EQ(h.pc.shape(), h.ed.cursor_insert);
+    EXPECT_EQ(cursor_spot(h), (screen_spot{0, 0}));
+    EXPECT_TRUE(h.pc.mouse_reporting());
+    EXPECT_EQ(h.pc.mouse_cursor_look(), (cell{178, h.ed.attr_popup})) << "the pointer is back";
+    EXPECT_GE(h.pc.mouse_cursor_row(), 0);
+
+    h.keys({key::f10});
+    EXPECT_EQ(h.message(), " Enter DOS Command :") << "no old answer offered";
+}
+
+TEST(DosCommand, NothingRunsForAnEmptyAnswerOrEsc) {
+    for (const char* answer : {"\r", "\x1b"}) {
+        editor_harness h;
+        start_with(h, {"text"});
+        h.keys({key::f10});
+        h.type(answer);
+        EXPECT_TRUE(h.pc.shell_commands().empty());
+        EXPECT_EQ(h.message(), " Press F1 for Help");
+        EXPECT_EQ(h.trimmed(0), "text");
+        EXPECT_GE(h.pc.mouse_cursor_row(), 0) << "the pointer is set up again all the same";
+    }
+}
+
+TEST(DosCommand, AFailingInterpreterReturnsQuietly) {
+    editor_harness h;
+    start_with(h, {"text"});
+    h.pc.set_shell_status(-1);
+    h.keys({key::f10});
+    h.type("no-such-command\r");
+    EXPECT_EQ(h.pc.shell_commands().size(), 1u);
+    EXPECT_EQ(h.message(), " Press F1 for Help");
+    EXPECT_EQ(h.trimmed(0), "text");
+    EXPECT_EQ(h.pc.stdout_text(), "");
+}
+
+TEST(DosCommand, InsertModeOffGivesTheNormalCursorBack) {
+    editor_harness h;
+    start_with(h, {"text"});
+    h.keys({key::ins, key::f10});
+    h.type("true\r");
+    EXPECT_EQ(h.pc.shape(), h.ed.cursor_normal);
+}
+
+TEST(DosShell, StartsAnInteractiveShellUnderItsBanner) {
+    editor_harness h;
+    start_with(h, {"int x;"});
+    const std::string top = h.row(0);
+    h.keys({key::alt_f10});
+    ASSERT_EQ(h.pc.shell_commands(), std::vector<std::string>{""});
+    EXPECT_TRUE(blank(h.pc.screens_at_shell()[0]));
+    EXPECT_EQ(h.pc.stdout_text(),
+              std::string(17, ' ') + "*****  Type EXIT To Return to Editor   *****\n");
+    EXPECT_EQ(h.row(0), top);
+    EXPECT_EQ(h.message(), " Press F1 for Help");
+    EXPECT_EQ(h.pc.shape(), h.ed.cursor_insert);
+    EXPECT_GE(h.pc.mouse_cursor_row(), 0);
+}
+
+TEST(ShellEscapes, LeaveTheMacroMessageDuringADefinition) {
+    for (int key_code : {key::f10, key::alt_f10}) {
+        editor_harness h;
+        start_with(h, {"text"});
+        h.ed.macro_recording = true;
+        h.keys({key_code});
+        if (key_code == key::f10) h.type("\x1b");
+        EXPECT_EQ(h.message(), " Macro Definition in Progress -|- ALT M to End") << key_code;
+    }
+}
+
+TEST(CtrlC, YesQuitsWhateverIsUnsavedAnythingElseGoesOn) {
+    for (int answer : {int{'y'}, int{'Y'}}) {
+        editor_harness h;
+        start_with(h, {"text"});
+        h.type("changed");
+        h.keys({key::ctrl_c});
+        EXPECT_EQ(h.message(), " CTL-C Detected: Quit ?(Y/N)");
+        EXPECT_TRUE(h.pc.cursor_hidden());
+        h.keys({answer});
+        EXPECT_TRUE(h.finished());
+        EXPECT_EQ(h.pc.stdout_text(), "Thank you for using Mivo\n");
+    }
+    for (int answer : {int{'n'}, key::esc, key::ctrl_c}) {
+        editor_harness h;
+        start_with(h, {"text"});
+        h.keys({key::ctrl_c, answer});
+        EXPECT_FALSE(h.finished());
+        EXPECT_EQ(h.message(), " Press F1 for Help");
+    }
+}
+
+}  // namespace
+}  // namespace mivo::testing
