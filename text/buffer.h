@@ -29,18 +29,12 @@ namespace mivo {
 
 struct editor;
 
-// Packed: 26 bytes instead of the 32 that padding to the pointers' alignment
-// would make, six bytes a line of a file of millions. Nodes sit side by side
-// in the pool's slabs, each at an even address.
-#pragma pack(push, 2)
 struct text_line {
     text_line* next_line = nullptr;
     text_line* prev_line = nullptr;
     char* text = nullptr;        // capacity + 1 bytes, NUL-terminated, ends in '\n'
     std::uint16_t capacity = 0;  // multiple of 8
 };
-#pragma pack(pop)
-static_assert(sizeof(text_line) == 26);
 
 inline constexpr int stack_slots = 150;  // both stacks keep their last slot free
 inline constexpr int stack_limit = stack_slots - 1;
