@@ -349,9 +349,9 @@ def main():
         base = {e.name: empty_rss(e, empty, work) for e in (mivo, vim)}
         if "open" not in skip:
             print("| open to the first screen and quit, %d runs | lines | wall median (fastest - "
-                  "slowest), ms | slowest / fastest | user, ms | system, ms | peak RSS less empty, "
+                  "slowest), ms | slowest / fastest | of vim's median | user, ms | system, ms | peak RSS less empty, "
                   "bytes a line (beyond the text) |" % args.runs)
-            print("|---|---|---|---|---|---|---|")
+            print("|---|---|---|---|---|---|---|---|")
             for n in sizes:
                 size = os.path.getsize(files[n])
                 lines = n * 1_000_000
@@ -359,13 +359,15 @@ def main():
                 for _ in range(args.runs):
                     for e in (mivo, vim):
                         runs[e.name].append(open_and_quit(e, files[n], lines, work))
+                vim_median = sorted(runs["vim"])[len(runs["vim"]) // 2][0]
                 for e in (mivo, vim):
                     r = sorted(runs[e.name])
                     mid = r[len(r) // 2]
                     per_line = (max(x[3] for x in r) - base[e.name]) * 1024 / lines
-                    print("| %s | %dM | %.0f (%.0f - %.0f) | %.2f | %.0f | %.0f | %.1f (%.1f) |" % (
+                    print("| %s | %dM | %.0f (%.0f - %.0f) | %.2f | %.2f | %.0f | %.0f | %.1f (%.1f) |" % (
                         e.name, n, 1000 * mid[0], 1000 * r[0][0], 1000 * r[-1][0], r[-1][0] / r[0][0],
-                        1000 * mid[1], 1000 * mid[2], per_line, per_line - size / lines))
+                        mid[0] / vim_median, 1000 * mid[1], 1000 * mid[2], per_line,
+                        per_line - size / lines))
                 sys.stdout.flush()
             print()
         if "save" not in skip:
