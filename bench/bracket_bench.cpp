@@ -1,6 +1,6 @@
-// In-process figure of Alt-B across a large buffer on the headless machine:
+// In-process figures of Alt-B across a large buffer on the headless machine:
 // from the opening brace on the first of 1,000,000 lines to its partner on
-// the last. The lines between hold words and balanced calls, strings and
+// the last, and back. The lines between hold words and balanced calls, strings and
 // comments, so every kind of character the scan counts or skips occurs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -58,23 +58,30 @@ struct loaded_file {
     }
 };
 
-void BM_MatchBracket(benchmark::State& state) {
+// From the opening brace on the first line forward, or from the closing one
+// on the last line back.
+void BM_MatchBracket(benchmark::State& state, bool back) {
     static loaded_file file;
     editor& ed = file.ed;
     edit_buffer& b = *ed.cur_buffer;
     for (auto _ : state) {
         state.PauseTiming();
-        buffer_start(ed);
+        if (back)
+            buffer_end(ed);  // at the end of the last line: its closing brace is one left
+        else
+            buffer_start(ed);
+        if (back) cursor_left(ed);
         state.ResumeTiming();
-        match_bracket(ed, '{');
-        if (b.cur_line_no != b.line_count) state.SkipWithError("the closing brace was not found");
+        match_bracket(ed, back ? '}' : '{');
+        if (b.cur_line_no != (back ? 1 : b.line_count)) state.SkipWithError("the partner was not found");
     }
     std::uintmax_t bytes = 0;
     for (const text_line* line = b.first_line; line; line = line->next_line) bytes += line_length(line);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["lines"] = b.line_count;
 }
-BENCHMARK(BM_MatchBracket)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_MatchBracket, forward, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_MatchBracket, back, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

@@ -31,6 +31,20 @@ void budget_block::release() {
     bytes_ = 0;
 }
 
+bool macro_register::take(memory_budget& budget) {
+    if (keys_) return true;
+    budget_block held(budget, macro_reg_size);
+    if (!held.held()) return false;
+    keys_ = std::make_unique<std::uint8_t[]>(macro_reg_size);
+    held_ = std::move(held);
+    return true;
+}
+
+void macro_register::release() {
+    keys_.reset();
+    held_.release();
+}
+
 bool display_size_changed(const editor& ed) {
     const int rows = ed.pc.display_rows();
     return rows >= min_rows && rows != ed.geometry.rows;

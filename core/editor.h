@@ -49,6 +49,22 @@ private:
 inline constexpr int macro_reg_size = 512;
 inline constexpr int register_count = 10;
 
+// A keyboard-macro register: macro_reg_size bytes of key codes ended by a 0
+// byte, counted against the budget while present.
+class macro_register {
+public:
+    // Makes the register present (zero-filled); false when the budget has no
+    // room. A present register stays as it is.
+    bool take(memory_budget& budget);
+    void release();
+    std::uint8_t* get() const { return keys_.get(); }
+    explicit operator bool() const { return keys_ != nullptr; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> keys_;
+    budget_block held_;
+};
+
 struct editor : video_attributes {
     explicit editor(machine& pc);
     ~editor();
@@ -88,7 +104,7 @@ struct editor : video_attributes {
     bool quit_requested = false;
 
     // ---- keyboard macros ----
-    std::array<std::unique_ptr<std::uint8_t[]>, 10> macro_reg;
+    std::array<macro_register, register_count> macro_reg;
     int cur_macro = 0;
     int macro_pos = 0;
     bool macro_recording = false;

@@ -1,6 +1,7 @@
 #include "core/keyboard.h"
 
 #include "core/editor.h"
+#include "core/macros.h"
 #include "core/messages.h"
 #include "core/mouse.h"
 #include "screen/clock.h"
@@ -32,7 +33,7 @@ int next_played_key(editor& ed) {
         return 0;
     }
     const std::uint8_t* reg = ed.macro_reg[ed.cur_macro].get();
-    const int code = reg ? reg[ed.macro_pos] : 0;
+    const int code = reg && ed.macro_pos < macro_reg_size ? reg[ed.macro_pos] : 0;
     if (code != 0) {
         ++ed.macro_pos;
         ++ed.play_steps;
@@ -60,11 +61,19 @@ bool wait_for_key(editor& ed, bool stop_on_resize) {
     return true;
 }
 
-// A full register ends the definition: the key becomes the Alt-M that ends it.
-key_event record_key(editor& ed, key_event in) {
+// A full register ends the definition. In the command loop (and in a paste,
+// which hands what is not text to the loop) the key becomes the Alt-M that
+// ends it, and is lost; in a dialog, where an Alt-M would mean nothing and
+// every later key would turn into one too, the definition ends here and the
+// dialog gets its key.
+key_event record_key(editor& ed, key_event in, bool to_command_loop) {
     std::uint8_t* reg = ed.macro_reg[ed.cur_macro].get();
     if (!reg) return in;
-    if (ed.macro_pos >= macro_key_limit) return {key::alt_m, false};
+    if (ed.macro_pos >= macro_key_limit) {
+        if (to_command_loop) return {key::alt_m, false};
+        end_definition(ed);  // keeps 509 keys, as the Alt-M would
+        return in;
+    }
     reg[ed.macro_pos++] = static_cast<std::uint8_t>(in.code);
     reg[ed.macro_pos] = 0;
     return in;
@@ -106,7 +115,7 @@ key_event read_input(editor& ed, reader who) {
             if (!dialog_input(event)) continue;
             event.paste = paste_part::none;
         }
-        if (ed.macro_recording && !marker) return record_key(ed, event);
+        if (ed.macro_recording && !marker) return record_key(ed, event, who != reader::dialog);
         return event;
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/headless_machine.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/term_input.h"
@@ -144,9 +145,14 @@ void headless_machine::wait_for_input(int) {
 }
 
 void headless_machine::write_stdout(std::string_view text) {
-    if (taken_ && !released_)
+    if (taken_ && !released_) {
+        // At the cursor, which ends up where the text ends, as on a console.
+        const int at = std::clamp(cursor_address_, 0, screen_rows_ * screen_cols - 1);
+        tty_.row = at / screen_cols;
+        tty_.col = at % screen_cols;
         tty_.write(video_, screen_rows_, text);
-    else
+        cursor_address_ = tty_.row * screen_cols + tty_.col;
+    } else
         stdout_ += text;
 }
 

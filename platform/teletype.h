@@ -1,7 +1,8 @@
 // Standard output while the editor owns the screen behaves as a PC console's
 // does: a teletype into video memory. CR, LF, BS and BEL act (a line feed also
 // returns to column 0, as text-mode output does), every other byte shows its
-// glyph, and the screen scrolls up at the bottom.
+// glyph in the colours its cell already has, and the screen scrolls up at the
+// bottom, the new row in the colours under the cursor.
 #pragma once
 
 #include <span>
@@ -13,7 +14,6 @@ namespace mivo {
 
 struct teletype {
     int row = 0, col = 0;
-    std::uint8_t attr = 0x07;
 
     void write(std::span<cell> video, int rows, std::string_view text);
 };

@@ -81,6 +81,20 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+// A command that made itself the terminal's foreground process group and
+// died without handing it back would leave the editor in the background,
+// where every read stops it. SIGTTOU is blocked while the group is taken back,
+// as a background process that sets the foreground group would get it.
+void take_foreground_back(int fd) {
+    if (tcgetpgrp(fd) == getpgrp()) return;
+    sigset_t ttou, previous;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &previous);
+    tcsetpgrp(fd, getpgrp());
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
 }  // namespace
 
 struct terminal_machine::impl {
@@ -445,9 +459,11 @@ void terminal_machine::write_stdout(std::string_view text) {
 int terminal_machine::run_shell(const std::string& command, std::string_view banner) {
     impl& m = *impl_;
     bool was_taken = m.taken;
+    const bool foreground = m.is_tty && tcgetpgrp(m.in_fd) == getpgrp();
     m.lend();
     write_all(m.out_fd, banner);
     int status = run_interpreter(command_interpreter(lookup_env), command);
+    if (foreground) take_foreground_back(m.in_fd);
     // Taken again with a full repaint asked for; the editor puts its screen
     // back before the next frame goes out.
     if (was_taken) m.take();

@@ -18,6 +18,7 @@
 #include "screen/help.h"
 #include "screen/key_code_display.h"
 #include "shell/loop_commands.h"
+#include "shell/macro_commands.h"
 #include "shell/shell_escapes.h"
 #include "text/buffer_commands.h"
 #include "text/files.h"
@@ -33,10 +34,6 @@ struct binding {
     command run;
 };
 
-// Keys whose commands are not part of this build yet stay unbound here and
-// do nothing (they are extended keys, which would otherwise be typed).
-void not_yet(editor&) {}
-
 constexpr binding bindings[] = {
     {key::ctrl_c, ctrl_c_command},
     {key::ctrl_d, toggle_search_up},
@@ -49,8 +46,8 @@ constexpr binding bindings[] = {
     {key::ctrl_t, set_tab_width},
     {key::ctrl_v, show_key_code},
     {key::esc, cancel_block},
-    {key::alt_9, not_yet},
-    {key::alt_0, not_yet},
+    {key::alt_9, execute_register<9>},
+    {key::alt_0, execute_register<0>},
     {key::ctrl_pgup, half_page_up_command},
     {key::alt_w, delete_word},
     {key::alt_e, delete_to_end},
@@ -72,7 +69,7 @@ constexpr binding bindings[] = {
     {key::alt_v, verbatim_prefix},
     {key::alt_b, match_bracket_command},
     {key::alt_n, toggle_snow_check},
-    {key::alt_m, not_yet},
+    {key::alt_m, macro_menu},
     {key::f1, show_help},
     {key::f2, save_and_close},
     {key::f3, load_file_command},
@@ -106,14 +103,14 @@ constexpr binding bindings[] = {
     {key::ctrl_end, ctrl_end_command},
     {key::ctrl_pgdn, half_page_down_command},
     {key::ctrl_home, ctrl_home_command},
-    {key::alt_1 + 0, not_yet},
-    {key::alt_1 + 1, not_yet},
-    {key::alt_1 + 2, not_yet},
-    {key::alt_1 + 3, not_yet},
-    {key::alt_1 + 4, not_yet},
-    {key::alt_1 + 5, not_yet},
-    {key::alt_1 + 6, not_yet},
-    {key::alt_1 + 7, not_yet},
+    {key::alt_1 + 0, execute_register<1>},
+    {key::alt_1 + 1, execute_register<2>},
+    {key::alt_1 + 2, execute_register<3>},
+    {key::alt_1 + 3, execute_register<4>},
+    {key::alt_1 + 4, execute_register<5>},
+    {key::alt_1 + 5, execute_register<6>},
+    {key::alt_1 + 6, execute_register<7>},
+    {key::alt_1 + 7, execute_register<8>},
 };
 
 // Commands with a prompt of their own, a picker or a pop-up: the mouse

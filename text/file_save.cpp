@@ -14,8 +14,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/editor.h"
 #include "core/messages.h"
@@ -78,12 +80,23 @@ bool sync_directory(const std::string& dir) {
     return ok;
 }
 
+// What a save writes: the bytes through `write`, `size` of them in all.
 struct save_job {
     editor& ed;
-    const text_line* first;
-    const text_line* last;
-    line_ends ends;
+    std::function<bool(int fd)> write;
+    std::uint64_t size;
 };
+
+// Writes all of `bytes` to fd; false, with errno set, when a write failed.
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
 
 // Temporary file, then rename. Nothing: the directory would not take a new file,
 // or the name would not be replaced (the caller may write in place);
@@ -99,7 +112,7 @@ std::optional<msg> replace_by_rename(save_job& job, const std::string& path,
         return message_open_failed;
     }
     show_message(job.ed, message_saving);
-    bool ok = write_lines(fd, job.first, job.last, job.ends);
+    bool ok = job.write(fd);
     ok = ok && fsync(fd) == 0;
     ok = ok && copy_ownership(fd, old);
     ok = close(fd) == 0 && ok;
@@ -152,11 +165,10 @@ msg write_in_place(save_job& job, const std::string& path) {
     show_message(job.ed, message_saving);
     bool ok = true;
     if (S_ISREG(st.st_mode)) {
-        const std::uint64_t size = encoded_size(job.first, job.last, job.ends);
-        ok = reserve_space(fd, st, size) && write_lines(fd, job.first, job.last, job.ends) &&
-             ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
+        ok = reserve_space(fd, st, job.size) && job.write(fd) &&
+             ftruncate(fd, static_cast<off_t>(job.size)) == 0 && fsync(fd) == 0;
     } else {
-        ok = write_lines(fd, job.first, job.last, job.ends);
+        ok = job.write(fd);
         ok = ok && (fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
     }
     ok = close(fd) == 0 && ok;
@@ -185,11 +197,18 @@ int save_file(editor& ed, const std::string& name, text_line* first, text_line* 
     msg outcome;
     {
         const save_reserve_lent lent(ed);
-        save_job job{ed, first, last, ends};
+        save_job job{ed, [&](int fd) { return write_lines(fd, first, last, ends); },
+                     encoded_size(first, last, ends)};
         outcome = save_to(job, name);
     }
     show_message(ed, outcome);
     return outcome == message_saved ? 1 : 0;
+}
+
+msg save_bytes(editor& ed, const std::string& name, std::string_view bytes) {
+    const save_reserve_lent lent(ed);
+    save_job job{ed, [bytes](int fd) { return write_all(fd, bytes); }, bytes.size()};
+    return save_to(job, name);
 }
 
 }  // namespace mivo

@@ -16,6 +16,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "core/messages.h"
 
 #include "text/buffer.h"
 
@@ -49,6 +52,11 @@ void load_file(editor& ed);
 // the old file is then as it was). Returns 1 on 22.
 int save_file(editor& ed, const std::string& name, text_line* first, text_line* last,
               line_ends ends);
+// Writes `bytes` to the file `name` as save_file writes text, the old file
+// kept as it was unless every byte reached the disk. Shows message 3 once
+// the file is open; returns file_saved, error_opening_file or disk_full and
+// shows nothing more.
+msg save_bytes(editor& ed, const std::string& name, std::string_view bytes);
 // The same text to the printer: the standard input of `/bin/sh -c
 // "$MIVO_PRINTER"` (lpr when unset). 18 when it cannot be started, 19 when
 // writing fails or the command reports failure.

@@ -63,6 +63,19 @@ TEST(ShellEscape, F10RunsARealCommandAndTheScreenComesBack) {
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
+TEST(ShellEscape, ACommandThatDiesHoldingTheTerminalDoesNotStrandTheEditor) {
+    pty_screen s({.rows = 25, .cols = 80, .env = {{"SHELL", "/bin/sh"}}, .args = {}});
+    started(s);
+    s.send(f10);
+    ASSERT_TRUE(s.wait_for_text(23, " Enter DOS Command :"));
+    // Job control makes the shell the terminal's foreground group; killed, it
+    // never gives the terminal back.
+    s.send("set -m; kill -9 $$\r");
+    ASSERT_TRUE(editor_screen_back(s));
+    s.send("\x1b[2~");  // Ins
+    EXPECT_TRUE(s.wait_for_text(23, " Insert Toggled OFF")) << s.row_text(23);
+}
+
 TEST(ShellEscape, AltF10RunsAShellUntilTheUserLeavesIt) {
     pty_screen s({.rows = 25, .cols = 80, .env = {{"SHELL", "/bin/sh"}, {"PS1", "$ "}}, .args = {}});
     started(s);

@@ -1,4 +1,4 @@
-// Random streams of editing keys: whatever the order, every command must
+// Random streams of editing keys and mouse clicks: whatever the order, every command must
 // leave each buffer consistent (the harness checks after every run) and the
 // sanitizer build must see no bad memory access.
 #include <gtest/gtest.h>
@@ -13,6 +13,18 @@
 namespace mivo::testing {
 namespace {
 
+// A mouse click on (row, col) in the stream of key codes.
+int click_code(int row, int col) { return -(row * 100 + col) - 1; }
+
+void push(editor_harness& h, int code) {
+    if (code >= 0) {
+        h.pc.push_code(code);
+        return;
+    }
+    const int cell = -code - 1;
+    h.pc.push_click(cell / 100, cell % 100);
+}
+
 // Keys that leave the editor, close buffers or run programs are left out;
 // every dialog key is followed by a plausible answer.
 std::vector<int> random_keys(std::mt19937& rng, int count) {
@@ -22,9 +34,9 @@ std::vector<int> random_keys(std::mt19937& rng, int count) {
         key::ctrl_home, key::ctrl_end, key::ctrl_pgup, key::ctrl_pgdn, key::ctrl_left,
         key::ctrl_right, key::alt_l, key::alt_w, key::alt_e, key::ctrl_e, key::alt_u, key::f7,
         key::esc, key::ins, key::alt_i, key::ctrl_g, key::alt_a, key::f6, key::alt_f6, key::ctrl_s,
-        key::ctrl_d, key::ctrl_l};
+        key::ctrl_d, key::ctrl_l, key::alt_b, ')', '{', '"', '\'', '*', '/'};
     std::vector<int> keys;
-    std::uniform_int_distribution<int> pick(0, std::size(plain) + 7);
+    std::uniform_int_distribution<int> pick(0, std::size(plain) + 8);
     std::uniform_int_distribution<int> digit('0', '9');
     while (static_cast<int>(keys.size()) < count) {
         const int n = pick(rng);
@@ -41,6 +53,7 @@ std::vector<int> random_keys(std::mt19937& rng, int count) {
         case 5: keys.insert(keys.end(), {key::alt_s, 'a', key::enter}); break;
         case 6: keys.insert(keys.end(), {key::f5, 'b', key::enter, 'x', 'y', key::enter}); break;
         case 7: keys.insert(keys.end(), {key::f7, "CMDx"[rng() % 4], digit(rng)}); break;
+        case 8: keys.push_back(click_code(rng() % 25, rng() % 100)); break;
         }
     }
     return keys;
@@ -54,7 +67,7 @@ TEST(KeyStreams, KeepEveryBufferConsistent) {
         std::mt19937 rng(seed);
         const auto keys = random_keys(rng, 1500);
         for (std::size_t i = 0; i < keys.size(); i += 25) {
-            for (std::size_t k = i; k < std::min(keys.size(), i + 25); ++k) h.pc.push_code(keys[k]);
+            for (std::size_t k = i; k < std::min(keys.size(), i + 25); ++k) push(h, keys[k]);
             h.run();
             ASSERT_FALSE(h.finished()) << "seed " << seed;
             if (::testing::Test::HasFailure()) FAIL() << "seed " << seed << " before key " << i + 25;

@@ -108,8 +108,7 @@ TEST(Paste, InAPromptGivesItsCharactersButNoEnter) {
 TEST(Paste, IsRecordedIntoAMacroAsTheKeysItInserts) {
     editor_harness h;
     start_with(h, {""});
-    h.ed.macro_reg[0] = std::make_unique<std::uint8_t[]>(macro_reg_size);
-    h.ed.macro_recording = true;
+    h.keys({key::alt_m, 'D', '0'});
     h.pc.push_terminal_bytes("\x1b[200~a\tb\r\n\x1b[201~");
     h.run();
     const std::uint8_t* reg = h.ed.macro_reg[0].get();

@@ -43,7 +43,7 @@ TEST(TypedInput, KeysWithThoseCodesStillRunTheirCommands) {
     h.keys({key::alt_t});
     EXPECT_NE(h.row(0).find("[ ASCII Table ]"), std::string::npos);
     h.keys({key::esc, key::alt_0});
-    EXPECT_EQ(h.message(), " Press F1 for Help");
+    EXPECT_EQ(h.message(), " Macro NOT Defined") << "Alt-0 plays register 0";
     EXPECT_EQ(buffer_lines(h.ed), numbered_lines(60)) << "no key was typed as text";
     EXPECT_FALSE(h.ed.cur_buffer->modified);
 }
@@ -53,17 +53,13 @@ TEST(TypedInput, KeysWithThoseCodesStillRunTheirCommands) {
 TEST(TypedInput, AMacroRecordsTheCodeAndPlaysItBackAsTheKey) {
     editor_harness h;
     start_in_the_middle(h);
-    // No key defines or plays a macro yet: the register is set up by hand.
-    h.ed.macro_reg[0] = std::make_unique<std::uint8_t[]>(macro_reg_size);
-    h.ed.macro_recording = true;
+    h.keys({key::alt_m, 'D', '0'});
     h.type("\x84");
+    h.keys({key::alt_m});
     EXPECT_EQ(h.trimmed(cursor_spot(h).row), "\x84line 31");
-    EXPECT_EQ(h.ed.macro_reg[0][0], 132);
-    EXPECT_EQ(h.ed.macro_reg[0][1], 0);
-    h.ed.macro_recording = false;
-    h.ed.macro_pos = 0;
-    h.ed.macro_playing = true;
-    h.keys({key::home});  // read before the playback begins; the macro follows
+    EXPECT_EQ(h.ed.macro_reg[0].get()[0], 132);
+    EXPECT_EQ(h.ed.macro_reg[0].get()[1], 0);
+    h.keys({key::alt_0});
     EXPECT_LT(read_status(h).line_no, 31) << "Ctrl-PgUp ran";
     EXPECT_EQ(buffer_lines(h.ed)[30], "\x84line 31") << "nothing more was typed";
 }
