@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/editor.h"
+#include "core/text_settings.h"
 #include "platform/terminal_machine.h"
 #include "shell/command_loop.h"
 #include "shell/emergency_save.h"
@@ -36,6 +38,8 @@ constexpr const char* usage_text =
     "  MIVO_PRINTER the command that receives printed text (default lpr)\n"
     "  MIVO_ROWS    25: keep the PC's 25-row screen on a taller terminal\n"
     "  COMSPEC, SHELL  the command interpreter for F10 and Alt-F10\n"
+    "  MIVO_CHARSET CP437 (default) or UTF-8: how the bytes of the text are characters\n"
+    "  MIVO_NEWLINE CRLF (default) or LF: line ends of buffers that are not from a file\n"
     "\n"
     "Keys to get started:\n"
     "  F1     the help screen\n"
@@ -95,6 +99,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     mivo::editor ed(pc);
+    const std::string complaint =
+        mivo::apply_text_settings(ed, [](const char* name) -> const char* { return std::getenv(name); });
+    if (!complaint.empty()) {
+        std::fprintf(stderr, "mivo: %s\n", complaint.c_str());
+        return 2;
+    }
     try {
         mivo::run_editor(ed, file_names);
     } catch (const mivo::terminal_hangup&) {

@@ -20,6 +20,7 @@
 #include "screen/help.h"
 #include "screen/video.h"
 #include "text/buffer.h"
+#include "text/line_cells.h"
 #include "text/line_pool.h"
 #include "text/split_load.h"
 #include "text/window.h"
@@ -87,6 +88,11 @@ struct editor : video_attributes {
     bool clock_on = false;
     bool mouse_present = false;
     mouse_driver mouse{pc};  // called only while mouse_present, but for its resets
+    // Text of buffers is UTF-8 (MIVO_CHARSET=UTF-8) rather than code page 437.
+    bool utf8_text = false;
+    // Buffers not loaded from a file end their lines with LF (MIVO_NEWLINE=LF).
+    bool new_lines_lf = false;
+    line_cell_cache line_cells;  // UTF-8 rows drawn lately
 
     // ---- buffers and windows ----
     edit_buffer* buffer_list = nullptr;

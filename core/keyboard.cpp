@@ -80,12 +80,15 @@ key_event record_key(editor& ed, key_event in, bool to_command_loop) {
 }
 
 key_event event_of(const key_input& in) {
-    const int code = key_code_of(in.key_word);
+    const bool text = in.type == key_input::kind::typed || in.type == key_input::kind::pasted;
+    // A character the code page lacks has no code (byte 0 would read as an
+    // extended key).
+    const int code = text && (in.key_word & 0xFF) == 0 ? 0 : key_code_of(in.key_word);
     switch (in.type) {
     case key_input::kind::key: return {code, false};
-    case key_input::kind::typed: return {code, true};
+    case key_input::kind::typed: return {code, true, paste_part::none, in.unicode};
     case key_input::kind::paste_begin: return {0, false, paste_part::begin};
-    case key_input::kind::pasted: return {code, true, paste_part::text};
+    case key_input::kind::pasted: return {code, true, paste_part::text, in.unicode};
     case key_input::kind::paste_end: return {0, false, paste_part::end};
     }
     return {code, false};
@@ -115,7 +118,9 @@ key_event read_input(editor& ed, reader who) {
             if (!dialog_input(event)) continue;
             event.paste = paste_part::none;
         }
-        if (ed.macro_recording && !marker) return record_key(ed, event, who != reader::dialog);
+        // A macro keeps codes, and a character the code page lacks has none.
+        if (ed.macro_recording && !marker && event.code != 0)
+            return record_key(ed, event, who != reader::dialog);
         return event;
     }
 }

@@ -51,6 +51,7 @@ struct key_event {
     int code = 0;
     bool typed = false;
     paste_part paste = paste_part::none;
+    char32_t unicode = 0;  // typed or pasted: the character (code is 0 when the code page lacks it)
 };
 
 // Dialogs see a paste as typed characters: its markers and line ends are left

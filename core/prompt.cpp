@@ -4,6 +4,7 @@
 #include "core/keyboard.h"
 #include "core/messages.h"
 #include "screen/video.h"
+#include "text/utf8_text.h"
 
 namespace mivo {
 
@@ -17,11 +18,55 @@ struct prompt_field {
     int index = 0;
     bool insert = false;
 
-    void show(msg question) {
+    // The size of the character at i (every byte is one without UTF-8).
+    int char_size(int i) const {
+        if (!ed.utf8_text) return 1;
+        return utf8_char_at(buf.data() + i, buf.data() + buf.size()).size;
+    }
+    int previous(int i) const {
+        int at = 0;
+        while (at + char_size(at) < i) at += char_size(at);
+        return at;
+    }
+
+    // Returns the screen column of the cursor.
+    int show(msg question) {
         show_message(ed, question);
-        for (std::size_t i = 0; i < buf.size(); ++i)
-            put_char(ed, row, col + static_cast<int>(i), static_cast<std::uint8_t>(buf[i]),
-                     ed.attr_message);
+        int cursor = col;
+        for (int i = 0, c = col; i < static_cast<int>(buf.size()); ++c) {
+            if (i == index) cursor = c;
+            const auto byte = static_cast<std::uint8_t>(buf[i]);
+            const text_char t = ed.utf8_text ? utf8_char_at(buf.data() + i, buf.data() + buf.size())
+                                             : text_char{};
+            if (t.code) {
+                put_char(ed, row, c, '?', ed.attr_message);
+                ed.pc.video()[static_cast<std::size_t>(row) * screen_cols + c].text =
+                    t.width == 1 ? t.code : U'?';
+                ed.pc.video()[static_cast<std::size_t>(row) * screen_cols + c].mark = t.mark;
+            } else {
+                put_char(ed, row, c, byte, ed.attr_message);
+            }
+            i += t.size;
+        }
+        if (index >= static_cast<int>(buf.size())) cursor = col + display_length();
+        return cursor;
+    }
+    int display_length() const {
+        int n = 0;
+        for (int i = 0; i < static_cast<int>(buf.size()); i += char_size(i)) ++n;
+        return n;
+    }
+
+    // Typed text beyond ASCII, in UTF-8: its bytes, when all of them fit.
+    void type_unicode(char32_t code) {
+        char bytes[4];
+        const int size = encode_utf8(code, bytes);
+        const int length = static_cast<int>(buf.size());
+        if (index == length) set_insert(true);
+        if (size <= 0 || digits_only || length + size > maxlen) return;
+        if (!insert && index < length) buf.erase(index, char_size(index));
+        buf.insert(index, bytes, size);
+        index += size;
     }
 
     void set_insert(bool on) {
@@ -44,23 +89,31 @@ struct prompt_field {
     // Returns true when the prompt is done. A typed character is text
     // whatever its code: the editing keys and extended keys are keys only.
     bool act(key_event in) {
+        if (in.typed && ed.utf8_text && in.unicode >= 0x80) {
+            type_unicode(in.unicode);
+            return false;
+        }
         if (in.typed) {
-            type(in.code);
+            if (in.code) type(in.code);
             return false;
         }
         const int code = in.code;
         const int length = static_cast<int>(buf.size());
         switch (code) {
         case key::ins: set_insert(!insert); break;
-        case key::left: if (index > 0) --index; break;
-        case key::right: if (index < length) ++index; break;
+        case key::left: if (index > 0) index = previous(index); break;
+        case key::right: if (index < length) index += char_size(index); break;
         case key::home: index = 0; break;
         case key::end: index = length; break;
         case key::backspace:
-            if (index > 0) buf.erase(--index, 1);
+            if (index > 0) {
+                const int from = previous(index);
+                buf.erase(from, index - from);
+                index = from;
+            }
             break;
         case key::del:
-            if (index < length) buf.erase(index, 1);
+            if (index < length) buf.erase(index, char_size(index));
             break;
         case key::esc: buf.assign(1, prompt_escaped); return true;
         case key::enter: buf.resize(index); return true;
@@ -80,8 +133,7 @@ int prompt_line(editor& ed, int col, int maxlen, bool digits_only, std::string& 
     set_cursor_shape(ed, ed.cursor_normal);
     set_cursor(ed, field.row, col);
     for (bool done = false; !done;) {
-        field.show(question);
-        set_cursor(ed, field.row, col + field.index);
+        set_cursor(ed, field.row, field.show(question));
         done = field.act(get_input(ed));
     }
     set_cursor_shape(ed, ed.insert_mode ? ed.cursor_insert : ed.cursor_normal);

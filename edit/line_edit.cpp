@@ -3,22 +3,33 @@
 #include "core/editor.h"
 #include "core/messages.h"
 #include "edit/typing.h"
-#include "screen/video.h"
 #include "text/buffer.h"
 #include "text/change.h"
+#include "text/line_cells.h"
+#include "text/utf8_text.h"
 
 namespace mivo {
 
 int line_store_char(editor& ed, text_line* line, int index, int ch) {
+    const char c = static_cast<char>(ch);
+    return line_store_text(ed, line, index, {&c, 1});
+}
+
+int line_store_text(editor& ed, text_line* line, int index, std::string_view bytes) {
     edit_buffer& b = *ed.cur_buffer;
     b.pristine = false;
     b.modified = true;
     const int length = line_length(line);
     if (ed.insert_mode && length >= full_line_length) return 0;
     if (index == length - 1 && !ed.insert_mode) set_insert_mode(ed, true);
-    const char c = static_cast<char>(ch);
-    const int overwritten = ed.insert_mode ? 0 : 1;
-    if (change::replace_chars(ed, b, line, index, overwritten, {&c, 1}) != change_result::done) {
+    const int overwritten = ed.insert_mode ? 0 : next_char(ed, line, index) - index;
+    const int size = static_cast<int>(bytes.size());
+    // A character of several bytes goes in whole or not at all.
+    if (length - overwritten + size > full_line_length && size > 1) {
+        show_message(ed, msg::no_memory);
+        return 0;
+    }
+    if (change::replace_chars(ed, b, line, index, overwritten, bytes) != change_result::done) {
         show_message(ed, msg::no_memory);
         return 0;
     }
@@ -30,7 +41,8 @@ void delete_char(editor& ed, text_line* line, int index) {
     if (index < end_index(line)) {
         // A smaller room that cannot be had costs nothing but the message:
         // the character stays deleted.
-        if (change::replace_chars(ed, b, line, index, 1, {}) == change_result::kept_larger_room)
+        const int size = next_char(ed, line, index) - index;
+        if (change::replace_chars(ed, b, line, index, size, {}) == change_result::kept_larger_room)
             show_message(ed, msg::no_memory);
         b.modified = true;
         draw_cur_line(ed);
@@ -62,8 +74,8 @@ int split_line(editor& ed) {
 void draw_cur_line(editor& ed) {
     const edit_buffer& b = *ed.cur_buffer;
     const std::uint8_t attr = b.block_on ? ed.attr_block : ed.attr_text | ed.attr_highlight;
-    put_string(ed, ed.current_window().top_row + b.cursor_row, 0, b.hscroll, b.cur_line->text, attr,
-               ed.attr_text);
+    put_line_cells(ed, ed.current_window().top_row + b.cursor_row, b.hscroll, b.cur_line->text, attr,
+                   ed.attr_text);
 }
 
 }  // namespace mivo

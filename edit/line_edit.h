@@ -13,6 +13,8 @@
 // (L counts the newline; text/buffer.h has the rounding).
 #pragma once
 
+#include <string_view>
+
 namespace mivo {
 
 struct editor;
@@ -27,7 +29,12 @@ inline constexpr int full_line_length = 510;
 // on. Returns 1 when stored, 0 when refused (a full line, silently; no memory,
 // with message 7). The buffer counts as modified either way.
 int line_store_char(editor& ed, text_line* line, int index, int ch);
-// Removes the character at index of line (the cursor's line), or joins the
+// The same for the bytes of one character (several in UTF-8, overwriting a
+// whole character); one that does not fit the line whole is refused with
+// message 7.
+int line_store_text(editor& ed, text_line* line, int index, std::string_view bytes);
+// Removes the character at index of line (the cursor's line; in UTF-8 all
+// of its bytes), or joins the
 // next line onto it when index is the end-of-line position.
 void delete_char(editor& ed, text_line* line, int index);
 // Breaks the cursor's line at cur_index; the second half becomes a new line

@@ -20,18 +20,20 @@ private:
     bool was_;
 };
 
-void insert_one(editor& ed, int code) {
-    if (code == key::enter)
+void insert_one(editor& ed, const key_event& in) {
+    if (in.code == key::enter)
         break_line(ed);
+    else if (ed.utf8_text && in.unicode >= 0x80)
+        insert_unicode_char(ed, in.unicode);
     else
-        insert_char(ed, code);
+        insert_char(ed, in.code);
 }
 
 }  // namespace
 
-void insert_pasted(editor& ed, int code) {
+void insert_pasted(editor& ed, const key_event& in) {
     indent_off off(ed);
-    insert_one(ed, code);
+    insert_one(ed, in);
 }
 
 key_event insert_paste(editor& ed) {
@@ -40,7 +42,7 @@ key_event insert_paste(editor& ed) {
         const key_event in = get_paste_input(ed);
         if (in.paste == paste_part::end) return {};
         if (in.paste != paste_part::text) return in;
-        insert_one(ed, in.code);
+        insert_one(ed, in);
     }
 }
 

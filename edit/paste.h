@@ -12,7 +12,7 @@ struct editor;
 
 // One pasted character outside a paste's markers (their start was taken by a
 // dialog): inserted as it would be inside them.
-void insert_pasted(editor& ed, int code);
+void insert_pasted(editor& ed, const key_event& in);
 
 // Called when a paste begins: inserts its text up to its end. Returns the
 // event that ended it when that was not the paste's end (for the caller to

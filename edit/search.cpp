@@ -11,6 +11,7 @@
 #include "screen/video.h"
 #include "text/buffer.h"
 #include "text/motion.h"
+#include "text/utf8_text.h"
 #include "text/window.h"
 
 namespace mivo {
@@ -42,17 +43,30 @@ void show_match(editor& ed, text_line* line, std::int32_t line_no, int index) {
     centre_cursor_line(ed);
 }
 
+// In UTF-8 a match must begin and end between characters: the first such
+// match at or after index in line, or -1.
+int first_whole_match(const editor& ed, const line_matcher& matcher, const text_line* line,
+                      int index, int length) {
+    if (!ed.utf8_text) return index;
+    const auto between = [&](int at) { return at >= end_index(line) || char_start(ed, line, at) == at; };
+    while (index >= 0 && !(between(index) && between(index + length)))
+        index = matcher.find(line, index + 1);
+    return index;
+}
+
 }  // namespace
 
 int find_text(editor& ed, text_line* line, const std::string& pattern, int start, bool up) {
-    const line_matcher matcher(pattern.c_str(), std::strlen(pattern.c_str()), ed.ignore_case);
+    const int length = static_cast<int>(std::strlen(pattern.c_str()));
+    const line_matcher matcher(pattern.c_str(), static_cast<std::size_t>(length), ed.ignore_case);
     if (matcher.empty()) {
         key_ends_search(ed);
         return 0;
     }
     std::int32_t line_no = ed.cur_buffer->cur_line_no;
     for (std::int32_t batch = 1;; batch = lines_between_key_checks) {
-        const scan_stop stop = matcher.find_in_lines(line, start, up, batch);
+        scan_stop stop = matcher.find_in_lines(line, start, up, batch);
+        if (stop.index >= 0) stop.index = first_whole_match(ed, matcher, stop.line, stop.index, length);
         line_no += up ? -stop.moved : stop.moved;
         text_line* following = up ? stop.line->prev_line : stop.line->next_line;
         if (key_ends_search(ed) || stop.index >= 0 || !following) {

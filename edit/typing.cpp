@@ -6,6 +6,7 @@
 #include "screen/video.h"
 #include "text/buffer.h"
 #include "text/motion.h"
+#include "text/utf8_text.h"
 #include "text/window.h"
 
 namespace mivo {
@@ -71,6 +72,17 @@ void insert_char(editor& ed, int ch) {
     }
 }
 
+void insert_unicode_char(editor& ed, char32_t code) {
+    char bytes[4];
+    const int size = encode_utf8(code, bytes);
+    if (size <= 0) return;
+    edit_buffer& b = *ed.cur_buffer;
+    if (!line_store_text(ed, b.cur_line, b.cur_index, {bytes, static_cast<std::size_t>(size)})) return;
+    b.cur_index += size;
+    place_at_index(ed);
+    draw_cur_line(ed);
+}
+
 void insert_tab(editor& ed) {
     edit_buffer& b = *ed.cur_buffer;
     if (!line_store_char(ed, b.cur_line, b.cur_index, '\t')) return;
@@ -97,7 +109,7 @@ void break_line(editor& ed) {
 void delete_left(editor& ed) {
     edit_buffer& b = *ed.cur_buffer;
     if (b.cur_index > 0) {
-        --b.cur_index;
+        b.cur_index = previous_char(ed, b.cur_line, b.cur_index);
         delete_char(ed, b.cur_line, b.cur_index);
         place_at_index(ed);
         return;

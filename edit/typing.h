@@ -12,6 +12,8 @@ struct editor;
 void set_insert_mode(editor& ed, bool on);
 
 void insert_char(editor& ed, int ch);
+// A typed character as its UTF-8 bytes (buffers in UTF-8).
+void insert_unicode_char(editor& ed, char32_t code);
 void insert_tab(editor& ed);
 void break_line(editor& ed);   // Enter
 void delete_left(editor& ed);  // Backspace

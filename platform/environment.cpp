@@ -36,11 +36,12 @@ bool ends_with(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-int video_mode_from(env_lookup lookup) {
+int video_mode_from(env_lookup lookup, const terminfo_facts& info) {
     const char* video = lookup("MIVO_VIDEO");
     if (video && std::string_view(video) == "7") return 7;
     const char* no_color = lookup("NO_COLOR");
     if (no_color && *no_color) return 2;
+    if (info.found && info.colors >= 0) return info.colors >= 8 ? 3 : 2;
     const char* term = lookup("TERM");
     if (!term_shows_colour(term ? term : "")) return 2;
     return 3;
@@ -101,7 +102,8 @@ bool term_shows_colour(std::string_view term) {
 
 // GNU screen (TERM screen*, no TMUX) erases in the default background unless
 // told otherwise, so it is not among the terminals known to erase in colour.
-terminal_traits terminal_traits_for(std::string_view term, bool in_tmux, bool in_libvterm) {
+terminal_traits terminal_traits_for(std::string_view term, bool in_tmux, bool in_libvterm,
+                                    const terminfo_facts& info) {
     if (in_tmux || term.starts_with("tmux")) return {true, true};
     constexpr std::string_view known_families[] = {
         "xterm", "rxvt", "linux", "vte", "gnome", "konsole", "alacritty", "kitty",
@@ -109,8 +111,8 @@ terminal_traits terminal_traits_for(std::string_view term, bool in_tmux, bool in
     };
     bool known = term == "st" || std::any_of(std::begin(known_families), std::end(known_families),
                                              [&](std::string_view f) { return term.starts_with(f); });
-    if (!known) return {};
-    return {true, !in_libvterm};
+    const bool bce = info.found ? info.bce : known;
+    return {bce, known && !in_libvterm};
 }
 
 int usable_rows(int term_rows, int term_cols, int pinned_rows) {
@@ -119,18 +121,20 @@ int usable_rows(int term_rows, int term_cols, int pinned_rows) {
     return term_rows;
 }
 
-terminal_settings read_terminal_settings(env_lookup lookup) {
+terminal_settings read_terminal_settings(env_lookup lookup, terminfo_lookup terminfo) {
     terminal_settings s;
-    s.video_mode = video_mode_from(lookup);
+    const char* term = lookup("TERM");
+    const terminfo_facts info = terminfo(term);
+    s.video_mode = video_mode_from(lookup, info);
+    s.truecolor = info.direct_color;
     if (const char* colorterm = lookup("COLORTERM")) {
         std::string_view c = colorterm;
-        s.truecolor = c == "truecolor" || c == "24bit";
+        if (c == "truecolor" || c == "24bit") s.truecolor = true;
     }
     if (const char* mouse = lookup("MIVO_MOUSE")) s.mouse = std::string_view(mouse) != "0";
     s.pinned_rows = parse_small(lookup("MIVO_ROWS"), 10000).value_or(0);
     if (const char* memory = lookup("MIVO_MEMORY")) s.memory = parse_memory_setting(memory);
     s.escdelay_ms = parse_small(lookup("ESCDELAY"), 60000).value_or(default_escdelay_ms);
-    const char* term = lookup("TERM");
     auto set = [&](const char* name) {
         const char* value = lookup(name);
         return value && *value;
@@ -138,7 +142,7 @@ terminal_settings read_terminal_settings(env_lookup lookup) {
     const char* emacs = lookup("INSIDE_EMACS");
     bool libvterm = set("VIM_TERMINAL") || set("NVIM") || set("NVIM_LISTEN_ADDRESS") ||
                     (emacs && std::string_view(emacs).starts_with("vterm"));
-    terminal_traits traits = terminal_traits_for(term ? term : "", set("TMUX"), libvterm);
+    terminal_traits traits = terminal_traits_for(term ? term : "", set("TMUX"), libvterm, info);
     s.erase_fills_background = traits.erase_fills_background;
     s.save_restore_cursor = traits.save_restore_cursor;
     return s;

@@ -1,22 +1,29 @@
 // What the terminal machine learns from the environment before it touches the
-// terminal. The rules are pure functions of the variables' texts so that they
-// can be tested without a terminal; read_terminal_settings() only looks them up.
+// terminal. The rules are pure functions of the variables' texts and of what
+// terminfo says, so that they can be tested without a terminal;
+// read_terminal_settings() only looks them up.
 //
 //   NO_COLOR (non-empty)           mode 2: no colours
-//   TERM dumb, vt*, *-m, *-mono    mode 2: the terminal cannot show colours
+//   terminfo colors < 8            mode 2: the terminal cannot show colours
+//   TERM dumb, vt*, *-m, *-mono    the same where terminfo has no entry
 //   MIVO_VIDEO=7                   mode 7 (monochrome adapter attributes)
-//   COLORTERM truecolor or 24bit   the exact CGA palette in 24-bit colour
+//   COLORTERM truecolor or 24bit   the exact CGA palette in 24-bit colour (also
+//                                  where terminfo has RGB or 2^24 colours)
 //   MIVO_MOUSE=0                   no mouse reporting
 //   MIVO_ROWS=n                    the screen has n rows whatever the terminal has
 //   MIVO_MEMORY=n[K|M|G]           the editor's memory budget (else MemAvailable)
 //   ESCDELAY=ms                    how long a lone ESC waits for more (default 25)
 //   TERM, TMUX, VIM_TERMINAL, NVIM, NVIM_LISTEN_ADDRESS, INSIDE_EMACS
-//                                  what the renderer may rely on (terminal_traits_for)
+//                                  what the renderer may rely on (terminal_traits_for:
+//                                  terminfo's bce first, a list of known families
+//                                  for what terminfo does not say)
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "platform/terminfo.h"
 
 namespace mivo {
 
@@ -46,12 +53,18 @@ struct terminal_traits {
 // (VIM_TERMINAL, NVIM or NVIM_LISTEN_ADDRESS set) or emacs-libvterm
 // (INSIDE_EMACS=vterm...), whose libvterm erases in the background colour but
 // keeps one saved cursor for DECSC and the alternate screen.
-terminal_traits terminal_traits_for(std::string_view term, bool in_tmux, bool in_libvterm);
+// `info` is terminfo's entry for `term`: its bce decides erasing where it has
+// an entry (tmux aside, which erases in colour whatever TERM says); whether
+// DECSC is separate, which terminfo does not tell, comes from the list.
+terminal_traits terminal_traits_for(std::string_view term, bool in_tmux, bool in_libvterm,
+                                    const terminfo_facts& info = {});
 
 // Looks up one environment variable; nullptr when it is not set.
 using env_lookup = const char* (*)(const char* name);
+// Looks up a terminal type in the terminfo database.
+using terminfo_lookup = terminfo_facts (*)(const char* term);
 
-terminal_settings read_terminal_settings(env_lookup lookup);
+terminal_settings read_terminal_settings(env_lookup lookup, terminfo_lookup terminfo = query_terminfo);
 
 // "65536", "640K", "16M", "2G" (suffixes are powers of 1024, either case).
 // Anything else, or a figure that does not fit 64 bits: nullopt.

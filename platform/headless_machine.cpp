@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/term_input.h"
+#include "platform/term_output.h"
 
 namespace mivo {
 
@@ -16,20 +17,51 @@ void headless_machine::push_key(std::uint16_t key_word) {
 }
 
 void headless_machine::push_typed(std::uint8_t ch) {
-    script_.push_back({step::kind::typed, ch});
+    script_.push_back({step::kind::typed, ch, {}, cp437_to_unicode(ch)});
 }
 
+void headless_machine::push_typed_unicode(char32_t unicode) {
+    const int ch = unicode_to_cp437(unicode);
+    script_.push_back({step::kind::typed, ch > 0 && ch <= 0xFF ? ch : 0, {}, unicode});
+}
+
+namespace {
+
+// The character of a valid UTF-8 sequence at text[i] (its length in `size`), or 0.
+char32_t utf8_at(std::string_view text, std::size_t i, int& size) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (size == 0 || lead > 0xF4 || i + size > text.size()) return 0;
+    char32_t code = lead & (0x7F >> size);
+    for (int k = 1; k < size; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        code = code << 6 | (b & 0x3F);
+    }
+    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[size] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return code;
+}
+
+}  // namespace
+
 void headless_machine::push_text(std::string_view text) {
-    for (unsigned char c : text) {
-        if (c < 0x20)
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int size = 0;
+        if (c < 0x20) {
             push_key(c);
-        else
+        } else if (const char32_t code = c >= 0x80 ? utf8_at(text, i, size) : 0) {
+            push_typed_unicode(code);
+            i += size - 1;
+        } else {
             push_typed(c);
+        }
     }
 }
 
 void headless_machine::push_input(key_input in) {
-    script_.push_back({step::kind::input, static_cast<int>(in.type) << 16 | in.key_word});
+    script_.push_back({step::kind::input, static_cast<int>(in.type) << 16 | in.key_word, {}, in.unicode});
 }
 
 void headless_machine::push_terminal_bytes(std::string_view bytes) {
@@ -111,10 +143,10 @@ key_input headless_machine::read_key() {
     script_.pop_front();
     if (next.type == step::kind::input)
         return {static_cast<key_input::kind>(next.value >> 16),
-                static_cast<std::uint16_t>(next.value & 0xFFFF)};
+                static_cast<std::uint16_t>(next.value & 0xFFFF), next.unicode};
     const bool typed = next.type == step::kind::typed;
     return {typed ? key_input::kind::typed : key_input::kind::key,
-            static_cast<std::uint16_t>(next.value)};
+            static_cast<std::uint16_t>(next.value), next.unicode};
 }
 
 void headless_machine::wait_for_input(int) {

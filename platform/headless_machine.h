@@ -30,8 +30,12 @@ public:
     void push_key(std::uint16_t key_word);
     // A character the terminal sent as text (its CP437 byte, no scan code).
     void push_typed(std::uint8_t ch);
+    // A character the code page may not have (its byte is then 0).
+    void push_typed_unicode(char32_t unicode);
     // Each byte as a terminal sends it: from 0x20 on a typed character, below
-    // that a key with no scan code (Enter, Tab, Ctrl-letters).
+    // that a key with no scan code (Enter, Tab, Ctrl-letters). A valid UTF-8
+    // sequence is one typed character; any other byte above 127 types its
+    // code-page character.
     void push_text(std::string_view text);
     // Bytes as a terminal sends them, through the terminal's key decoder
     // (escape sequences, UTF-8, bracketed pastes); what is left pending at
@@ -116,6 +120,7 @@ private:
         enum class kind { key, typed, input, pause, tick, resize, mouse } type;
         int value;
         mouse_report mouse{};
+        char32_t unicode = 0;  // typed: the character sent
     };
 
     int mode_;

@@ -24,11 +24,20 @@ inline constexpr int min_rows = 21;
 
 // One cell of text video memory: code-page 437 character, then attribute
 // (low nibble foreground, high nibble background, PC colour order).
+//
+// Text of a UTF-8 buffer needs more than the code page: such a cell carries
+// the Unicode character in `text` (drawn instead of the byte's glyph; `ch`
+// then holds the nearest code-page byte for whoever reads only bytes) and a
+// combining character to draw over it in `mark`. A wide character fills two
+// cells; the second holds wide_tail.
 struct cell {
     std::uint8_t ch = ' ';
     std::uint8_t attr = 0x07;
+    char32_t text = 0;
+    char32_t mark = 0;
     friend bool operator==(const cell&, const cell&) = default;
 };
+inline constexpr char32_t wide_tail = 0xFFFFFFFF;
 
 // Cursor shape in the BIOS format: start scan line << 8 | end scan line.
 using cursor_shape = std::uint16_t;
@@ -57,6 +66,9 @@ struct key_input {
     };
     kind type = kind::key;
     std::uint16_t key_word = 0;
+    // Typed: the character as the terminal sent it. key_word's low byte is 0
+    // when the code page has no glyph for it.
+    char32_t unicode = 0;
     friend bool operator==(const key_input&, const key_input&) = default;
 };
 

@@ -57,7 +57,16 @@ pen look_rules::pen_of(std::uint8_t attr) const {
     return p;
 }
 
-char32_t look_rules::glyph(cell c) const { return blank(c) ? U' ' : cp437_to_unicode(c.ch); }
+void look_rules::append_glyph(std::string& out, cell c) const {
+    if (blank(c)) {
+        out += ' ';
+    } else if (c.text == 0) {
+        append_utf8(out, cp437_to_unicode(c.ch));
+    } else if (c.text != wide_tail) {
+        append_utf8(out, c.text);
+        if (c.mark) append_utf8(out, c.mark);
+    }
+}
 
 // Erasing gives the current background colour where the terminal has it
 // (else its own default), and never a rendition.
@@ -90,6 +99,13 @@ frame_painter::frame_painter(const look_rules& rules, int term_rows, int term_co
                    rules_.look_key(t_.shown[i]) != want_look_[i] ||
                    (static_cast<int>(i) == cursor_ && !exact);
     }
+    // The two halves of a wide character, wanted or shown, go out together:
+    // writing either half of one the terminal shows clears the other.
+    for (std::size_t i = 0; i + 1 < need_.size(); ++i) {
+        if ((i + 1) % screen_cols == 0) continue;
+        if (want_[i + 1].text != wide_tail && t_.shown[i + 1].text != wide_tail) continue;
+        if (need_[i] || need_[i + 1]) need_[i] = need_[i + 1] = true;
+    }
 }
 
 bool frame_painter::draw(bool pen_rows_first, std::size_t limit) {
@@ -111,6 +127,11 @@ bool frame_painter::draw(bool pen_rows_first, std::size_t limit) {
 void frame_painter::draw_row(int row) {
     for (int col = 0; col < screen_cols; ++col) {
         if (!needs(row * screen_cols + col) || try_erase(row, col)) continue;
+        // The second half of a wide character went out with the first.
+        if (want_[row * screen_cols + col].text == wide_tail) {
+            need_[row * screen_cols + col] = false;
+            continue;
+        }
         move_to(row, col, true);
         put(row, col);
     }
@@ -133,7 +154,8 @@ namespace {
 
 // The cell as the terminal holds it once its glyph is written in `attr`.
 cell as_written(const look_rules& rules, cell wanted, std::uint8_t attr) {
-    return cell{rules.blank(wanted) ? std::uint8_t{' '} : wanted.ch, attr};
+    if (rules.blank(wanted)) return cell{' ', attr};
+    return cell{wanted.ch, attr, wanted.text, wanted.mark};
 }
 
 }  // namespace
@@ -152,15 +174,22 @@ void frame_painter::put(int row, int col) {
     cell w = want_[i];
     if (!pen_writes(t_.current_attr, i)) set_pen(w.attr);
     note_save_point();
-    append_utf8(out_, rules_.glyph(w));
+    rules_.append_glyph(out_, w);
     on_wrap_ = false;
+    const bool wide = col + 1 < screen_cols && want_[i + 1].text == wide_tail;
+    if (wide) {
+        t_.shown[i + 1] = as_written(rules_, want_[i + 1], t_.current_attr);
+        t_.known[i + 1] = cell_known::exact;
+        need_[i + 1] = false;
+    }
+    const int width = wide ? 2 : 1;
     t_.shown[i] = as_written(rules_, w, t_.current_attr);
     t_.known[i] = cell_known::exact;
     need_[i] = false;
     // After the last column the cursor waits for a wrap (or stands in column
     // 80 of a wider terminal): only an absolute move or CR is safe from there,
     // or another glyph where the wrap cannot scroll.
-    t_.col = col + 1 < screen_cols ? col + 1 : -1;
+    t_.col = col + width < screen_cols ? col + width : -1;
     t_.wrap_next = t_.col < 0 && can_wrap(row);
     note_save_point();
 }
@@ -180,8 +209,10 @@ void frame_painter::set_pen(std::uint8_t attr) { mivo::set_pen(out_, t_, rules_,
 std::string frame_painter::rewrite(int row, int from, int to, std::size_t limit) const {
     std::string text;
     for (int c = from; c < to; ++c) {
-        if (!pen_writes(t_.current_attr, row * screen_cols + c)) return {};
-        append_utf8(text, rules_.glyph(want_[row * screen_cols + c]));
+        const int i = row * screen_cols + c;
+        // One glyph a cell: characters beyond the code page may be wide.
+        if (!pen_writes(t_.current_attr, i) || want_[i].text != 0) return {};
+        rules_.append_glyph(text, want_[i]);
         if (text.size() >= limit) return {};
     }
     return text;
@@ -258,7 +289,7 @@ void frame_painter::move_to(int row, int col, bool glyph_next) {
 // the first, not the cursor cell; it starts where the cursor stands when the
 // blanks between it and `col` already look right, rather than rewrite them.
 frame_painter::erase_run frame_painter::run_from(int row, int col) const {
-    std::uint32_t look = want_look_[row * screen_cols + col];
+    std::uint64_t look = want_look_[row * screen_cols + col];
     auto same = [&](int c) {
         int j = row * screen_cols + c;
         return j != cursor_ && want_look_[j] == look;

@@ -68,23 +68,33 @@ public:
 
     bool colour() const { return options.video_mode == 3; }
     pen pen_of(std::uint8_t attr) const;
-    char32_t glyph(cell c) const;
+    // What the terminal is sent to show the cell (nothing for the second
+    // half of a wide character, which its first half covers).
+    void append_glyph(std::string& out, cell c) const;
     // A colourless screen shows black on black as nothing at all.
-    bool blank(cell c) const { return c.ch == 0 || c.ch == ' ' || (!colour() && c.attr == 0x00); }
+    bool blank(cell c) const {
+        return c.text == 0 && (c.ch == 0 || c.ch == ' ' || (!colour() && c.attr == 0x00));
+    }
     // Equal for cells that look the same; `exact_key` also tells the pens
     // apart. Bytes stand for their glyphs: code page 437 maps no two bytes
     // to one glyph but the two blanks.
-    std::uint32_t look_key(cell c) const {
-        return blank(c) ? std::uint32_t{' '} << 16 | blank_pen_code_[c.attr]
-                        : std::uint32_t{c.ch} << 16 | pen_code_[c.attr];
+    std::uint64_t look_key(cell c) const {
+        return blank(c) ? std::uint64_t{' '} << 16 | blank_pen_code_[c.attr]
+                        : glyph_id(c) << 16 | pen_code_[c.attr];
     }
-    std::uint32_t exact_key(cell c) const {
-        return std::uint32_t{blank(c) ? std::uint8_t{' '} : c.ch} << 16 | pen_code_[c.attr];
+    std::uint64_t exact_key(cell c) const {
+        return (blank(c) ? std::uint64_t{' '} : glyph_id(c)) << 16 | pen_code_[c.attr];
     }
     // Whether erasing with this pen leaves cells that look like `c`.
     bool erases_to(const pen& p, cell c) const;
 
 private:
+    // The byte, or past 255 the character and its mark (21 bits each).
+    static std::uint64_t glyph_id(cell c) {
+        if (c.text == 0) return c.ch;
+        const std::uint64_t base = c.text == wide_tail ? 0x110000 : c.text & 0x1FFFFF;
+        return (base << 21 | (c.mark & 0x1FFFFF)) + 256;
+    }
     std::uint16_t pen_code_[256], blank_pen_code_[256];
 };
 
@@ -93,7 +103,7 @@ private:
 struct frame_goal {
     frame_goal(const look_rules& rules, std::vector<cell> cells, int cursor_cell);
     std::vector<cell> want;
-    std::vector<std::uint32_t> look;
+    std::vector<std::uint64_t> look;
     int cursor;
 };
 
@@ -148,7 +158,7 @@ private:
     terminal_model& t_;
     std::string& out_;
     const std::vector<cell>& want_;
-    const std::vector<std::uint32_t>& want_look_;
+    const std::vector<std::uint64_t>& want_look_;
     int cursor_;
     std::vector<char> need_;  // cells still to send
     int target_row_ = -1, target_col_ = -1;

@@ -344,7 +344,7 @@ void key_decoder::end_paste(std::vector<input_event>& out) {
 
 void key_decoder::emit(key_input key, std::vector<input_event>& out) {
     const bool marker = key.type == key_input::kind::paste_begin || key.type == key_input::kind::paste_end;
-    if (key.key_word == 0 && !marker) return;  // no such key
+    if (key.key_word == 0 && key.unicode == 0 && !marker) return;  // no such key
     input_event e;
     e.key = key;
     out.push_back(e);
@@ -354,8 +354,10 @@ void key_decoder::emit_key(std::uint16_t key_word, std::vector<input_event>& out
     emit({key_input::kind::key, key_word}, out);
 }
 
-void key_decoder::emit_typed(std::uint16_t key_word, std::vector<input_event>& out) {
-    emit({in_paste_ ? key_input::kind::pasted : key_input::kind::typed, key_word}, out);
+void key_decoder::emit_typed(std::uint16_t key_word, std::vector<input_event>& out, char32_t unicode) {
+    emit({in_paste_ ? key_input::kind::pasted : key_input::kind::typed, key_word,
+          unicode ? unicode : char32_t{key_word & 0xFFu}},
+         out);
 }
 
 void key_decoder::emit_marker(key_input::kind marker, std::vector<input_event>& out) {
@@ -538,7 +540,7 @@ void key_decoder::on_utf8(std::uint8_t b, std::vector<input_event>& out) {
     if (cp < smallest[utf8_length_] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
     const int ch = unicode_to_cp437(cp);
     // Like a character entered with Alt and the numeric keypad: no scan code.
-    if (ch > 0 && ch <= 0xFF) emit_typed(static_cast<std::uint16_t>(ch), out);
+    emit_typed(ch > 0 && ch <= 0xFF ? static_cast<std::uint16_t>(ch) : std::uint16_t{0}, out, cp);
 }
 
 }  // namespace mivo

@@ -58,7 +58,8 @@ private:
     void finish_ss3(std::uint8_t final_byte, std::vector<input_event>& out);
     void finish_mouse(int button, int x, int y, bool release, std::vector<input_event>& out);
     void emit_key(std::uint16_t key_word, std::vector<input_event>& out);
-    void emit_typed(std::uint16_t key_word, std::vector<input_event>& out);
+    // `unicode` 0: the character of key_word's byte.
+    void emit_typed(std::uint16_t key_word, std::vector<input_event>& out, char32_t unicode = 0);
     void emit_marker(key_input::kind marker, std::vector<input_event>& out);
     void emit(key_input key, std::vector<input_event>& out);
     void enter(state s);

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/mouse.h"
 #include "edit/paste.h"
+#include "edit/typing.h"
 #include "platform/directory.h"
 #include "screen/frames.h"
 #include "screen/video.h"
@@ -106,10 +107,12 @@ void command_pass(editor& ed) {
         reset_message_row(ed);
         in = insert_paste(ed);
     }
-    if (in.code == 0) return;  // the display changed size, or a paste is done
+    // The display changed size, or a paste is done (a typed character the
+    // code page lacks has code 0 too).
+    if (in.code == 0 && in.unicode == 0) return;
     reset_message_row(ed);
     if (in.paste == paste_part::text) {
-        insert_pasted(ed, in.code);
+        insert_pasted(ed, in);
         return;
     }
     if (ed.verbatim_next) {
@@ -119,7 +122,9 @@ void command_pass(editor& ed) {
         return;
     }
     // Text is inserted even where its code is also a bound key's.
-    if (in.typed)
+    if (in.typed && ed.utf8_text && in.unicode >= 0x80)
+        insert_unicode_char(ed, in.unicode);
+    else if (in.typed)
         type_key(ed, in.code);
     else
         dispatch_key(ed, in.code);

@@ -90,6 +90,7 @@ int open_buffer(editor& ed, const std::string& name) {
     buffer->first_line = buffer->last_line = buffer->cur_line = buffer->top_line = line;
     buffer->pos_stack[0] = 1;
     buffer->file_name = name;
+    buffer->lf_only = ed.new_lines_lf;
     if (!ed.buffer_list) {
         ed.buffer_list = buffer;
     } else {

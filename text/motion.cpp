@@ -1,7 +1,11 @@
 #include "text/motion.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/editor.h"
 #include "text/buffer.h"
+#include "text/utf8_text.h"
 #include "text/window.h"
 
 namespace mivo {
@@ -40,6 +44,38 @@ bool is_word_char(char c) {
 // Bytes from 0x7B up are neither word characters nor separators.
 bool is_separator(char c) { return static_cast<unsigned char>(c) <= 0x2F; }
 
+// A line as the word moves see it: a unit for each character (each byte
+// without UTF-8), its newline and its NUL. A unit's kind is its byte; in
+// UTF-8 a character beyond ASCII is a letter and a stray byte neither a
+// letter nor a separator.
+class word_view {
+public:
+    word_view(const editor& ed, const text_line* line) {
+        const int n = end_index(line);
+        for (int i = 0; i <= n + 1;) {
+            starts_.push_back(i);
+            if (i >= n || !ed.utf8_text) {
+                kinds_.push_back(line->text[i++]);
+                continue;
+            }
+            const text_char c = utf8_char_at(line->text + i, line->text + n);
+            kinds_.push_back(c.stray ? '\x80' : c.code >= 0x80 ? 'a' : line->text[i]);
+            i += c.size;
+        }
+    }
+    char kind(int k) const { return kinds_[static_cast<std::size_t>(k)]; }
+    int start(int k) const { return starts_[static_cast<std::size_t>(k)]; }
+    // The unit that holds byte index.
+    int unit_at(int index) const {
+        const auto after = std::upper_bound(starts_.begin(), starts_.end(), index);
+        return static_cast<int>(after - starts_.begin()) - 1;
+    }
+
+private:
+    std::vector<char> kinds_;
+    std::vector<int> starts_;
+};
+
 }  // namespace
 
 void cursor_up(editor& ed) {
@@ -55,7 +91,7 @@ void cursor_down(editor& ed) {
 void cursor_left(editor& ed) {
     edit_buffer& b = *ed.cur_buffer;
     if (b.cur_index > 0) {
-        --b.cur_index;
+        b.cur_index = previous_char(ed, b.cur_line, b.cur_index);
     } else if (b.cur_line->prev_line) {
         step_to_previous_line(ed);
         b.cur_index = end_index(b.cur_line);
@@ -67,7 +103,7 @@ void cursor_left(editor& ed) {
 void cursor_right(editor& ed) {
     edit_buffer& b = *ed.cur_buffer;
     if (b.cur_index < end_index(b.cur_line)) {
-        ++b.cur_index;
+        b.cur_index = next_char(ed, b.cur_line, b.cur_index);
     } else if (b.cur_line->next_line) {
         b.cur_index = b.cursor_col = b.hscroll = 0;
         step_to_next_line(ed);
@@ -103,14 +139,14 @@ void word_left(editor& ed) {
             b.cur_index = end_index(b.cur_line);
         }
     } else {
-        // Two bytes back: from inside a word to its start, from a word's
-        // first character to the previous word's start.
-        const char* text = b.cur_line->text;
-        const int start = b.cur_index - 2;
+        // Two characters back: from inside a word to its start, from a
+        // word's first character to the previous word's start.
+        const word_view line(ed, b.cur_line);
+        const int start = line.unit_at(b.cur_index) - 2;
         b.cursor_col = b.hscroll = b.cur_index = 0;
-        for (int i = start; i >= 0; --i) {
-            if (is_separator(text[i]) && is_word_char(text[i + 1])) {
-                b.cur_index = i + 1;
+        for (int k = start; k >= 0; --k) {
+            if (is_separator(line.kind(k)) && is_word_char(line.kind(k + 1))) {
+                b.cur_index = line.start(k + 1);
                 break;
             }
         }
@@ -127,14 +163,14 @@ void word_right(editor& ed) {
             step_to_next_line(ed);
         }
     } else {
-        // Byte n + 1 is the NUL, never a word character: trailing separators
-        // leave the cursor where it is.
-        const char* text = b.cur_line->text;
-        for (int i = b.cur_index; i <= n; ++i) {
-            if (!is_separator(text[i])) {
+        // The unit after the newline is the NUL, never a word character:
+        // trailing separators leave the cursor where it is.
+        const word_view line(ed, b.cur_line);
+        for (int k = line.unit_at(b.cur_index), last = line.unit_at(n); k <= last; ++k) {
+            if (!is_separator(line.kind(k))) {
                 b.cur_index = n;
-            } else if (is_word_char(text[i + 1])) {
-                b.cur_index = i + 1;
+            } else if (is_word_char(line.kind(k + 1))) {
+                b.cur_index = line.start(k + 1);
                 break;
             }
         }

@@ -3,6 +3,8 @@
 #include "core/editor.h"
 #include "screen/video.h"
 #include "text/buffer.h"
+#include "text/line_cells.h"
+#include "text/utf8_text.h"
 
 namespace mivo {
 
@@ -11,23 +13,33 @@ int window_last_row(editor& ed) {
     return w.bottom_row - 2 - w.top_row;
 }
 
+namespace {
+
+// The display cells of the character at index, whose display position
+// (from 1) is p; a tab reaches the next stop.
+int char_cells(const editor& ed, const text_line* line, int index, int p, int& size) {
+    const char* s = line->text + index;
+    size = 1;
+    if (*s == '\t') return ed.tab_width - p % ed.tab_width;
+    if (!ed.utf8_text) return 1;
+    const text_char c = utf8_char_at(s, line->text + end_index(line));
+    size = c.size;
+    return c.width;
+}
+
+}  // namespace
+
 int screen_column(const editor& ed, const text_line* line, int index) {
-    const int tab = ed.tab_width;
     int p = 1;
-    for (const char* s = line->text; s < line->text + index; ++s)
-        p = *s == '\t' ? (p / tab + 1) * tab : p + 1;
+    for (int i = 0, size = 1; i < index; i += size) p += char_cells(ed, line, i, p, size);
     return p - 1;
 }
 
 int text_index(const editor& ed, const text_line* line, int column) {
-    const int tab = ed.tab_width;
     const int n = end_index(line);
     int p = 1;
     int i = 0;
-    while (p <= column && i < n) {
-        p = line->text[i] == '\t' ? p + tab - p % tab : p + 1;
-        ++i;
-    }
+    for (int size = 1; p <= column && i < n; i += size) p += char_cells(ed, line, i, p, size);
     return i;
 }
 
@@ -118,7 +130,7 @@ void draw_window(editor& ed, text_line* first, int skip) {
             attr = ed.attr_block;
         else if (p == b.cur_line)
             attr = b.block_on ? ed.attr_block : ed.attr_text | ed.attr_highlight;
-        put_string(ed, row, 0, skip, p->text, attr, ed.attr_text);
+        put_line_cells(ed, row, skip, p->text, attr, ed.attr_text);
         if (b.block_on) block.step(b, p);
     }
     if (row > w.top_row && ed.pc.key_waiting()) {

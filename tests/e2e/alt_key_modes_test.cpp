@@ -52,6 +52,7 @@ TEST(AltKeyModes, RestoredWhileSuspendedAndSetAgainAfter) {
     s.start();
     ASSERT_TRUE(s.wait_for_text(24, "File : NEWFILE")) << s.row_text(24);
     s.send_signal(SIGTSTP);
+    ASSERT_TRUE(s.wait_stopped());
     ASSERT_TRUE(output_has(s, restore, 1));
     expect_taken_and_given_back(s.output(), 1, true);
     s.send_signal(SIGCONT);
@@ -60,6 +61,31 @@ TEST(AltKeyModes, RestoredWhileSuspendedAndSetAgainAfter) {
     s.send("\x1bx");
     EXPECT_EQ(s.wait_exit(), 0);
     expect_taken_and_given_back(s.output(), 2, true);
+}
+
+TEST(AltKeyModes, RestoredWhileAShellCommandRunsAndSetAgainAfter) {
+    pty_screen s({.rows = 25, .cols = 80, .env = {{"SHELL", "/bin/sh"}}, .args = {}});
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(24, "File : NEWFILE")) << s.row_text(24);
+    s.send("\x1b[21~");  // F10
+    ASSERT_TRUE(s.wait_for_text(23, " Enter DOS Command :")) << s.row_text(23);
+    s.send("cat\r");
+    ASSERT_TRUE(s.wait_until([&] {
+        const auto modes = s.terminal_modes();
+        return !s.alternate_screen() && modes && (modes->c_lflag & ICANON);
+    }));
+    expect_taken_and_given_back(s.output(), 1, true);
+    // The line comes back twice (echo, then cat) once cat is reading.
+    s.send("ping\r");
+    ASSERT_TRUE(s.wait_until([&] {
+        const std::string out = s.printed_text();
+        const auto first = out.find("ping");
+        return first != std::string::npos && out.find("ping", first + 4) != std::string::npos;
+    }));
+    s.send("\x03");  // ends cat, and the editor takes the terminal again
+    ASSERT_TRUE(output_has(s, set, 2));
+    ASSERT_TRUE(s.wait_until([&] { return s.alternate_screen(); }));
+    expect_taken_and_given_back(s.output(), 2, false);
 }
 
 TEST(AltKeyModes, RestoredWhenAFatalSignalEndsTheEditor) {

@@ -163,7 +163,7 @@ void pty_screen::exec_child() {
         if (value.empty()) unsetenv(name.c_str());
         else setenv(name.c_str(), value.c_str(), 1);
     }
-    std::vector<std::string> words{MIVO_BINARY};
+    std::vector<std::string> words{binary_};
     words.insert(words.end(), options_.args.begin(), options_.args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -296,6 +296,16 @@ int pty_screen::wait_exit(milliseconds timeout) {
         if (!pump(milliseconds(20))) poll(nullptr, 0, 5);
     }
     return *status_;
+}
+
+bool pty_screen::wait_stopped(milliseconds timeout) {
+    auto deadline = clock::now() + timeout;
+    while (!status_ && clock::now() < deadline) {
+        int raw = 0;
+        if (waitpid(child_, &raw, WUNTRACED | WNOHANG) == child_ && WIFSTOPPED(raw)) return true;
+        if (!pump(milliseconds(20))) poll(nullptr, 0, 5);
+    }
+    return false;
 }
 
 std::string pty_screen::printed_text() const {

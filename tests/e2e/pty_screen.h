@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -46,6 +47,8 @@ public:
 
     // Starts the editor in a new temporary directory (removed afterwards).
     void start();
+    // Runs this program instead of the build's (an installed copy); before start().
+    void use_binary(std::string path) { binary_ = std::move(path); }
     const std::string& directory() const { return dir_; }
 
     // Polls the output until done() holds, or the timeout.
@@ -75,6 +78,8 @@ public:
     // by a signal or did not end within the timeout (it is then killed).
     int wait_exit(milliseconds timeout = default_timeout);
     bool exited_by_signal() const { return signalled_; }
+    // Waits for the program to stop (SIGTSTP, SIGSTOP); false at the timeout.
+    bool wait_stopped(milliseconds timeout = default_timeout);
 
     bool alternate_screen() const { return altscreen_; }
     bool ever_alternate_screen() const { return ever_altscreen_; }
@@ -100,6 +105,7 @@ private:
     friend struct emulator_callbacks;
 
     screen_options options_;
+    std::string binary_ = MIVO_BINARY;
     std::string dir_;
     int master_ = -1;
     bool master_dead_ = false;  // the program closed its side

@@ -92,9 +92,19 @@ const char* fake_lookup(const char* name) {
     return it == fake_env.end() ? nullptr : it->second.c_str();
 }
 
-terminal_settings settings_of(std::map<std::string, std::string> env) {
+// The terminfo entries the fake database has (none unless a test adds them).
+std::map<std::string, terminfo_facts> fake_terminfo;
+
+terminfo_facts fake_terminfo_lookup(const char* term) {
+    auto it = fake_terminfo.find(term ? term : "");
+    return it == fake_terminfo.end() ? terminfo_facts{} : it->second;
+}
+
+terminal_settings settings_of(std::map<std::string, std::string> env,
+                              std::map<std::string, terminfo_facts> terminfo = {}) {
     fake_env = std::move(env);
-    return read_terminal_settings(fake_lookup);
+    fake_terminfo = std::move(terminfo);
+    return read_terminal_settings(fake_lookup, fake_terminfo_lookup);
 }
 
 TEST(Settings, DefaultsOnAColourTerminal) {
@@ -166,6 +176,51 @@ TEST(Settings, WhatTheRendererMayRelyOn) {
         EXPECT_EQ(s.erase_fills_background, c.erase_fills_background) << name;
         EXPECT_EQ(s.save_restore_cursor, c.save_restore_cursor) << name;
     }
+}
+
+// terminfo is asked first; the list of families fills in what it does not say
+// (whether DECSC is separate), and the settings win over both.
+TEST(Settings, TerminfoFirstThenTheListThenTheSettings) {
+    const terminfo_facts no_bce{true, false, 256, false};
+    const terminfo_facts colour_bce{true, true, 8, false};
+    const terminfo_facts mono{true, true, 2, false};
+    const terminfo_facts direct{true, true, 1 << 24, true};
+    struct row {
+        std::map<std::string, std::string> env;
+        std::map<std::string, terminfo_facts> db;
+        int mode;
+        bool truecolor, bce, decsc;
+    };
+    const row rows[] = {
+        {{{"TERM", "xterm"}}, {{"xterm", no_bce}}, 3, false, false, true},  // terminfo's bce wins over the list
+        {{{"TERM", "myterm"}}, {{"myterm", colour_bce}}, 3, false, true, false},  // unknown to the list
+        {{{"TERM", "vt340"}}, {{"vt340", colour_bce}}, 3, false, true, false},  // colours terminfo knows of
+        {{{"TERM", "xterm-mono"}}, {{"xterm-mono", mono}}, 2, false, true, true},
+        {{{"TERM", "xterm-direct"}}, {{"xterm-direct", direct}}, 3, true, true, true},
+        {{{"TERM", "screen"}, {"TMUX", "/tmp/t,1,0"}}, {{"screen", no_bce}}, 3, false, true, true},  // tmux
+        {{{"TERM", "myterm"}, {"NO_COLOR", "1"}}, {{"myterm", colour_bce}}, 2, false, true, false},
+        {{{"TERM", "myterm"}, {"COLORTERM", "truecolor"}}, {{"myterm", colour_bce}}, 3, true, true, false},
+        {{{"TERM", "xterm-mono"}, {"MIVO_VIDEO", "7"}}, {{"xterm-mono", mono}}, 7, false, true, true},
+    };
+    for (const row& r : rows) {
+        const terminal_settings s = settings_of(r.env, r.db);
+        const std::string name = r.env.at("TERM");
+        EXPECT_EQ(s.video_mode, r.mode) << name;
+        EXPECT_EQ(s.truecolor, r.truecolor) << name;
+        EXPECT_EQ(s.erase_fills_background, r.bce) << name;
+        EXPECT_EQ(s.save_restore_cursor, r.decsc) << name;
+    }
+}
+
+TEST(Terminfo, ReadsTheDatabaseEntry) {
+    const terminfo_facts xterm = query_terminfo("xterm-256color");
+    EXPECT_TRUE(xterm.found);
+    EXPECT_TRUE(xterm.bce);
+    EXPECT_EQ(xterm.colors, 256);
+    EXPECT_FALSE(xterm.direct_color);
+    EXPECT_FALSE(query_terminfo("no-such-terminal-type").found);
+    EXPECT_FALSE(query_terminfo("").found);
+    EXPECT_FALSE(query_terminfo(nullptr).found);
 }
 
 }  // namespace

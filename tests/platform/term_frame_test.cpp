@@ -25,7 +25,8 @@ constexpr int text_rows = pc_rows - 2;
 // Video memory that changes the way an editor's does: typing on the cursor's
 // highlighted line, the highlight moving, bands of text scrolling, pages
 // replaced, the status row's figures, and now and then any byte in any
-// attribute anywhere.
+// attribute anywhere. Lines hold characters beyond the code page too: wide
+// ones (two cells) and ones with a combining mark.
 class editor_screen {
 public:
     editor_screen(screen& s, unsigned seed) : s_(s), rng_(seed) {
@@ -50,7 +51,7 @@ private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
     std::string random_line() {
-        static const char letters[] = "abcdefghij      \x01\xb2\xcd";
+        static const char letters[] = "abcdefghij      \x01\xb2\xcd\x02\x03";
         std::string line(pick(4) ? pick(100) : 0, ' ');
         for (char& ch : line) ch = letters[pick(sizeof letters - 1)];
         return line;
@@ -78,8 +79,13 @@ private:
     void noise() {
         static const std::uint8_t attrs[] = {0x17, 0x1F, 0x70, 0x07, 0x00, 0x01, 0x09, 0x7F, 0x1E, 0x4C, 0xF9};
         static const std::uint8_t chars[] = {' ', 0, 0xFF, 'x', 0xB2, 0xC4};
-        for (int n = 1 + pick(8); n > 0; --n)
-            s_.cells[pick(pc_rows * screen_cols)] = cell{chars[pick(sizeof chars)], attrs[pick(sizeof attrs)]};
+        for (int n = 1 + pick(8); n > 0; --n) {
+            const int i = pick(pc_rows * screen_cols);
+            // Never half of a wide character: the screen always holds both.
+            if (s_.cells[i].text == wide_tail || (i + 1 < pc_rows * screen_cols && s_.cells[i + 1].text == wide_tail))
+                continue;
+            s_.cells[i] = cell{chars[pick(sizeof chars)], attrs[pick(sizeof attrs)]};
+        }
     }
 
     void move_mouse() {
@@ -96,7 +102,14 @@ private:
             const std::string& line = lines_[r];
             for (int c = 0; c < screen_cols; ++c) {
                 std::uint8_t ch = c < static_cast<int>(line.size()) ? line[c] : ' ';
-                s_.cells[r * screen_cols + c] = cell{ch, c <= static_cast<int>(line.size()) ? attr : std::uint8_t{0x17}};
+                cell& out = s_.cells[r * screen_cols + c];
+                out = cell{ch, c <= static_cast<int>(line.size()) ? attr : std::uint8_t{0x17}};
+                if (ch == 2 && c + 1 < screen_cols) {
+                    out = cell{'?', attr, U'\u4E2D'};
+                    s_.cells[r * screen_cols + ++c] = cell{' ', attr, wide_tail};
+                } else if (ch == 3) {
+                    out = cell{'e', attr, U'e', U'\u0301'};
+                }
             }
         }
         s_.put(text_rows, 0, std::string(screen_cols, ' '), 0x1E);
@@ -104,7 +117,10 @@ private:
         status.resize(screen_cols, ' ');
         s_.put(text_rows + 1, 0, status, 0x70);
         bool hidden = pick(20) == 0;
-        s_.frame.cursor_address = hidden ? 51 * screen_cols + 81 : cursor_row_ * screen_cols + cursor_col_;
+        // The editor's cursor stands on a character's first cell.
+        int address = cursor_row_ * screen_cols + cursor_col_;
+        if (s_.cells[address].text == wide_tail) --address;
+        s_.frame.cursor_address = hidden ? 51 * screen_cols + 81 : address;
         s_.frame.shape = pick(2) ? 0x0607 : 0x000C;
     }
 

@@ -34,7 +34,7 @@ char interesting_byte(rng& r) {
     return static_cast<char>(pick(r, 0, 255));
 }
 
-TEST(KeyDecoderFuzz, RandomBytesGiveNoKeyWordZeroAndEndSettled) {
+TEST(KeyDecoderFuzz, RandomBytesGiveNoEmptyKeyAndEndSettled) {
     rng r(1234);
     for (int stream = 0; stream < 300; ++stream) {
         key_decoder decoder;
@@ -46,7 +46,8 @@ TEST(KeyDecoderFuzz, RandomBytesGiveNoKeyWordZeroAndEndSettled) {
             ASSERT_FALSE(decoder.pending());
         }
         for (const input_event& e : out) {
-            if (e.type == input_event::kind::keyboard) ASSERT_NE(e.key.key_word, 0);
+            if (e.type == input_event::kind::keyboard)
+                ASSERT_TRUE(e.key.key_word != 0 || (e.key.type == key_input::kind::typed && e.key.unicode > 0x7F));
             else ASSERT_TRUE(e.mouse.row >= 0 && e.mouse.col >= 0);
         }
     }

@@ -32,7 +32,10 @@ std::string describe(const std::vector<input_event>& events) {
     std::string s;
     char buf[48];
     for (const input_event& e : events) {
-        if (e.type == input_event::kind::keyboard)
+        if (e.type == input_event::kind::keyboard && e.key.key_word == 0 && e.key.unicode != 0)
+            std::snprintf(buf, sizeof buf, "%sU+%04X ", kind_mark(e.key.type),
+                          static_cast<unsigned>(e.key.unicode));
+        else if (e.type == input_event::kind::keyboard)
             std::snprintf(buf, sizeof buf, "%s%04X ", kind_mark(e.key.type), e.key.key_word);
         else
             std::snprintf(buf, sizeof buf, "m(%d,%d,%d,%d) ", e.mouse.row, e.mouse.col,
@@ -51,6 +54,12 @@ expected t(std::uint16_t word) { return {word, typed_kind}; }
 expected p(std::uint16_t word) { return {word, pasted_kind}; }
 const expected paste_begin{0, key_input::kind::paste_begin};
 const expected paste_end{0, key_input::kind::paste_end};
+// A typed (or pasted) character the code page has no glyph for.
+expected u(char32_t unicode, key_input::kind kind = typed_kind) {
+    expected e{0, kind};
+    e.key.unicode = unicode;
+    return e;
+}
 
 std::string describe(const std::vector<expected>& items) {
     std::vector<input_event> events;
@@ -166,7 +175,7 @@ const key_case key_cases[] = {
      {paste_begin, p(0x1E61), p(0x0D), p(0x3062), p(0x0D), p(0x2E63), p(0x0D), p(0x2064), p(0x0D),
       p(0x0D), paste_end, 0x240A}},
     {"bracketed_paste_utf8_and_tab", {"\x1b[200~\xc3\xa4\t\xe2\x82\xac\r\xc3\xa9\nb\x1b[201~"},
-     {paste_begin, p(0x0084), p(0x09), p(0x0D), p(0x0082), p(0x0D), p(0x3062), paste_end}},
+     {paste_begin, p(0x0084), p(0x09), u(0x20AC, pasted_kind), p(0x0D), p(0x0082), p(0x0D), p(0x3062), paste_end}},
     {"bracketed_paste_runs_no_key",
      {"\x1b[200~\x01\x18\x1b[A\x1bOP\x1b[<0;1;1M\x1b[[A\x1b\x1bx\x08\x7f\f\x1b[201~"},
      {paste_begin, p(0x184F), p(0x1950), p(0x2D78), p(0x0C), paste_end}},
@@ -189,7 +198,7 @@ const key_case key_cases[] = {
     {"utf8_glyphs_of_control_codes", {"\xe2\x98\xba\xe2\x99\xaa\xe2\x86\x90"},
      {t(0x0001), t(0x000D), t(0x001B)}},
     {"alt_then_utf8_is_esc_and_text", {"\x1b\xc3\xa4"}, {0x011B, t(0x0084)}},
-    {"utf8_without_glyph_dropped", {"\xe2\x82\xac\xf0\x9f\x98\x80x"}, {t(0x2D78)}},
+    {"utf8_without_glyph_typed_as_unicode", {"\xe2\x82\xac\xf0\x9f\x98\x80x"}, {u(0x20AC), u(0x1F600), t(0x2D78)}},
     {"utf8_malformed_dropped",
      {"\x80\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80\xff\xc3x"}, {t(0x2D78)}},
     {"utf8_partial_at_timeout_dropped", {"\xe2\x96", "x"}, {t(0x2D78)}},

@@ -149,9 +149,9 @@ TEST_F(TerminalMachine, DecodesKeysAndResolvesALoneEscape) {
     type("\x1b[2~a\x13\xc3\xa4\x1b");
     constexpr auto key = key_input::kind::key, typed = key_input::kind::typed;
     EXPECT_EQ(next_key(m), (key_input{key, bios::ins}));
-    EXPECT_EQ(next_key(m), (key_input{typed, 0x1E61}));  // a
+    EXPECT_EQ(next_key(m), (key_input{typed, 0x1E61, U'a'}));  // a
     EXPECT_EQ(next_key(m), (key_input{key, 0x1F13}));  // Ctrl-S reaches the editor: no flow control
-    EXPECT_EQ(next_key(m), (key_input{typed, 0x0084}));  // a-umlaut, not Ctrl-PgUp
+    EXPECT_EQ(next_key(m), (key_input{typed, 0x0084, U'\u00E4'}));  // a-umlaut, not Ctrl-PgUp
     EXPECT_EQ(next_key(m), (key_input{key, bios::esc}));
     EXPECT_FALSE(m.key_waiting());
 }

@@ -24,6 +24,7 @@ inline constexpr std::uint32_t cga[16] = {
 // 0x1000000 | rgb for 24-bit.
 struct seen_cell {
     char32_t ch = U' ';
+    char32_t mark = 0;  // a combining character over ch
     int fg = -1, bg = -1;
     bool bold = false, underline = false, reverse = false;
     friend bool operator==(const seen_cell&, const seen_cell&) = default;
@@ -69,6 +70,7 @@ public:
         vterm_screen_get_cell(screen_, VTermPos{row, col}, &c);
         seen_cell s;
         s.ch = c.chars[0] ? c.chars[0] : U' ';
+        s.mark = c.chars[0] ? c.chars[1] : 0;
         s.fg = colour_code(c.fg, false);
         s.bg = colour_code(c.bg, true);
         s.bold = c.attrs.bold;
@@ -155,8 +157,13 @@ inline ::testing::AssertionResult shows_what_a_repaint_shows(const screen& s) {
     fresh.render();
     std::vector<seen_cell> got = picture(s.term), want = picture(fresh.term);
     int cols = s.term_cols;
+    // libvterm keeps no colours of its own for the right half of a wide
+    // character (its character reads -1): only the half itself counts.
+    auto same = [](const seen_cell& a, const seen_cell& b) {
+        return a == b || (a.ch == char32_t(-1) && b.ch == char32_t(-1));
+    };
     for (std::size_t i = 0; i < got.size(); ++i)
-        if (!(got[i] == want[i]))
+        if (!same(got[i], want[i]))
             return ::testing::AssertionFailure()
                    << "cell " << i / cols << "," << i % cols << ": U+" << std::hex << int(got[i].ch)
                    << " fg " << std::dec << got[i].fg << " bg " << got[i].bg << ", a repaint shows U+"

@@ -1,0 +1,111 @@
+// In-process figures of UTF-8 text against the same work in code page 437 on
+// the headless machine: loading a 1,000,000-line file of UTF-8 text, and
+// walking it with Down and PgDn, each key followed by what the command loop
+// draws (the window and its status row).
+//
+//   mivo_utf8_bench
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "core/editor.h"
+#include "platform/headless_machine.h"
+#include "text/buffer.h"
+#include "text/files.h"
+#include "text/layout.h"
+#include "text/motion.h"
+#include "text/window.h"
+
+namespace {
+
+using namespace mivo;
+
+constexpr int line_count = 1'000'000;
+
+// Source-like lines with accented words, box drawing and CJK in them.
+std::string make_file(const std::filesystem::path& dir) {
+    const std::string name = (dir / "utf8.txt").string();
+    std::ofstream out(name, std::ios::binary);
+    static const char* const words[] = {"int", "caf\xc3\xa9", "na\xc3\xafve", "\xe2\x94\x80\xe2\x94\x80",
+                                        "\xe4\xb8\xad\xe6\x96\x87", "return", "x", "\xc3\xbc" "ber"};
+    std::mt19937 random(1);
+    for (int i = 0; i < line_count; ++i) {
+        std::string line = random() % 4 == 0 ? "\t" : "";
+        for (int n = static_cast<int>(random() % 12); n > 0; --n) line += std::string(words[random() % 8]) + ' ';
+        out << line << '\n';
+    }
+    return name;
+}
+
+const std::string& input() {
+    static const std::string name = [] {
+        char pattern[] = "/tmp/mivo-utf8-bench-XXXXXX";
+        return make_file(mkdtemp(pattern));
+    }();
+    return name;
+}
+
+struct loaded {
+    headless_machine pc{pc_rows, 3, 4ull << 30};
+    editor ed{pc};
+    explicit loaded(bool utf8) {
+        ed.utf8_text = utf8;
+        set_single_window(ed);
+        open_buffer(ed, input());
+        load_file(ed);
+    }
+    void draw() {
+        draw_window(ed, ed.cur_buffer->top_line, ed.cur_buffer->hscroll);
+        draw_status_line(ed);
+    }
+};
+
+void BM_Load(benchmark::State& state, bool utf8) {
+    input();
+    for (auto _ : state) {
+        loaded l(utf8);
+        l.draw();
+        benchmark::DoNotOptimize(l.ed.cur_buffer->line_count);
+    }
+}
+
+// One iteration: 10,000 lines down, a key at a time, and back to the top.
+void BM_Down(benchmark::State& state, bool utf8) {
+    loaded l(utf8);
+    for (auto _ : state) {
+        for (int i = 0; i < 10'000; ++i) {
+            cursor_down(l.ed);
+            l.draw();
+        }
+        buffer_start(l.ed);
+    }
+    state.SetItemsProcessed(state.iterations() * 10'000);
+}
+
+// One iteration: 1,000 pages down and back to the top.
+void BM_PageDown(benchmark::State& state, bool utf8) {
+    loaded l(utf8);
+    for (auto _ : state) {
+        for (int i = 0; i < 1'000; ++i) {
+            page_down_command(l.ed);
+            l.draw();
+        }
+        buffer_start(l.ed);
+    }
+    state.SetItemsProcessed(state.iterations() * 1'000);
+}
+
+BENCHMARK_CAPTURE(BM_Load, cp437, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, utf8, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Down, cp437, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Down, utf8, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PageDown, cp437, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PageDown, utf8, true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

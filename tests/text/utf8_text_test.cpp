@@ -1,0 +1,260 @@
+// Buffers in UTF-8: what the screen shows of a line, where the cursor goes,
+// what a deletion removes, and the bytes that reach the disk.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/keyboard.h"
+#include "core/text_settings.h"
+#include "file_fixture.h"
+#include "text/cursor_readout.h"
+#include "text/files.h"
+
+namespace mivo::testing {
+namespace {
+
+void start_utf8(editor_harness& h, const std::vector<std::string>& lines) {
+    h.ed.utf8_text = true;
+    start_with(h, lines);
+}
+
+// One cell as a test names it: the character shown, or the byte drawn as its
+// code-page glyph (code 0), or the second half of a wide character.
+struct shown {
+    char32_t code;
+    std::uint8_t byte = 0;
+    char32_t mark = 0;
+};
+
+struct line_case {
+    const char* name;
+    std::string line;
+    std::vector<shown> cells;  // from column 0
+    std::vector<int> cursor_cols;  // after each Right from the line's start
+};
+
+void PrintTo(const line_case& c, std::ostream* out) { *out << c.name; }
+
+constexpr char32_t tail = wide_tail;
+
+const line_case line_cases[] = {
+    {"Ascii", "ab", {{0, 'a'}, {0, 'b'}}, {1, 2}},
+    {"TwoAndThreeByteCharacters", "\xc3\xa9\xe2\x82\xac!", {{U'\u00E9'}, {U'\u20AC'}, {0, '!'}}, {1, 2, 3}},
+    {"FourByteNarrowCharacter", "\xf0\x9d\x90\x80x", {{U'\U0001D400'}, {0, 'x'}}, {1, 2}},
+    {"WideCharactersTakeTwoCells", "\xe4\xb8\xad\xf0\x9f\x98\x80z",
+     {{U'\u4E2D'}, {tail}, {U'\U0001F600'}, {tail}, {0, 'z'}}, {2, 4, 5}},
+    {"CombiningMarkJoinsTheCharacterBefore", "e\xcc\x81x", {{U'e', 0, U'\u0301'}, {0, 'x'}}, {1, 2}},
+    {"MarkWithNothingBeforeStandsOnABlank", "\xcc\x81", {{U' ', 0, U'\u0301'}}, {1}},
+    {"InvalidBytesShowAsTheirGlyphs", "a\xff\xc3" "b\xe2\x82", {{0, 'a'}, {0, 0xFF}, {0, 0xC3}, {0, 'b'}, {0, 0xE2}, {0, 0x82}},
+     {1, 2, 3, 4, 5, 6}},
+    {"ControlCodesBeyondAsciiAreBytes", "\xc2\x85x", {{0, 0xC2}, {0, 0x85}, {0, 'x'}}, {1, 2, 3}},
+    {"TabsBetweenCharactersKeepTheTabRule", "\xc3\xa9\t\xe4\xb8\xad\tx",
+     {{U'\u00E9'}, {0, ' '}, {0, ' '}, {U'\u4E2D'}, {tail}, {0, ' '}, {0, ' '}, {0, 'x'}}, {1, 3, 5, 7, 8}},
+};
+
+class Utf8Line : public ::testing::TestWithParam<line_case> {};
+
+TEST_P(Utf8Line, DrawsWholeCharactersAndTheCursorStepsOverThem) {
+    const line_case& c = GetParam();
+    editor_harness h;
+    start_utf8(h, {c.line});
+    for (std::size_t col = 0; col < c.cells.size(); ++col) {
+        SCOPED_TRACE(col);
+        const cell got = h.at(0, static_cast<int>(col));
+        const shown& want = c.cells[col];
+        EXPECT_EQ(got.text, want.code);
+        EXPECT_EQ(got.mark, want.mark);
+        if (want.code == 0) {
+            EXPECT_EQ(got.ch, want.byte);
+        }
+        const bool stray = want.code == 0 && want.byte >= 0x80;
+        EXPECT_EQ(got.attr & 0x0F, stray ? 0x0C : 0x0F) << "stray bytes stand out";
+    }
+    EXPECT_EQ(h.at(0, static_cast<int>(c.cells.size())).ch, ' ');
+    for (int col : c.cursor_cols) {
+        h.keys({key::right});
+        EXPECT_EQ(cursor_spot(h).col, col);
+        EXPECT_EQ(read_status(h).column, col + 1);
+    }
+    for (auto it = c.cursor_cols.rbegin() + 1; it != c.cursor_cols.rend(); ++it) {
+        h.keys({key::left});
+        EXPECT_EQ(cursor_spot(h).col, *it) << "Left comes back the same way";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Utf8Line, ::testing::ValuesIn(line_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf8Text, ACodePageBufferShowsTheSameBytesAsGlyphs) {
+    editor_harness h;
+    start_with(h, {"caf\xc3\xa9"});
+    EXPECT_EQ(h.at(0, 3).ch, 0xC3);
+    EXPECT_EQ(h.at(0, 3).text, 0u);
+    EXPECT_EQ(h.at(0, 4).ch, 0xA9);
+}
+
+struct deletion_case {
+    const char* name;
+    std::string line;
+    int rights;  // from the line's start
+    std::vector<int> keys;
+    std::string left;
+};
+
+void PrintTo(const deletion_case& c, std::ostream* out) { *out << c.name; }
+
+const deletion_case deletions[] = {
+    {"BackspaceTakesTheWholeCharacterBefore", "a\xc3\xa9z", 2, {key::backspace}, "az"},
+    {"BackspaceTakesAMarkWithItsBase", "xe\xcc\x81", 2, {key::backspace}, "x"},
+    {"DelTakesAWideCharacter", "a\xe4\xb8\xadz", 1, {key::del}, "az"},
+    {"DelTakesAStrayByteAlone", "\xff\xc3\xa9", 0, {key::del}, "\xc3\xa9"},
+    {"AltWTakesAWordOfAccentedLetters", "le na\xc3\xafve mot", 4, {key::alt_w}, "le mot"},
+    {"AltETakesTheRest", "\xc3\xa9t\xc3\xa9", 1, {key::alt_e}, "\xc3\xa9"},
+    {"CtrlETakesTheStart", "\xc3\xa9t\xc3\xa9", 2, {key::ctrl_e}, "\xc3\xa9"},
+};
+
+class Utf8Deletion : public ::testing::TestWithParam<deletion_case> {};
+
+TEST_P(Utf8Deletion, RemovesWholeCharacters) {
+    const deletion_case& c = GetParam();
+    editor_harness h;
+    start_utf8(h, {c.line});
+    press(h, key::right, c.rights);
+    for (int k : c.keys) h.keys({k});
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{c.left}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Utf8Deletion, ::testing::ValuesIn(deletions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf8Text, WordMovesAndUpDownLandOnWholeCharacters) {
+    editor_harness h;
+    start_utf8(h, {"na\xc3\xafve caf\xc3\xa9 x", "\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad"});
+    h.keys({key::ctrl_right});
+    EXPECT_EQ(cursor_spot(h).col, 6) << "an accented word is one word";
+    h.keys({key::ctrl_right});
+    EXPECT_EQ(cursor_spot(h).col, 11);
+    h.keys({key::ctrl_left});
+    EXPECT_EQ(cursor_spot(h).col, 6);
+    press(h, key::left, 3);  // after the first wide character's column
+    h.keys({key::down});
+    EXPECT_EQ(h.ed.cur_buffer->cur_index % 3, 0) << "never inside a character";
+}
+
+TEST(Utf8Text, TypedCharactersAreStoredAsTheirUtf8Bytes) {
+    const std::string text = "caf\xc3\xa9 \xe2\x80\x93 na\xc3\xafve \xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x82\xac" "5 \xe4\xb8\xad";
+    editor_harness h;
+    start_utf8(h, {""});
+    h.type(text);
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{text}));
+    EXPECT_EQ(read_status(h).column, 27 + 1) << "the wide character counts two columns";
+    h.keys({key::ins, key::home});
+    h.type("\xe2\x82\xac");
+    EXPECT_EQ(buffer_lines(h.ed)[0].substr(0, 5), "\xe2\x82\xac" "af") << "overwriting replaces a whole character";
+}
+
+TEST(Utf8Text, PastedTextGoesInAsItsUtf8Bytes) {
+    editor_harness h;
+    start_utf8(h, {""});
+    h.pc.push_terminal_bytes("\x1b[200~\tcaf\xc3\xa9 \xe2\x82\xac\r\n\t\xe4\xb8\xad\x1b[201~");
+    h.run();
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{"\tcaf\xc3\xa9 \xe2\x82\xac", "\t\xe4\xb8\xad"}));
+}
+
+TEST(Utf8Text, ACodePageBufferTakesTypedCharactersAsCodePageBytes) {
+    editor_harness h;
+    start_with(h, {""});
+    h.type("caf\xc3\xa9 \xe2\x82\xac");
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{"caf\x82 "})) << "no glyph for the euro";
+}
+
+TEST(Utf8Text, ACharacterThatDoesNotFitWholeIsRefusedWithTheMessage) {
+    editor_harness h;
+    start_utf8(h, {std::string(507, 'x')});
+    h.keys({key::end});
+    h.type("\xe2\x82\xac");
+    EXPECT_EQ(buffer_lines(h.ed)[0], std::string(507, 'x'));
+    EXPECT_EQ(h.message(), " Sorry...Not Enough MEMORY To Do That");
+    h.type("\xc3\xa9");
+    EXPECT_EQ(buffer_lines(h.ed)[0], std::string(507, 'x') + "\xc3\xa9") << "two bytes still fit";
+}
+
+TEST(Utf8Text, SearchNeverStopsInsideACharacter) {
+    editor_harness h;
+    start_utf8(h, {"e\xcc\x81 \xc3\xa9 e"});
+    h.keys({key::alt_s});
+    h.type("e\r");
+    EXPECT_EQ(h.ed.cur_buffer->cur_index, 7) << "not the e under the combining mark";
+    EXPECT_EQ(cursor_spot(h).col, 4);
+}
+
+TEST(Utf8Text, SearchTypedInThePromptMatchesTheBuffersBytes) {
+    editor_harness h;
+    start_utf8(h, {"plain", "un caf\xc3\xa9 noir"});
+    h.keys({key::alt_s});
+    h.type("caf\xc3\xa9\r");
+    EXPECT_EQ(read_status(h).line_no, 2);
+    EXPECT_EQ(h.ed.cur_buffer->cur_index, 3);
+}
+
+class Utf8Files : public file_test {};
+
+TEST_F(Utf8Files, AUtf8FileComesBackUnchanged) {
+    const std::string bytes =
+        "// caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80 \xe4\xb8\xad\xe6\x96\x87\n\tchar* s = \"na\xc3\xafve\"; \xff\xfe\n";
+    write("a.c", bytes);
+    editor_harness h;
+    h.ed.utf8_text = true;
+    h.start({path("a.c")});
+    h.keys({key::down, key::end});
+    h.type(" \xe2\x82\xac");
+    h.keys({key::backspace, key::backspace, key::alt_f2});
+    EXPECT_EQ(read("a.c"), bytes);
+}
+
+TEST_F(Utf8Files, NewBuffersTakeTheLineEndsOfTheSetting) {
+    editor_harness h;
+    h.ed.new_lines_lf = true;
+    h.start({path("run.sh")});
+    h.type("#!/bin/sh\recho hello");
+    h.keys({key::alt_f2});
+    EXPECT_EQ(read("run.sh"), "#!/bin/sh\necho hello\n");
+    write("dos.txt", "a\r\nb\r\n");
+    editor_harness loaded;
+    loaded.ed.new_lines_lf = true;
+    loaded.start({path("dos.txt")});
+    loaded.type("x");
+    loaded.keys({key::alt_f2});
+    EXPECT_EQ(read("dos.txt"), "xa\r\nb\r\n") << "a loaded file keeps its own line ends";
+}
+
+TEST(TextSettings, AreReadFromTheEnvironmentAndBadValuesAreNamed) {
+    struct setting_case {
+        const char *charset, *newline;
+        bool utf8, lf;
+        std::string complaint;
+    };
+    const setting_case cases[] = {
+        {nullptr, nullptr, false, false, ""},
+        {"utf-8", "lf", true, true, ""},
+        {"UTF8", "CRLF", true, false, ""},
+        {"CP437", "", false, false, ""},
+        {"latin1", "LF", false, true, "MIVO_CHARSET must be CP437 or UTF-8"},
+        {"", "cr", false, false, "MIVO_NEWLINE must be CRLF or LF"},
+    };
+    for (const setting_case& c : cases) {
+        static const setting_case* current;
+        current = &c;
+        editor_harness h;
+        const std::string complaint = apply_text_settings(h.ed, [](const char* name) -> const char* {
+            return std::string_view(name) == "MIVO_CHARSET" ? current->charset : current->newline;
+        });
+        EXPECT_EQ(h.ed.utf8_text, c.utf8);
+        EXPECT_EQ(h.ed.new_lines_lf, c.lf);
+        EXPECT_EQ(complaint, c.complaint);
+    }
+}
+
+}  // namespace
+}  // namespace mivo::testing
