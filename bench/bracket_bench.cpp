@@ -1,10 +1,20 @@
 // In-process figures of Alt-B across a large buffer on the headless machine:
 // from the opening brace on the first of 1,000,000 lines to its partner on
-// the last, and back. The lines between hold words and balanced calls, strings and
-// comments, so every kind of character the scan counts or skips occurs.
+// the last, and back.
+//
+//   MIVO_BENCH_FILE=path mivo_bracket_bench   that file, whose first line is
+//                                             "{" and last line "}"
+//                                             (bench/bracket_bench.py's)
+//   mivo_bracket_bench                        a file made here: words, and
+//                                             balanced calls, strings,
+//                                             character constants and comments
+//                                             between, so that every kind of
+//                                             character the scan counts or
+//                                             skips occurs
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -47,14 +57,21 @@ struct loaded_file {
     editor ed{pc};
 
     loaded_file() {
-        char pattern[] = "/tmp/mivo-bracket-bench-XXXXXX";
-        scratch = mkdtemp(pattern);
-        open_buffer(ed, make_file(scratch, 1'000'000));
+        const char* given = std::getenv("MIVO_BENCH_FILE");
+        std::string name;
+        if (given && *given) {
+            name = given;
+        } else {
+            char pattern[] = "/tmp/mivo-bracket-bench-XXXXXX";
+            scratch = mkdtemp(pattern);
+            name = make_file(scratch, 1'000'000);
+        }
+        open_buffer(ed, name);
         load_file(ed);
     }
     ~loaded_file() {
         std::error_code ignored;
-        std::filesystem::remove_all(scratch, ignored);
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
     }
 };
 

@@ -73,31 +73,22 @@ void BM_Load(benchmark::State& state, bool utf8) {
     }
 }
 
-// One iteration: 10,000 lines down, a key at a time, and back to the top.
-void BM_Down(benchmark::State& state, bool utf8) {
+// One iteration: `keys` presses of a key, each followed by the drawing, and
+// back to the top.
+void walk(benchmark::State& state, bool utf8, void (*key)(editor&), int keys) {
     loaded l(utf8);
     for (auto _ : state) {
-        for (int i = 0; i < 10'000; ++i) {
-            cursor_down(l.ed);
+        for (int i = 0; i < keys; ++i) {
+            key(l.ed);
             l.draw();
         }
         buffer_start(l.ed);
     }
-    state.SetItemsProcessed(state.iterations() * 10'000);
+    state.SetItemsProcessed(state.iterations() * keys);
 }
 
-// One iteration: 1,000 pages down and back to the top.
-void BM_PageDown(benchmark::State& state, bool utf8) {
-    loaded l(utf8);
-    for (auto _ : state) {
-        for (int i = 0; i < 1'000; ++i) {
-            page_down_command(l.ed);
-            l.draw();
-        }
-        buffer_start(l.ed);
-    }
-    state.SetItemsProcessed(state.iterations() * 1'000);
-}
+void BM_Down(benchmark::State& state, bool utf8) { walk(state, utf8, cursor_down, 10'000); }
+void BM_PageDown(benchmark::State& state, bool utf8) { walk(state, utf8, page_down_command, 1'000); }
 
 BENCHMARK_CAPTURE(BM_Load, cp437, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, utf8, true)->Unit(benchmark::kMillisecond);

@@ -116,9 +116,8 @@ constexpr binding bindings[] = {
 // Commands with a prompt of their own, a picker or a pop-up: the mouse
 // pointer is hidden while they run.
 constexpr int pointer_hidden_for[] = {
-    key::ctrl_t, key::alt_d, key::alt_t,    key::alt_c,   key::alt_m,  key::f1,
-    key::f2,     key::alt_f2, key::f3,      key::shift_f3, key::f4,    key::alt_f3,
-    key::ctrl_f9, key::f7,   key::f8,       key::alt_p,
+    key::ctrl_t, key::alt_d, key::alt_t, key::alt_c, key::alt_m, key::f1, key::f2, key::alt_f2,
+    key::f3, key::shift_f3, key::f4, key::alt_f3, key::ctrl_f9, key::f7, key::f8, key::alt_p,
 };
 
 constexpr std::array<bool, 256> make_pointer_hidden() {

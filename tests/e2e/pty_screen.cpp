@@ -222,6 +222,7 @@ std::string pty_screen::text_at(int row, int col, int length) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{row, c}, &cell);
         if (cell.chars[0] == 0) { text += ' '; continue; }
+        if (cell.chars[0] == static_cast<std::uint32_t>(-1)) continue;  // right half of a wide character
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) append_utf8(text, cell.chars[i]);
     }
     return text;

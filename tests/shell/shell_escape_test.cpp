@@ -86,15 +86,18 @@ TEST(DosShell, StartsAnInteractiveShellUnderItsBanner) {
     EXPECT_GE(h.pc.mouse_cursor_row(), 0);
 }
 
-TEST(ShellEscapes, LeaveTheMacroMessageDuringADefinition) {
-    for (int key_code : {key::f10, key::alt_f10}) {
-        editor_harness h;
-        start_with(h, {"text"});
-        h.ed.macro_recording = true;
-        h.keys({key_code});
-        if (key_code == key::f10) h.type("\x1b");
-        EXPECT_EQ(h.message(), " Macro Definition in Progress -|- ALT M to End") << key_code;
-    }
+TEST(ShellEscapes, AMacroRecordsAndReplaysTheCommandTypedForF10) {
+    editor_harness h;
+    start_with(h, {"text"});
+    h.keys({key::alt_m, 'D', '4'});
+    h.keys({key::f10});
+    h.type("make\r");
+    EXPECT_EQ(h.message(), " Macro Definition in Progress -|- ALT M to End");
+    h.keys({key::alt_f10});
+    EXPECT_EQ(h.message(), " Macro Definition in Progress -|- ALT M to End");
+    h.keys({key::alt_m, key::alt_1 + 3});
+    EXPECT_EQ(h.pc.shell_commands(), (std::vector<std::string>{"make", "", "make", ""}));
+    EXPECT_EQ(h.trimmed(0), "text");
 }
 
 TEST(CtrlC, YesQuitsWhateverIsUnsavedAnythingElseGoesOn) {

@@ -1,0 +1,53 @@
+// UTF-8 text through the real binary on a terminal: what the terminal shows
+// of accented, box-drawing and wide characters, the cursor after them, and
+// the bytes saved after typing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e/pty_screen.h"
+
+namespace mivo::e2e {
+namespace {
+
+constexpr const char* alt_f2 = "\x1b[1;3Q";
+
+std::string read(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Utf8ThroughTerminal, ShowsTheCharactersAndSavesWhatWasTyped) {
+    const std::string dir = std::filesystem::temp_directory_path() / ("mivo-utf8-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/notes.c";
+    std::ofstream(file, std::ios::binary) << "// caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80 \xe4\xb8\xad\xe6\x96\x87 end\n"
+                                             "x\xff" "y\n";
+    pty_screen s({.rows = 25, .cols = 80, .env = {{"MIVO_CHARSET", "UTF-8"}}, .args = {file}});
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(0, "// caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80 \xe4\xb8\xad\xe6\x96\x87 end"))
+        << s.row_text(0);
+    EXPECT_EQ(s.text_at(0, 16, 3), "end") << "the wide characters took two columns each";
+    ASSERT_TRUE(s.wait_for_text(1, "x\xc2\xa0y"))  // byte 255's glyph is the no-break space
+        << "the stray byte shows as its code-page glyph: " << s.row_text(1);
+    EXPECT_EQ(s.fg(1, 1), 12) << "in light red";
+    s.send("\x1b[F");  // End
+    s.send(" \xe2\x82\xac\xe4\xb8\xad");
+    ASSERT_TRUE(s.wait_for_text(0, "end \xe2\x82\xac\xe4\xb8\xad")) << s.row_text(0);
+    s.send(alt_f2);
+    ASSERT_TRUE(s.wait_until([&] {
+        return read(file) == "// caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80 \xe4\xb8\xad\xe6\x96\x87 end \xe2\x82\xac\xe4\xb8\xad\n"
+                             "x\xff" "y\n";
+    })) << read(file);
+    s.send("\x1bx");  // Alt-X, and yes to its question
+    ASSERT_TRUE(s.wait_for_text(23, "Abandon Edits")) << s.row_text(23);
+    s.send("y");
+    EXPECT_EQ(s.wait_exit(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace mivo::e2e
