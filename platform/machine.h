@@ -27,7 +27,7 @@ inline constexpr int min_rows = 21;
 //
 // Text of a UTF-8 buffer needs more than the code page: such a cell carries
 // the Unicode character in `text` (drawn instead of the byte's glyph; `ch`
-// then holds the nearest code-page byte for whoever reads only bytes) and a
+// then holds an ASCII stand-in for whoever reads only bytes) and a
 // combining character to draw over it in `mark`. A wide character fills two
 // cells; the second holds wide_tail.
 struct cell {

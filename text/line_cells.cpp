@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "core/editor.h"
-#include "platform/term_output.h"
 #include "screen/video.h"
 #include "text/utf8_text.h"
 
@@ -76,10 +75,10 @@ void put_utf8(editor& ed, row_writer& out, const char* text, std::uint8_t attr) 
         }
         const text_char c = utf8_char_at(s, end);
         if (c.code) {
-            // For whoever reads only the byte of a cell: the nearest glyph.
-            const int byte = unicode_to_cp437(c.code);
-            const auto near = static_cast<unsigned char>(byte > 0 && byte <= 0xFF ? byte : 0xFE);
-            out.put(cell{near, attr, c.code, c.mark}, c.width);
+            // Whoever reads only the byte of a cell sees the character's ASCII
+            // base, or a question mark.
+            const auto byte = static_cast<unsigned char>(c.code < 0x80 ? c.code : '?');
+            out.put(cell{byte, attr, c.code, c.mark}, c.width);
         } else if (c.stray) {
             out.put(cell{b, stray_attr(ed, attr)}, 1);
         } else {
