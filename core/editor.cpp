@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "text/history.h"
+
 namespace mivo {
 
 budget_block::budget_block(memory_budget& budget, std::size_t bytes) {
@@ -51,7 +53,9 @@ bool display_size_changed(const editor& ed) {
 }
 
 editor::editor(machine& machine_)
-    : video_attributes(attributes_for_mode(3)), pc(machine_), budget(machine_.memory_available()) {}
+    : video_attributes(attributes_for_mode(3)), pc(machine_), budget(machine_.memory_available()) {
+    lend_history_to_budget(*this);
+}
 
 editor::~editor() {
     line_memory.close();  // the pool takes every line with it

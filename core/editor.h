@@ -108,6 +108,7 @@ struct editor : video_attributes {
     bool redraw_pending = false;
     bool verbatim_next = false;
     bool quit_requested = false;
+    step_clock undo_steps;  // which undo step changes go into (text/history.h)
 
     // ---- keyboard macros ----
     std::array<macro_register, register_count> macro_reg;

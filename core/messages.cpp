@@ -77,6 +77,8 @@ constexpr const char* messages[message_count] = {
     " Enter Key Combination :",                                       // 64
     " Save Macro Name : ",                                            // 65
     " Macro File Saved - OK",                                         // 66
+    " Nothing to Undo",                                               // 67
+    " Nothing to Redo",                                               // 68
 };
 
 }  // namespace

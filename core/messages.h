@@ -1,5 +1,5 @@
 // The message row (the row above the current window's status row) and the
-// 67 fixed texts shown there by number. The numbers are the texts' places in
+// 69 fixed texts shown there by number. The numbers are the texts' places in
 // the table; code names them.
 #pragma once
 
@@ -77,10 +77,12 @@ enum class msg : std::uint8_t {
     enter_key_combination,  // 64
     save_macro_name,  // 65
     macro_file_saved,  // 66
+    nothing_to_undo,  // 67
+    nothing_to_redo,  // 68
 };
 
-inline constexpr int message_count = 67;
-static_assert(static_cast<int>(msg::macro_file_saved) == message_count - 1);
+inline constexpr int message_count = 69;
+static_assert(static_cast<int>(msg::nothing_to_redo) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(editor& ed, msg m);

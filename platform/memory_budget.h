@@ -3,6 +3,10 @@
 // text, the frames' save area, the save reserve) is counted against it, and
 // an allocation that would exceed it fails as a full PC heap would. The MEM
 // figure is what is left.
+//
+// Memory that is only kept for convenience (the undo history) is lent back on
+// demand: a take that does not fit first asks the reclaimer to give some back,
+// as often as it can, before it fails.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +18,19 @@ class memory_budget {
 public:
     explicit memory_budget(std::uint64_t limit) : limit_(limit) {}
 
-    // Counts `bytes` as used; false (and nothing counted) when they do not fit.
+    // Gives back some of what `owner` holds through this budget; false when
+    // it holds nothing it may give.
+    using reclaimer = bool (*)(void* owner);
+    void set_reclaimer(reclaimer reclaim, void* owner) {
+        reclaim_ = reclaim;
+        owner_ = owner;
+    }
+
+    // Counts `bytes` as used; false (and nothing counted) when they do not
+    // fit even after the reclaimer gave back all it could.
     bool take(std::size_t bytes) {
-        if (bytes > limit_ - used_) return false;
+        while (bytes > limit_ - used_)
+            if (!reclaim_ || reclaiming_ || !reclaim_once()) return false;
         used_ += bytes;
         return true;
     }
@@ -27,6 +41,16 @@ public:
     std::uint64_t limit() const { return limit_; }
 
 private:
+    bool reclaim_once() {
+        reclaiming_ = true;
+        const bool gave = reclaim_(owner_);
+        reclaiming_ = false;
+        return gave;
+    }
+
+    reclaimer reclaim_ = nullptr;
+    void* owner_ = nullptr;
+    bool reclaiming_ = false;
     std::uint64_t limit_;
     std::uint64_t used_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "edit/search.h"
 #include "edit/typing.h"
 #include "edit/undelete.h"
+#include "edit/undo.h"
 #include "screen/ascii_table.h"
 #include "screen/calculator.h"
 #include "screen/help.h"
@@ -45,6 +46,8 @@ constexpr binding bindings[] = {
     {key::ctrl_s, toggle_ignore_case},
     {key::ctrl_t, set_tab_width},
     {key::ctrl_v, show_key_code},
+    {key::ctrl_y, redo_command},
+    {key::ctrl_z, undo_command},
     {key::esc, cancel_block},
     {key::alt_9, execute_register<9>},
     {key::alt_0, execute_register<0>},
@@ -140,6 +143,8 @@ constexpr std::array<command, 256> table = make_table();
 
 command binding_for(int code) { return code >= 0 && code < 256 ? table[code] : nullptr; }
 
+bool types_text(int code) { return !binding_for(code) && (code > 31 || code == key::ctrl_l); }
+
 void dispatch_key(editor& ed, int code) {
     if (command run = binding_for(code)) {
         const bool hide = pointer_hidden[code];
@@ -148,7 +153,7 @@ void dispatch_key(editor& ed, int code) {
         if (hide) mouse_show(ed);
         return;
     }
-    if (code > 31 || code == key::ctrl_l) type_key(ed, code);
+    if (types_text(code)) type_key(ed, code);
 }
 
 }  // namespace mivo

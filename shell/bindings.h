@@ -11,6 +11,8 @@ using command = void (*)(editor&);
 
 // The command bound to a key code, or null.
 command binding_for(int code);
+// The key types its character: it has no binding and is above 31 or Ctrl-L.
+bool types_text(int code);
 // Carries out one key as the command loop does.
 void dispatch_key(editor& ed, int code);
 

@@ -36,6 +36,43 @@ void open_named_buffers(editor& ed, const std::vector<std::string>& file_names) 
     if (ed.buffer_list) ed.cur_buffer = ed.buffer_list;
 }
 
+// One undo step is one command as the user sees it. A new one begins with
+// every key, except that typed characters run on in one step while each goes
+// where the one before left the cursor (a click elsewhere ends the run too),
+// the character after Alt-V belongs to the Alt-V, and nothing begins while
+// the clock is held (a paste) or a macro plays: the whole playback is one
+// step. True when the key is typed text that a next one may run on from.
+bool begin_undo_step(editor& ed, const key_event& in) {
+    step_clock& steps = ed.undo_steps;
+    const edit_buffer& b = *ed.cur_buffer;
+    const bool typing = in.typed || in.paste == paste_part::text || types_text(in.code);
+    const bool counted = !ed.macro_playing && !steps.held() && !ed.verbatim_next;
+    const bool runs_on = typing && steps.run_buffer == &b && steps.run_line == b.cur_line_no &&
+                         steps.run_index == b.cur_index;
+    if (counted && !runs_on) steps.next_step();
+    steps.run_buffer = nullptr;
+    return counted && typing;
+}
+
+// After typed text: where the cursor went is where the run goes on.
+class typing_run {
+public:
+    typing_run(editor& ed, bool typing) : ed_(ed), typing_(typing) {}
+    ~typing_run() {
+        if (!typing_) return;
+        step_clock& steps = ed_.undo_steps;
+        steps.run_buffer = ed_.cur_buffer;
+        steps.run_line = ed_.cur_buffer->cur_line_no;
+        steps.run_index = ed_.cur_buffer->cur_index;
+    }
+    typing_run(const typing_run&) = delete;
+    typing_run& operator=(const typing_run&) = delete;
+
+private:
+    editor& ed_;
+    bool typing_;
+};
+
 void reset_message_row(editor& ed) {
     if (ed.macro_recording)
         show_message(ed, msg::macro_recording);
@@ -105,11 +142,16 @@ void command_pass(editor& ed) {
     key_event in = get_command_input(ed);
     if (in.paste == paste_part::begin) {
         reset_message_row(ed);
+        // The whole paste is one undo step, whatever its lines.
+        begin_undo_step(ed, in);
+        ed.undo_steps.hold();
         in = insert_paste(ed);
+        ed.undo_steps.release();
     }
     // The display changed size, or a paste is done (a typed character the
     // code page lacks has code 0 too).
     if (in.code == 0 && in.unicode == 0) return;
+    const typing_run run(ed, begin_undo_step(ed, in));
     reset_message_row(ed);
     if (in.paste == paste_part::text) {
         insert_pasted(ed, in);

@@ -102,6 +102,7 @@ int open_buffer(editor& ed, const std::string& name) {
 }
 
 void destroy_buffer(editor& ed, edit_buffer* buffer) {
+    clear_history(ed, *buffer);
     if (!ed.line_memory.closing()) {
         for (int i = 0; i < buffer->undel_count; ++i) free_line(ed, buffer->undel_stack[i]);
         for (text_line* line = buffer->first_line; line;) {

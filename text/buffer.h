@@ -25,6 +25,8 @@
 #include <optional>
 #include <string>
 
+#include "text/history.h"
+
 namespace mivo {
 
 struct editor;
@@ -79,6 +81,7 @@ struct edit_buffer {
     bool block_on = false;
     bool truncated = false;
     bool lf_only = false;  // written back with bare LF line ends, as it was loaded
+    history hist;          // undo and redo, from the buffer's opening or loading on
 };
 
 // The largest room a line can have (capacity is 16 bits, a multiple of 8).

@@ -7,6 +7,7 @@
 
 #include "core/editor.h"
 #include "text/buffer.h"
+#include "text/history.h"
 
 namespace mivo {
 
@@ -61,6 +62,14 @@ int room_after_inserts(int capacity, int length, int count) {
     return capacity;
 }
 
+// The number of a line of b, found from the cursor's line or the first.
+std::int32_t number_of(const edit_buffer& b, const text_line* line) {
+    if (line == b.cur_line) return b.cur_line_no;
+    std::int32_t no = 1;
+    for (const text_line* p = b.first_line; p != line; p = p->next_line) ++no;
+    return no;
+}
+
 }  // namespace
 
 void append_line(line_chain& chain, text_line* line) {
@@ -83,6 +92,12 @@ namespace change {
 
 change_result replace_chars(editor& ed, edit_buffer& b, text_line* line, int at, int remove,
                             std::string_view text) {
+    return replace_chars(ed, b, {line, number_of(b, line)}, at, remove, text);
+}
+
+change_result replace_chars(editor& ed, edit_buffer& b, line_at where, int at, int remove,
+                            std::string_view text) {
+    text_line* line = where.line;
     const int length = line_length(line);
     const int count = static_cast<int>(text.size());
     assert(at >= 0 && remove >= 0 && at + remove < length);
@@ -92,6 +107,7 @@ change_result replace_chars(editor& ed, edit_buffer& b, text_line* line, int at,
         if (room != line->capacity && !resize_line(ed, line, static_cast<std::uint16_t>(room)))
             return change_result::no_memory;
     }
+    record_chars(ed, b, where.no, at, {line->text + at, static_cast<std::size_t>(remove)}, count);
     char* t = line->text;
     const int shared = std::min(remove, count);
     if (shared > 0) std::memcpy(t + at, text.data(), static_cast<std::size_t>(shared));
@@ -128,6 +144,7 @@ change_result split_line(editor& ed, edit_buffer& b, line_at where, int at) {
     (line->next_line ? line->next_line->prev_line : b.last_line) = node;
     line->next_line = node;
     ++b.line_count;
+    record_split(ed, b, where.no, at);
     references refs(ed, b);
     refs.shift_numbers_after(where.no, +1);
     // What stood after the split point goes with its characters.
@@ -156,6 +173,7 @@ change_result join_next(editor& ed, edit_buffer& b, line_at where, int room_for)
     line->next_line = next->next_line;
     (next->next_line ? next->next_line->prev_line : b.last_line) = line;
     --b.line_count;
+    record_join(ed, b, where.no, offset);
     references refs(ed, b);
     for (reference& r : refs) {
         if (*r.line != next) continue;
@@ -177,6 +195,7 @@ void link_lines(editor& ed, edit_buffer& b, line_at before, line_chain chain) {
     (above ? above->next_line : b.first_line) = chain.first;
     (before.line ? before.line->prev_line : b.last_line) = chain.last;
     b.line_count += chain.count;
+    record_link(ed, b, before.no, chain.count);
     references(ed, b).shift_numbers_after(before.no - 1, chain.count);
 }
 
@@ -208,7 +227,9 @@ line_chain unlink_lines(editor& ed, edit_buffer& b, line_at first, std::int32_t 
     }
     first.line->prev_line = nullptr;
     last->next_line = nullptr;
-    return {first.line, last, count};
+    const line_chain taken{first.line, last, count};
+    record_unlink(ed, b, first.no, taken);
+    return taken;
 }
 
 bool replace_only_line(editor& ed, edit_buffer& b) {

@@ -1,6 +1,8 @@
 // The text primitives: the only code that writes a line's text, the chain's
 // links, first_line, last_line and line_count. Every command that changes
-// text is built from these six; undo records at exactly this seam.
+// text is built from these six, and each records what it did in the
+// buffer's undo history (text/history.h), so undo needs nothing of the
+// commands.
 //
 //   replace_chars   characters of one line: remove some, put others there
 //   split_line      one line becomes two at an index
@@ -73,6 +75,10 @@ namespace change {
 // (it must hold no NUL; the line's newline is never removed). The room
 // follows the text as overwriting the shared length, then deleting or
 // inserting the rest one by one would leave it.
+change_result replace_chars(editor& ed, edit_buffer& b, line_at where, int at, int remove,
+                            std::string_view text);
+// The same for a line known by its address only: the cursor's line, or one
+// whose number is walked to from the first line.
 change_result replace_chars(editor& ed, edit_buffer& b, text_line* line, int at, int remove,
                             std::string_view text);
 

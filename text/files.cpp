@@ -12,6 +12,7 @@
 
 #include "core/editor.h"
 #include "text/change.h"
+#include "text/history.h"
 #include "text/piece_reader.h"
 #include "text/split_load.h"
 
@@ -111,6 +112,8 @@ int load_file(editor& ed, edit_buffer& buffer, const std::string& name, text_lin
     else
         result = load_opened(ed, buffer, fd, reader, before, adopt_line_ends);
     close(fd);
+    // A buffer that takes a file as its text starts its history there.
+    if (adopt_line_ends) clear_history(ed, buffer);
     return result;
 }
 

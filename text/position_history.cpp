@@ -17,10 +17,6 @@ void push_position(editor& ed) {
     push_bounded(b.pos_stack, b.pos_count, b.cur_line_no);
 }
 
-namespace {
-
-// Line n (1 <= n <= line_count), walked from whichever known line is
-// nearest: the first, the cursor's or the last.
 text_line* find_line(const edit_buffer& b, std::int32_t n) {
     struct start { text_line* line; std::int32_t no; };
     const start starts[] = {{b.first_line, 1}, {b.cur_line, b.cur_line_no}, {b.last_line, b.line_count}};
@@ -32,8 +28,6 @@ text_line* find_line(const edit_buffer& b, std::int32_t n) {
     for (std::int32_t i = from->no; i > n; --i) line = line->prev_line;
     return line;
 }
-
-}  // namespace
 
 void centre_cursor_line(editor& ed) {
     edit_buffer& b = *ed.cur_buffer;

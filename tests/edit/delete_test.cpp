@@ -4,6 +4,7 @@
 
 #include "core/keyboard.h"
 #include "text/cursor_readout.h"
+#include "text/history.h"
 
 namespace mivo::testing {
 namespace {
@@ -198,7 +199,8 @@ TEST(Undelete, KeepsTheLast149Lines) {
     const auto mem_before = read_status(h).mem;
     press(h, key::alt_l, 150);
     EXPECT_EQ(buffer_lines(h.ed), (lines{"line 151"}));
-    EXPECT_GT(read_status(h).mem, mem_before) << "the pushed-out line's memory came back";
+    EXPECT_GT(read_status(h).mem + static_cast<long>(history_bytes(*h.ed.cur_buffer)), mem_before)
+        << "the pushed-out line's memory came back (the undo history aside)";
     press(h, key::alt_u, 150);
     lines expected;
     for (int i = 2; i <= 151; ++i) expected.push_back("line " + std::to_string(i));

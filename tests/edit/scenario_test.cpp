@@ -39,7 +39,8 @@ int key_named(const std::string& name) {
         {"A-l", key::alt_l}, {"A-w", key::alt_w}, {"A-e", key::alt_e}, {"A-u", key::alt_u},
         {"A-d", key::alt_d}, {"A-s", key::alt_s}, {"A-a", key::alt_a}, {"A-g", key::alt_g},
         {"A-i", key::alt_i}, {"F5", key::f5}, {"F6", key::f6}, {"A-F6", key::alt_f6},
-        {"F7", key::f7}, {"F8", key::f8}, {"A-F8", key::alt_f8}, {"lt", '<'},
+        {"F7", key::f7}, {"F8", key::f8}, {"A-F8", key::alt_f8}, {"C-z", key::ctrl_z},
+        {"C-y", key::ctrl_y}, {"lt", '<'},
     };
     const auto found = keys.find(name);
     if (found == keys.end()) throw std::invalid_argument("unknown key <" + name + ">");

@@ -4,6 +4,7 @@
 
 #include "core/keyboard.h"
 #include "text/cursor_readout.h"
+#include "text/history.h"
 
 namespace mivo::testing {
 namespace {
@@ -82,17 +83,21 @@ TEST(Typing, BeyondColumnSeventyFiveTheViewScrolls) {
 TEST(Typing, LineStorageGrowsAndShrinksInStepsOfEight) {
     editor_harness h;
     start_with(h, {""});
-    const long start = read_status(h).mem;
+    // What MEM shows less the undo history: the line's room alone.
+    const auto text_mem = [](editor_harness& e) {
+        return read_status(e).mem + static_cast<long>(history_bytes(*e.ed.cur_buffer));
+    };
+    const long start = text_mem(h);
     h.type("123456");
-    EXPECT_EQ(read_status(h).mem, start) << "six characters fit the first 8 bytes";
+    EXPECT_EQ(text_mem(h), start) << "six characters fit the first 8 bytes";
     h.type("7");
-    EXPECT_EQ(read_status(h).mem, start - 8);
+    EXPECT_EQ(text_mem(h), start - 8);
     h.type("89abcdef");
-    EXPECT_EQ(read_status(h).mem, start - 16);
+    EXPECT_EQ(text_mem(h), start - 16);
     press(h, key::backspace, 8);
-    EXPECT_EQ(read_status(h).mem, start - 8) << "capacity 16 holds up to 7 bytes";
+    EXPECT_EQ(text_mem(h), start - 8) << "capacity 16 holds up to 7 bytes";
     h.keys({key::backspace});
-    EXPECT_EQ(read_status(h).mem, start) << "length 7 with its newline: capacity 8 again";
+    EXPECT_EQ(text_mem(h), start) << "length 7 with its newline: capacity 8 again";
     EXPECT_EQ(h.trimmed(0), "123456");
 }
 

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "text/history.h"
+
 namespace mivo::testing {
 
 void fill_buffer(editor& ed, const std::vector<std::string>& lines) {
@@ -25,6 +27,7 @@ void fill_buffer(editor& ed, const std::vector<std::string>& lines) {
     b.cur_line_no = 1;
     b.cur_index = b.cursor_col = b.cursor_row = b.hscroll = 0;
     b.pristine = false;
+    clear_history(ed, b);  // it told of lines that are gone
     ed.redraw_all = true;
 }
 

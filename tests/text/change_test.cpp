@@ -11,6 +11,7 @@
 #include "text/buffer.h"
 #include "text/buffer_check.h"
 #include "text/change.h"
+#include "text/history.h"
 
 namespace mivo::testing {
 namespace {
@@ -177,8 +178,8 @@ TEST(Change, AJoinPastTheLargestRoomIsRefused) {
     EXPECT_EQ(line_length(b.first_line), 40001);
 }
 
-// The budget holds exactly what the rooms cost, through splits, joins,
-// growth and shrinking (a deletion shrinks "line 3" to 8, below the 16 it
+// The budget holds exactly what the rooms cost (and the undo history what it
+// records), through splits, joins, growth and shrinking (a deletion shrinks "line 3" to 8, below the 16 it
 // was made with).
 TEST(Change, TheBudgetFollowsTheRoomsExactly) {
     two_views t;
@@ -191,7 +192,8 @@ TEST(Change, TheBudgetFollowsTheRoomsExactly) {
     ASSERT_EQ(change::replace_chars(t.h.ed, t.b, t.at(3).line, 0, 30, ""), change_result::done);
     const std::uint16_t now = t.at(3).line->capacity;
     EXPECT_EQ(now, rounded_room(7));
-    EXPECT_EQ(t.h.ed.budget.used() + line_cost(room), used + line_cost(now));
+    const auto history = history_bytes(t.b);
+    EXPECT_EQ(t.h.ed.budget.used() - history + line_cost(room), used + line_cost(now));
     EXPECT_EQ(buffer_lines(t.h.ed)[2], "line 3");
 }
 
