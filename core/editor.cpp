@@ -58,6 +58,7 @@ editor::editor(machine& machine_)
 }
 
 editor::~editor() {
+    line_memory.close();  // the pool takes every line with it
     while (buffer_list) {
         edit_buffer* next = buffer_list->next_buffer;
         destroy_buffer(*this, buffer_list);

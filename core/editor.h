@@ -22,6 +22,7 @@
 #include "text/buffer.h"
 #include "text/line_cells.h"
 #include "text/line_pool.h"
+#include "text/split_load.h"
 #include "text/window.h"
 
 namespace mivo {
@@ -74,6 +75,7 @@ struct editor : video_attributes {
     machine& pc;
     memory_budget budget;
     line_pool line_memory;  // where line nodes and their text rooms live
+    split_reading file_split;  // when a file is read on several threads
     screen_geometry geometry;
 
     // ---- settings ----

@@ -10,19 +10,25 @@ namespace mivo {
 
 std::size_t line_cost(std::uint16_t capacity) { return sizeof(text_line) + capacity + 1u; }
 
-text_line* new_line(editor& ed, const char* text, std::size_t length, std::uint16_t capacity) {
-    if (!ed.budget.take(line_cost(capacity))) return nullptr;
-    text_line* line = ed.line_memory.take_node();
-    char* room = line ? ed.line_memory.take_room(capacity) : nullptr;
+text_line* make_line(line_pool& pool, const char* text, std::size_t length,
+                     std::uint16_t capacity) {
+    text_line* line = pool.take_node();
+    char* room = line ? pool.take_room(capacity) : nullptr;
     if (!room) {
-        if (line) ed.line_memory.give_node(line);
-        ed.budget.give(line_cost(capacity));
+        if (line) pool.give_node(line);
         return nullptr;
     }
     std::memcpy(room, text, length);
     room[length] = '\0';
     line->text = room;
     line->capacity = capacity;
+    return line;
+}
+
+text_line* new_line(editor& ed, const char* text, std::size_t length, std::uint16_t capacity) {
+    if (!ed.budget.take(line_cost(capacity))) return nullptr;
+    text_line* line = make_line(ed.line_memory, text, length, capacity);
+    if (!line) ed.budget.give(line_cost(capacity));
     return line;
 }
 
@@ -46,13 +52,14 @@ bool resize_line(editor& ed, text_line* line, std::uint16_t new_capacity) {
 }
 
 void free_line(editor& ed, text_line* line) {
-    if (!line) return;
+    if (!line || ed.line_memory.closing()) return;
     ed.budget.give(line_cost(line->capacity));
     ed.line_memory.give_room(line->text, line->capacity);
     ed.line_memory.give_node(line);
 }
 
 void release_chain(editor& ed, text_line* head) {
+    if (ed.line_memory.closing()) return;
     while (head) {
         text_line* next = head->next_line;
         free_line(ed, head);
@@ -96,11 +103,13 @@ int open_buffer(editor& ed, const std::string& name) {
 
 void destroy_buffer(editor& ed, edit_buffer* buffer) {
     clear_history(ed, *buffer);
-    for (int i = 0; i < buffer->undel_count; ++i) free_line(ed, buffer->undel_stack[i]);
-    for (text_line* line = buffer->first_line; line;) {
-        text_line* next = line->next_line;
-        free_line(ed, line);
-        line = next;
+    if (!ed.line_memory.closing()) {
+        for (int i = 0; i < buffer->undel_count; ++i) free_line(ed, buffer->undel_stack[i]);
+        for (text_line* line = buffer->first_line; line;) {
+            text_line* next = line->next_line;
+            free_line(ed, line);
+            line = next;
+        }
     }
     delete buffer;
     ed.budget.give(buffer_cost);

@@ -106,6 +106,13 @@ inline std::uint16_t capacity_for(std::size_t length) {
     return static_cast<std::uint16_t>(rounded_room(static_cast<int>(length) + 1));
 }
 
+class line_pool;
+
+// A line made in a pool of its own and not yet counted by any budget (a file
+// read on several threads); null when memory is exhausted.
+text_line* make_line(line_pool& pool, const char* text, std::size_t length,
+                     std::uint16_t capacity);
+
 // Line nodes and their text rooms come from the editor's memory budget.
 // Each returns null / false when the budget cannot cover it.
 text_line* new_line(editor& ed, const char* text, std::size_t length, std::uint16_t capacity);

@@ -80,6 +80,14 @@ void append_line(line_chain& chain, text_line* line) {
     ++chain.count;
 }
 
+void append_chain(line_chain& chain, const line_chain& tail) {
+    if (!tail.first) return;
+    tail.first->prev_line = chain.last;
+    (chain.last ? chain.last->next_line : chain.first) = tail.first;
+    chain.last = tail.last;
+    chain.count += tail.count;
+}
+
 namespace change {
 
 change_result replace_chars(editor& ed, edit_buffer& b, text_line* line, int at, int remove,

@@ -58,6 +58,9 @@ struct line_chain {
 // Adds a detached line at the end of a chain being built (a file being read,
 // copies for a register or a paste).
 void append_line(line_chain& chain, text_line* line);
+// Adds a detached chain at the end of another (the parts of a file read on
+// several threads).
+void append_chain(line_chain& chain, const line_chain& tail);
 
 enum class change_result {
     done,

@@ -4,13 +4,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 namespace mivo {
 
 namespace {
 
-constexpr std::size_t chunk_size = 256 * 1024;
+constexpr std::size_t chunk_size = 1024 * 1024;
 
 bool write_all(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
@@ -36,31 +37,45 @@ void for_each_line(const text_line* first, const text_line* last, Each each) {
 }  // namespace
 
 bool write_lines(int fd, const text_line* first, const text_line* last, line_ends ends) {
-    std::vector<char> out;
-    out.reserve(chunk_size + 2 * 1024);
+    // Lines are gathered into chunks, so that a file of millions of short
+    // lines takes a few thousand writes; with bare LF line ends a line's
+    // text is copied as it is.
+    std::unique_ptr<char[]> chunk(new (std::nothrow) char[chunk_size + max_capacity * 2]);
+    if (!chunk) {
+        errno = ENOMEM;
+        return false;
+    }
+    char* const start = chunk.get();
+    char* out = start;
     bool ok = true;
     for_each_line(first, last, [&](const text_line* line) {
         const char* text = line->text;
-        std::size_t left = std::strlen(text);
-        while (left > 0) {
-            const auto* nl = static_cast<const char*>(std::memchr(text, '\n', left));
-            const std::size_t run = nl ? static_cast<std::size_t>(nl - text) : left;
-            out.insert(out.end(), text, text + run);
-            if (nl) {
-                if (ends == line_ends::crlf) out.push_back('\r');
-                out.push_back('\n');
+        const std::size_t length = std::strlen(text);
+        if (ends == line_ends::lf) {
+            std::memcpy(out, text, length);
+            out += length;
+        } else {
+            for (std::size_t left = length; left > 0;) {
+                const auto* nl = static_cast<const char*>(std::memchr(text, '\n', left));
+                const std::size_t run = nl ? static_cast<std::size_t>(nl - text) : left;
+                std::memcpy(out, text, run);
+                out += run;
+                if (nl) {
+                    *out++ = '\r';
+                    *out++ = '\n';
+                }
+                const std::size_t used = nl ? run + 1 : run;
+                text += used;
+                left -= used;
             }
-            const std::size_t used = nl ? run + 1 : run;
-            text += used;
-            left -= used;
         }
-        if (out.size() >= chunk_size) {
-            ok = write_all(fd, out.data(), out.size());
-            out.clear();
+        if (static_cast<std::size_t>(out - start) >= chunk_size) {
+            ok = write_all(fd, start, static_cast<std::size_t>(out - start));
+            out = start;
         }
         return ok;
     });
-    return ok && write_all(fd, out.data(), out.size());
+    return ok && write_all(fd, start, static_cast<std::size_t>(out - start));
 }
 
 std::uint64_t encoded_size(const text_line* first, const text_line* last, line_ends ends) {

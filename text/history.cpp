@@ -127,6 +127,36 @@ bool rebuild_lines(editor& ed, const change_op& op, line_chain& chain) {
 
 bool failed(change_result r) { return r == change_result::no_memory || r == change_result::too_long; }
 
+// Whether the operation fits the text as it is. It always does when every
+// change went through the primitives; one that does not is never carried
+// out, as it would write outside a line.
+bool fits(const edit_buffer& b, const change_op& op, line_finder& lines) {
+    const std::int32_t n = b.line_count;
+    switch (op.kind) {
+    case op_kind::chars:
+    case op_kind::split: {
+        if (op.no < 1 || op.no > n || op.at < 0 || op.count < 0) return false;
+        const int length = line_length(lines.find(op.no));
+        return op.at + (op.kind == op_kind::chars ? op.count : 0) < length;
+    }
+    case op_kind::join: return op.no >= 1 && op.no < n;
+    case op_kind::unlink: return op.no >= 1 && op.count >= 1 && op.count < n && op.no - 1 <= n - op.count;
+    case op_kind::link: {
+        if (op.no < 1 || op.no > n + 1 || op.count < 0) return false;
+        std::size_t at = 0;
+        for (std::int32_t i = 0; i < op.count; ++i) {
+            std::uint16_t length = 0;
+            if (op.payload.size() < at + 2) return false;
+            std::memcpy(&length, op.payload.data() + at, 2);
+            at += 2u + length;
+            if (length == 0 || op.payload.size() < at || op.payload[at - 1] != '\n') return false;
+        }
+        return at == op.payload.size();
+    }
+    }
+    return false;
+}
+
 // Carries out one operation of a step through the primitives (which record
 // its opposite in the other log).
 bool apply(editor& ed, edit_buffer& b, const change_op& op, line_finder& lines, bool undoing,
@@ -210,14 +240,24 @@ replay_result replay_step(editor& ed, edit_buffer& b, bool undoing, replay_spot&
     clock.replaying = undoing ? step_clock::replay::undoing : step_clock::replay::redoing;
     line_finder lines(b);
     std::size_t end = ops.size();
+    bool sound = true;
     while (end > 0) {
         std::size_t start = end;
         const change_op op = change_log::op_before(ops, start);
+        if (!fits(b, op, lines)) {
+            sound = false;
+            break;
+        }
         if (!apply(ed, b, op, lines, undoing, spot)) break;
         end = start;
     }
     clock.replaying = step_clock::replay::none;
     if (end == 0) return replay_result::done;
+    if (!sound) {
+        // A history that does not match the text is of no use at all.
+        clear_history(ed, b);
+        return replay_result::nothing;
+    }
     // The operations not carried out stay for another try; without memory
     // even for them the log's older steps are of no use either.
     const std::size_t most = change_log::cost_of_step(end);

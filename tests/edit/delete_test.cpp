@@ -149,7 +149,7 @@ TEST(DeleteLine, TheOnlyLineBecomesOneEmptyLineAndIsNotStacked) {
 TEST(DeleteLine, TheOnlyLineWithNoMemoryForItsReplacementEndsTheProgram) {
     editor_harness h;
     start_with(h, {"only"});
-    h.ed.budget.take(h.ed.budget.free_bytes() - 40);  // less than an empty line costs
+    h.ed.budget.take(h.ed.budget.free_bytes() - (line_cost(8) - 1));  // less than an empty line costs
     h.keys({key::alt_l});
     EXPECT_TRUE(h.finished());
     EXPECT_EQ(h.pc.stdout_text(), "Fatal System Error");

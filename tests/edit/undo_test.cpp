@@ -227,6 +227,19 @@ TEST(UndoMemory, TheHistoryShowsInMem) {
     EXPECT_EQ(read_status(h).mem, before - text - history);
 }
 
+TEST(UndoMemory, ClosingABufferFreesItsHistory) {
+    editor_harness h;
+    start_with(h, {"x"});
+    const long before = read_status(h).mem;
+    keys(h, {key::alt_f3, 'n', key::enter});
+    for (int i = 0; i < 100; ++i) keys(h, {'a', 'b', key::enter, key::alt_l, key::alt_u});
+    keys(h, {key::ctrl_z, key::ctrl_z});  // some of it waiting to be redone as well
+    ASSERT_GT(history_bytes(*h.ed.cur_buffer), 0u);
+    keys(h, {key::f4, 'Y'});
+    EXPECT_EQ(buffer_lines(h.ed), lines{"x"}) << "back in the first buffer";
+    EXPECT_EQ(read_status(h).mem, before);
+}
+
 // With little memory left the oldest steps make room: a long session never
 // says message 7 for the history's sake, and the latest steps can still be
 // undone.

@@ -293,6 +293,24 @@ TEST_F(file_test, TenMegabytesOnOneLineLoadInPiecesAndSaySo) {
     EXPECT_EQ(h.message(), " Loading Changed This File: Lines Split or Bytes Dropped");
 }
 
+// Large files are read in parts side by side: a NUL deep inside one part
+// still makes the load say so; a clean file does not.
+TEST_F(file_test, ALargeFileReadInPartsSaysWhenItsLoadChangedIt) {
+    std::string bytes;
+    while (bytes.size() < (12u << 20)) bytes += "a line of a large file, with CR LF\r\n";
+    write("clean.txt", bytes);
+    bytes[bytes.size() / 2 + 3] = '\0';
+    write("nul.txt", bytes);
+    for (const char* name : {"clean.txt", "nul.txt"}) {
+        editor_harness h(pc_rows, 3, 1ull << 30);
+        h.start({path(name)});
+        EXPECT_EQ(h.message(), std::string(name) == "clean.txt"
+                                   ? " File Loaded - OK"
+                                   : " Loading Changed This File: Lines Split or Bytes Dropped")
+            << name;
+    }
+}
+
 TEST_F(file_test, FiveMillionEmptyLinesAllLoad) {
     write("empty-lines.txt", repeat('\n', 5'000'000));
     editor_harness h(pc_rows, 3, 2ull << 30);
