@@ -218,7 +218,7 @@ class Mivo(Editor):
         return [self.binary, path]
 
     def loaded(self, lines):
-        return any_row(r"/ ?%d\b" % lines)
+        return any_row(r"/ ?%d(?!\d)" % lines)
 
     quit = b"\x1bx"
     top = b"\x1b[1;5H"
@@ -230,7 +230,7 @@ class Mivo(Editor):
 
     def to_last(self, s, lines):
         s.send(s.key("ctrl_end"))
-        return any_row(r"Row: %d\b" % lines)
+        return any_row(r"Row: %d(?!\d)" % lines)
 
     def to_first(self, s):
         s.send(s.key("ctrl_home"))
