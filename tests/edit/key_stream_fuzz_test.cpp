@@ -30,20 +30,24 @@ public:
 
 // Runs the stream as nobody (the picker may walk out of the scratch
 // directory; nothing outside it may be written).
-void expect_clean_run(std::uint64_t memory, unsigned seed, std::size_t bytes, int rows = 25) {
+void expect_clean_run(std::uint64_t memory, unsigned seed, std::size_t bytes, int rows = 25,
+                      std::uint64_t least_keys = 0) {
     scratch dir;
     ASSERT_FALSE(dir.path.empty());
     const int status = run_unprivileged(dir.path, [&] {
         key_stream_driver driver({memory, rows, dir.path, 300});
         const std::string fault = driver.run(random_bytes(seed, bytes));
         if (!fault.empty()) std::fprintf(stderr, "seed %u: %s\n", seed, fault.c_str());
-        return fault.empty() ? 0 : 1;
+        if (!fault.empty()) return 1;
+        std::fprintf(stderr, "seed %u: %llu keys\n", seed,
+                     static_cast<unsigned long long>(driver.keys_sent()));
+        return driver.keys_sent() >= least_keys ? 0 : 2;
     });
     EXPECT_EQ(status, 0) << "seed " << seed << ", memory " << memory;
 }
 
 TEST(KeyStreams, AHundredThousandKeysOverEveryCommandKeepEveryRule) {
-    expect_clean_run(64ull << 20, 1, 130'000);
+    expect_clean_run(64ull << 20, 1, 140'000, 25, 100'000);
 }
 
 TEST(KeyStreams, ShortStreamsOnAScreenOfEveryHeight) {
