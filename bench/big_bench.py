@@ -96,7 +96,7 @@ class Mivo:
         return [self.binary, path]
 
     def loaded(self, lines):
-        return any_row(r"/ ?%d\b" % lines)
+        return any_row(r"/ ?%d(?!\d)" % lines)
 
     quit = b"\x1bx"
 
@@ -106,7 +106,7 @@ class Mivo:
 
     def to_last(self, s, lines):
         s.send(b"\x1b[1;5F")
-        return any_row(r"Row: %d\b" % lines)
+        return any_row(r"Row: %d(?!\d)" % lines)
 
     def ask_line(self, s, line):
         s.send(b"\x1bg")
@@ -115,11 +115,11 @@ class Mivo:
 
     def go_to(self, s, line):
         s.send(b"\r")
-        return any_row(r"Row: %d\b" % line)
+        return any_row(r"Row: %d(?!\d)" % line)
 
     def page_down(self, s, line):
         s.send(b"\x1b[6~")
-        return any_row(r"Row: %d\b" % line)
+        return any_row(r"Row: %d(?!\d)" % line)
 
     def type_at_end(self, s, lines):
         s.send(b"x")

@@ -87,11 +87,16 @@ def generate(path, line_count, first, last, seed=1):
 # ---------------------------------------------------------------- the pty
 
 def tolerant_screen(pyte):
-    """pyte's screen, ignoring private SGR forms (xterm's CSI > 4 ; 2 m from vim)."""
+    """pyte's screen, ignoring private SGR forms (xterm's CSI > 4 ; 2 m from vim) and
+    private CSI r (xterm's restore of private modes)."""
     class Screen(pyte.Screen):
         def select_graphic_rendition(self, *attrs, private=False, **_):
             if not private:
                 super().select_graphic_rendition(*attrs)
+
+        def set_margins(self, *args, private=False, **kwargs):
+            if not private:
+                super().set_margins(*args, **kwargs)
     return Screen
 
 
@@ -218,7 +223,7 @@ class Mivo(Editor):
         return [self.binary, path]
 
     def loaded(self, lines):
-        return any_row(r"/ ?%d\b" % lines)
+        return any_row(r"/ ?%d(?!\d)" % lines)
 
     quit = b"\x1bx"
     top = b"\x1b[1;5H"
@@ -230,7 +235,7 @@ class Mivo(Editor):
 
     def to_last(self, s, lines):
         s.send(s.key("ctrl_end"))
-        return any_row(r"Row: %d\b" % lines)
+        return any_row(r"Row: %d(?!\d)" % lines)
 
     def to_first(self, s):
         s.send(s.key("ctrl_home"))

@@ -49,7 +49,9 @@ def scrolling_session(argv, cwd):
     import pyte
 
     class Screen(pyte.Screen):
-        def set_margins(self, top=None, bottom=None, **kwargs):
+        def set_margins(self, top=None, bottom=None, private=False, **kwargs):
+            if private:  # xterm's restore of private modes, not a region
+                return
             if not top and not bottom:
                 self.margins = None
                 return
@@ -115,13 +117,13 @@ class Mivo:
         return [self.binary, path]
 
     def loaded(self):
-        return run_bench.any_row(r"/ ?%d\b" % BIG_LINES)
+        return run_bench.any_row(r"/ ?%d(?!\d)" % BIG_LINES)
 
     def prepare(self, s, mode):
         """Cursor to the start point and the switches set, for this mode."""
         up = mode == "up"
         s.send(b"\x1b[1;5F" if up else b"\x1b[1;5H")  # Ctrl-End / Ctrl-Home
-        s.wait(run_bench.any_row(r"Row: %d\b" % (BIG_LINES if up else 1)))
+        s.wait(run_bench.any_row(r"Row: %d(?!\d)" % (BIG_LINES if up else 1)))
         self.set_flag(s, 2, "S" if mode == "down, ignoring case" else "s", b"\x13")  # Ctrl-S
         self.set_flag(s, 3, "U" if up else "D", b"\x04")  # Ctrl-D
         s.send(b"\x1bs")  # Alt-S
