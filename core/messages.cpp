@@ -79,6 +79,14 @@ constexpr const char* messages[message_count] = {
     " Macro File Saved - OK",                                         // 66
     " Nothing to Undo",                                               // 67
     " Nothing to Redo",                                               // 68
+    " Loading Changed This File: Lines Split or Bytes Dropped",       // 69
+    " Loading Changed This File - Save It As Shown ? (Y/N)",          // 70
+    " File Could NOT Be Read - Nothing Loaded",                       // 71
+    " File Was NOT Read - Replace It With This Buffer ? (Y/N)",       // 72
+    " File Already Exists - Overwrite ? (Y/N)",                       // 73
+    " File Changed on Disk Since Loaded - Overwrite ? (Y/N)",         // 74
+    " File Removed From Disk Since Loaded - Save ? (Y/N)",            // 75
+    " A Newer Recovery File (.save) Exists For This File",            // 76
 };
 
 }  // namespace

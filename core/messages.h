@@ -1,6 +1,7 @@
 // The message row (the row above the current window's status row) and the
-// 69 fixed texts shown there by number. The numbers are the texts' places in
-// the table; code names them.
+// fixed texts shown there by number: the classic 67, undo's two, then those of
+// the file guards. The numbers are the texts' places in the table; code names
+// them.
 #pragma once
 
 #include <cstdint>
@@ -79,10 +80,19 @@ enum class msg : std::uint8_t {
     macro_file_saved,  // 66
     nothing_to_undo,  // 67
     nothing_to_redo,  // 68
+    // What guards the user's files.
+    lossy_load,  // 69
+    save_lossy,  // 70
+    file_unreadable,  // 71
+    save_unread,  // 72
+    file_exists,  // 73
+    changed_on_disk,  // 74
+    removed_from_disk,  // 75
+    recovery_newer,  // 76
 };
 
-inline constexpr int message_count = 69;
-static_assert(static_cast<int>(msg::nothing_to_redo) == message_count - 1);
+inline constexpr int message_count = 77;
+static_assert(static_cast<int>(msg::recovery_newer) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(editor& ed, msg m);

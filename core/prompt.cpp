@@ -141,3 +141,13 @@ int prompt_line(editor& ed, int col, int maxlen, bool digits_only, std::string& 
 }
 
 }  // namespace mivo
+
+namespace mivo {
+
+bool ask_yes(editor& ed, msg question) {
+    show_message(ed, question);
+    const int answer = get_key(ed);
+    return answer == 'Y' || answer == 'y';
+}
+
+}  // namespace mivo

@@ -17,6 +17,10 @@ inline constexpr char prompt_escaped = '\x01';
 // default answer.
 int prompt_line(editor& ed, int col, int maxlen, bool digits_only, std::string& buf, msg question);
 
+// A yes/no question on the message row, answered with one key: Y or y is
+// yes, any other key no.
+bool ask_yes(editor& ed, msg question);
+
 // True when an answer is something to act on (neither empty nor Esc).
 inline bool has_answer(const std::string& buf) {
     return !buf.empty() && static_cast<unsigned char>(buf[0]) > 1;

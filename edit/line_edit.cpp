@@ -48,9 +48,13 @@ void delete_char(editor& ed, text_line* line, int index) {
         draw_cur_line(ed);
         return;
     }
-    // Without memory for the joined line nothing changes, and nothing is said.
-    if (!line->next_line || change::join_next(ed, b, {line, b.cur_line_no}) != change_result::done)
-        return;
+    // Without memory for the joined line nothing changes, and the user is
+    // told; a join past the largest room a line can have is refused silently,
+    // as a full line is.
+    if (!line->next_line) return;
+    const change_result joined = change::join_next(ed, b, {line, b.cur_line_no});
+    if (joined == change_result::no_memory) show_message(ed, msg::no_memory);
+    if (joined != change_result::done) return;
     b.modified = true;
     ed.redraw_all = true;
 }

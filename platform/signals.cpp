@@ -28,11 +28,24 @@ termios restore_modes{};
 char restore_leave[1024];
 std::size_t restore_leave_len = 0;
 
+volatile std::sig_atomic_t endings_held_off = 0;
+crash_rescue rescue_fn = nullptr;
+void* rescue_context = nullptr;
+
 constexpr int flag_signals[] = {SIGWINCH, SIGCONT, SIGHUP, SIGTERM};
-constexpr int ignored_signals[] = {SIGINT, SIGQUIT};
+constexpr int ignored_signals[] = {SIGINT, SIGQUIT, SIGPIPE};
 constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int all_signals[] = {SIGWINCH, SIGCONT, SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGTSTP,
-                               SIGSEGV,  SIGBUS,  SIGFPE, SIGILL,  SIGABRT};
+constexpr int all_signals[] = {SIGWINCH, SIGCONT, SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGPIPE,
+                               SIGTSTP,  SIGSEGV, SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+constexpr int ending_signals[] = {SIGHUP, SIGTERM, SIGPIPE, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU};
+// What a rescue after a crash may take before the process is ended anyway.
+constexpr unsigned rescue_seconds = 20;
+
+bool is_ending_signal(int sig) {
+    for (int s : ending_signals)
+        if (s == sig) return true;
+    return false;
+}
 struct sigaction previous[std::size(all_signals)];
 
 // Async-signal-safe: write() and tcsetattr() only.
@@ -73,6 +86,12 @@ void on_stop_signal(int) {
 // take effect at once, so the process dies of the signal it got.
 void on_fatal_signal(int sig) {
     emergency_restore();
+    if (crash_rescue rescue = rescue_fn) {
+        rescue_fn = nullptr;
+        hold_off_endings();
+        alarm(rescue_seconds);
+        rescue(rescue_context);
+    }
     raise(sig);
 }
 
@@ -120,7 +139,8 @@ bool install() {
 void uninstall() {
     if (users == 0 || --users > 0) return;
     for (std::size_t i = 0; i < std::size(all_signals); ++i)
-        sigaction(all_signals[i], &previous[i], nullptr);
+        if (!(endings_held_off && is_ending_signal(all_signals[i])))
+            sigaction(all_signals[i], &previous[i], nullptr);
     for (int& fd : wake_pipe) { close(fd); fd = -1; }
     resized_flag = 0;
     continued_flag = 0;
@@ -159,6 +179,22 @@ void arm_restore(int in_fd, const termios& saved, int out_fd, std::string_view l
 }
 
 void disarm_restore() { restore_armed = 0; }
+
+void hold_off_endings() {
+    endings_held_off = 1;
+    for (int sig : ending_signals) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(sig, &ignore, nullptr);
+    }
+}
+
+void set_crash_rescue(crash_rescue rescue, void* context) {
+    rescue_fn = nullptr;
+    rescue_context = context;
+    rescue_fn = rescue;
+}
 
 void reset_for_child() {
     for (int sig : all_signals) set_action(sig, SIG_DFL, 0, nullptr);

@@ -13,7 +13,15 @@
 //                     emergency restore, then the default action
 //
 // The emergency restore also runs at exit(), so no way out leaves the
-// terminal raw.
+// terminal raw. SIGPIPE is ignored while the handlers are in: a write to a
+// reader that went away fails with EPIPE instead of ending the editor.
+//
+// Once the editor has begun writing recovery files, hold_off_endings() makes
+// every signal that would end or stop it harmless for the rest of the process,
+// so that a second hang-up cannot cut a recovery file short. A crash signal
+// calls the crash rescue (set by the program) after the emergency restore,
+// with the endings held off and an alarm set, so that a rescue that hangs or
+// faults still ends the process.
 #pragma once
 
 #include <termios.h>
@@ -45,6 +53,15 @@ pending take_pending();
 // in_fd. `leave` is copied (it is cut at 1 KiB).
 void arm_restore(int in_fd, const termios& saved, int out_fd, std::string_view leave);
 void disarm_restore();
+
+// From now on SIGHUP, SIGTERM, SIGPIPE, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN and
+// SIGTTOU are ignored, whatever install() and uninstall() do afterwards.
+void hold_off_endings();
+
+// Called once, from the handler of a crash signal: only async-signal-safe
+// work belongs there. Null removes it.
+using crash_rescue = void (*)(void* context);
+void set_crash_rescue(crash_rescue rescue, void* context);
 
 // Resets every disposition install() changed to the default (for a child
 // process before exec).

@@ -183,7 +183,7 @@ void screen_renderer::scroll(std::string& out, terminal_model& t, const scroll_p
     }
     t.wrap_next = false;
 
-    auto row_at = [&t](int r) { return std::size_t(r) * screen_cols; };
+    auto row_at = [](int r) { return std::size_t(r) * screen_cols; };
     auto copy_row = [&](int to, int from) {
         std::copy_n(t.shown.begin() + row_at(from), screen_cols, t.shown.begin() + row_at(to));
         std::copy_n(t.known.begin() + row_at(from), screen_cols, t.known.begin() + row_at(to));

@@ -44,7 +44,14 @@ void set_tab_width(editor& ed) {
     ed.tab_width = code - '0';
     show_message(ed, msg::tabs_changed);
     ed.redraw_all = true;
-    place_at_index(ed);
+    // Every buffer's cursor column moves with its tabs, not only the current
+    // one's: a buffer shown again later would put its cursor beside its text.
+    edit_buffer* const current = ed.cur_buffer;
+    for (edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) {
+        ed.cur_buffer = b;
+        place_at_index(ed);
+    }
+    ed.cur_buffer = current;
 }
 
 void cancel_block(editor& ed) {

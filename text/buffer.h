@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+#include "text/file_stamp.h"
 #include "text/history.h"
 
 namespace mivo {
@@ -81,6 +82,14 @@ struct edit_buffer {
     bool block_on = false;
     bool truncated = false;
     bool lf_only = false;  // written back with bare LF line ends, as it was loaded
+    // Loading changed more than the line ends (a long line split, bytes
+    // dropped after a NUL or a Ctrl-Z, a carriage return that ended no line):
+    // saving asks first.
+    bool lossy = false;
+    // The file exists but could not be read: the buffer does not hold it, and
+    // saving over it asks first.
+    bool unread = false;
+    file_stamp disk;  // the file as last read or written
     history hist;          // undo and redo, from the buffer's opening or loading on
 };
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "text/change.h"
 #include "text/history.h"
 #include "text/piece_reader.h"
+#include "text/recovery_files.h"
 #include "text/split_load.h"
 
 namespace mivo {
@@ -46,42 +48,61 @@ void attach_chain(editor& ed, edit_buffer& b, const line_chain& c, text_line* be
     b.cur_line_no = line_no;
 }
 
-int open_for_reading(const std::string& name) {
-    // Non-blocking, so that naming a FIFO cannot hang the editor; only
-    // regular files are read.
+// Regular files are read, and character devices other than terminals (a
+// device that never ends, /dev/zero, stops at the budget like a file too big
+// for it). Non-blocking, so that naming a FIFO or a terminal cannot hang the
+// editor: those, directories and the rest are not read.
+int open_for_reading(const std::string& name, bool& missing) {
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG);
     if (fd < 0) return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool readable = fstat(fd, &st) == 0 &&
+                          (S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && !isatty(fd)));
+    if (!readable) {
         close(fd);
         return -1;
     }
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (S_ISREG(st.st_mode)) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return fd;
+}
+
+// The message a complete load of the buffer's own file leaves.
+msg loaded_message(const editor& ed, const edit_buffer& b) {
+    if (newer_recovery_exists(recovery_subject(b.file_name, ed.start_dir)))
+        return msg::recovery_newer;
+    return b.lossy ? msg::lossy_load : msg::file_loaded;
 }
 
 int load_opened(editor& ed, edit_buffer& b, int fd, piece_reader& reader, text_line* before,
                 bool adopt_line_ends) {
     line_chain c;
     const std::int32_t room_for = std::numeric_limits<std::int32_t>::max() - b.line_count;
-    bool saw_crlf = false;
+    bool saw_crlf = false, lossy = false;
     read_end end = read_end::whole;
-    if (!read_split(ed, fd, room_for, c, saw_crlf)) {
+    if (!read_split(ed, fd, room_for, c, saw_crlf, lossy)) {
         end = read_chain(ed, reader, c, room_for);
         saw_crlf = reader.saw_crlf();
+        lossy = reader.lossy();
     }
     if (adopt_line_ends && end != read_end::read_error) b.lf_only = !saw_crlf;
+    if (adopt_line_ends) b.lossy = lossy;
     if (c.count == 0) {
         if (end == read_end::whole) {
-            ed.io_msg = msg::file_loaded;
+            ed.io_msg = adopt_line_ends ? loaded_message(ed, b) : msg::file_loaded;
             return b.pristine ? 1 : 0;
         }
-        ed.io_msg = end == read_end::out_of_memory ? msg::no_memory : msg::file_not_found;
+        if (end == read_end::out_of_memory) {
+            ed.io_msg = msg::no_memory;
+        } else {
+            ed.io_msg = msg::file_unreadable;
+            if (adopt_line_ends) b.unread = true;
+        }
         return 0;
     }
     attach_chain(ed, b, c, before);
     if (end == read_end::whole) {
-        ed.io_msg = msg::file_loaded;
+        ed.io_msg = adopt_line_ends ? loaded_message(ed, b) : msg::file_loaded;
     } else {
         // What follows was never read: saving would cut the file short, so
         // the buffer asks before every save.
@@ -100,9 +121,20 @@ int load_file(editor& ed, edit_buffer& buffer, const std::string& name, text_lin
         ed.io_msg = msg::no_memory;
         return 0;
     }
-    const int fd = open_for_reading(name);
+    bool missing = false;
+    const int fd = open_for_reading(name, missing);
+    // The buffer's own file: a later save checks that nobody changed it since.
+    if (adopt_line_ends) buffer.disk = stamp_of(name);
     if (fd < 0) {
-        ed.io_msg = msg::file_not_found;
+        if (missing) {
+            ed.io_msg = msg::file_not_found;
+        } else {
+            // There is something under that name that the buffer does not
+            // hold: saving over it asks first.
+            ed.io_msg = msg::file_unreadable;
+            if (adopt_line_ends) buffer.unread = true;
+        }
+        if (adopt_line_ends) clear_history(ed, buffer);
         return 0;
     }
     piece_reader reader(fd);

@@ -62,6 +62,11 @@ msg save_bytes(editor& ed, const std::string& name, std::string_view bytes);
 // writing fails or the command reports failure.
 int print_lines(editor& ed, text_line* first, text_line* last, line_ends ends);
 
+// Before writing to a name that is not the buffer's own file (the first save
+// of a NEWFILE, a block): when a file exists there, asks message 71. True to
+// go on.
+bool may_write_to_new_name(editor& ed, const std::string& name);
+
 // ---- commands ----
 void save_and_close(editor& ed);  // F2
 void save_and_keep(editor& ed);   // Alt-F2

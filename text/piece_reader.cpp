@@ -47,7 +47,17 @@ bool holds_special_byte(const char* data, std::size_t length) {
 piece_reader::piece_reader(int fd, std::uint64_t from, std::uint64_t to)
     : fd_(fd), offset_(from), to_(to), block_(new (std::nothrow) char[block_size]) {}
 
+// A cut costs nothing when the line's rest is empty and the data ends there
+// (a last line of exactly 511 characters without its line feed).
 bool piece_reader::next(const char*& text, std::size_t& length) {
+    const bool after_cut = cut_;
+    cut_ = false;
+    if (!next_piece(text, length)) return false;
+    if (after_cut) lossy_ = true;
+    return true;
+}
+
+bool piece_reader::next_piece(const char*& text, std::size_t& length) {
     std::size_t held = 0;  // characters of this piece gathered in line_
     bool held_nul = false;
     for (;;) {
@@ -61,6 +71,7 @@ bool piece_reader::next(const char*& text, std::size_t& length) {
         const auto* lf = static_cast<const char*>(std::memchr(start, '\n', avail));
         const std::size_t take = lf ? static_cast<std::size_t>(lf - start) + 1 : avail;
         const bool complete = lf || held + take == piece_limit;
+        cut_ = !lf && complete;
         pos_ += take;
         if (held == 0 && complete) {
             finish(start, take, nul_in_block_, text, length);
@@ -79,8 +90,10 @@ bool piece_reader::next(const char*& text, std::size_t& length) {
 // A NUL ends the piece's text; a piece without its newline gets one.
 void piece_reader::finish(const char* piece, std::size_t length, bool may_hold_nul,
                           const char*& text, std::size_t& out) {
-    if (const void* nul = may_hold_nul ? std::memchr(piece, '\0', length) : nullptr)
+    if (const void* nul = may_hold_nul ? std::memchr(piece, '\0', length) : nullptr) {
         length = static_cast<std::size_t>(static_cast<const char*>(nul) - piece);
+        lossy_ = true;
+    }
     if (length > 0 && piece[length - 1] == '\n') {
         text = piece;
         out = length;
@@ -112,14 +125,16 @@ bool piece_reader::fill() {
         pos_ = 0;
         if (!holds_special_byte(block_.get(), length)) {
             // The usual block: nothing to cut, drop or look out for.
-            if (pending_cr_ && block_[0] == '\n') saw_crlf_ = true;
+            if (pending_cr_) (block_[0] == '\n' ? saw_crlf_ : lossy_) = true;
             pending_cr_ = false;
             nul_in_block_ = false;
             len_ = length;
             return true;
         }
         if (const void* z = std::memchr(block_.get(), ctrl_z, length)) {
-            length = static_cast<std::size_t>(static_cast<const char*>(z) - block_.get());
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(z) - block_.get());
+            note_ctrl_z(at, length);
+            length = at;
             data_ended_ = true;
             met_ctrl_z_ = true;
         }
@@ -127,14 +142,30 @@ bool piece_reader::fill() {
         nul_in_block_ = std::memchr(block_.get(), '\0', len_) != nullptr;
         if (len_ > 0) return true;
     }
+    // A carriage return that ended the data had no line feed after it.
+    if (pending_cr_) lossy_ = true;
+    pending_cr_ = false;
     pos_ = len_ = 0;
     return false;
+}
+
+// A Ctrl-Z loses nothing only when it is the file's last byte.
+void piece_reader::note_ctrl_z(std::size_t at, std::size_t length) {
+    if (at + 1 < length) {
+        lossy_ = true;
+        return;
+    }
+    char probe;
+    ssize_t n;
+    do n = pread(fd_, &probe, 1, static_cast<off_t>(offset_));
+    while (n < 0 && errno == EINTR);
+    if (n != 0) lossy_ = true;  // more bytes, or none we can vouch for
 }
 
 // Removes every CR, noting whether one stood right before a LF (a run of CRs
 // before a LF counts too, also across the end of a block).
 std::size_t piece_reader::drop_carriage_returns(char* data, std::size_t length) {
-    if (pending_cr_ && length > 0 && data[0] == '\n') saw_crlf_ = true;
+    if (pending_cr_ && length > 0) (data[0] == '\n' ? saw_crlf_ : lossy_) = true;
     char* const end = data + length;
     char* in = static_cast<char*>(std::memchr(data, '\r', length));
     if (!in) {
@@ -145,7 +176,10 @@ std::size_t piece_reader::drop_carriage_returns(char* data, std::size_t length) 
     while (in < end) {
         char* after = in + 1;
         while (after < end && *after == '\r') ++after;
-        if (after < end && *after == '\n') saw_crlf_ = true;
+        // Only the last CR of a run can belong to a CR LF pair; the last one
+        // of the block is judged by what comes next.
+        if (after - in > 1) lossy_ = true;
+        if (after < end) (*after == '\n' ? saw_crlf_ : lossy_) = true;
         auto* next =
             static_cast<char*>(std::memchr(after, '\r', static_cast<std::size_t>(end - after)));
         if (!next) next = end;

@@ -33,6 +33,11 @@ public:
     bool ready() const { return block_ != nullptr; }
     // The next piece's text, newline included. False at the end of the data.
     bool next(const char*& text, std::size_t& length);
+    // The pieces say less than the bytes did: a line was cut in pieces, bytes
+    // were dropped at a NUL or after a Ctrl-Z, or a carriage return stood
+    // where no line feed followed it. (Dropping CR LF pairs' carriage
+    // returns, a final Ctrl-Z or adding a missing final newline is not.)
+    bool lossy() const { return lossy_; }
     // The data held a LF right after a CR: the file has CR LF line ends.
     bool saw_crlf() const { return saw_crlf_; }
     // Reading stopped at an error rather than at the end of the data.
@@ -43,7 +48,9 @@ public:
     bool came_short() const { return came_short_; }
 
 private:
+    bool next_piece(const char*& text, std::size_t& length);
     bool fill();
+    void note_ctrl_z(std::size_t at, std::size_t length);
     std::size_t drop_carriage_returns(char* data, std::size_t length);
     void finish(const char* piece, std::size_t length, bool may_hold_nul, const char*& text,
                 std::size_t& out);
@@ -59,6 +66,8 @@ private:
     bool pending_cr_ = false;    // the previous block ended in a CR
     bool nul_in_block_ = false;  // most files have none: no piece is searched for one
     bool saw_crlf_ = false;
+    bool lossy_ = false;
+    bool cut_ = false;  // the piece just handed out ended inside its line
     char line_[piece_limit + 1];
 };
 

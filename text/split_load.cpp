@@ -33,6 +33,7 @@ struct file_part {
     bool whole = false;      // read to its end, every line made
     bool met_ctrl_z = false;
     bool saw_crlf = false;
+    bool lossy = false;
 };
 
 void read_part(int fd, file_part& part, std::uint64_t cost_cap, std::int32_t count_cap) {
@@ -51,6 +52,7 @@ void read_part(int fd, file_part& part, std::uint64_t cost_cap, std::int32_t cou
     part.whole = !reader.failed() && !reader.came_short();
     part.met_ctrl_z = reader.met_ctrl_z();
     part.saw_crlf = reader.saw_crlf();
+    part.lossy = reader.lossy();
 }
 
 // The offset right after the first line feed at or after from (size when
@@ -114,7 +116,8 @@ unsigned parts_kept(const file_part* parts, unsigned count) {
 
 }  // namespace
 
-bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, bool& saw_crlf) {
+bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, bool& saw_crlf,
+                bool& lossy) {
     struct stat st;
     if (fstat(fd, &st) != 0 || st.st_size <= 0) return false;
     const auto size = static_cast<std::uint64_t>(st.st_size);
@@ -170,6 +173,7 @@ bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, bool& 
     for (unsigned i = 0; i < kept; ++i) {
         append_chain(c, parts[i].chain);
         saw_crlf = saw_crlf || parts[i].saw_crlf;
+        lossy = lossy || parts[i].lossy;
     }
     return true;
 }

@@ -32,8 +32,10 @@ struct split_reading {
 };
 
 // Reads the open file fd into c (empty on entry) on several threads. True
-// when it did, with saw_crlf set; false when the file is read line by line
-// instead (c is then still empty and the budget as it was).
-bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, bool& saw_crlf);
+// when it did, with saw_crlf and lossy (text/piece_reader.h) set; false when
+// the file is read line by line instead (c is then still empty and the budget
+// as it was).
+bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, bool& saw_crlf,
+                bool& lossy);
 
 }  // namespace mivo

@@ -154,6 +154,11 @@ void pty_screen::make_directory() {
 
 void pty_screen::exec_child() {
     if (!dir_.empty() && chdir(dir_.c_str()) != 0) _exit(126);
+    if (options_.unprivileged && geteuid() == 0) {
+        constexpr uid_t nobody = 65534;
+        if (chown(dir_.c_str(), nobody, nobody) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(125);
+    }
     setenv("TERM", "xterm-256color", 1);
     setenv("MIVO_MEMORY", "4M", 1);  // a MEM figure that does not depend on the machine
     for (const char* name : {"COLORTERM", "NO_COLOR", "MIVO_VIDEO", "MIVO_MOUSE", "MIVO_ROWS",
@@ -297,6 +302,16 @@ int pty_screen::wait_exit(milliseconds timeout) {
         if (!pump(milliseconds(20))) poll(nullptr, 0, 5);
     }
     return *status_;
+}
+
+bool pty_screen::has_exited() {
+    if (status_) return true;
+    int raw = 0;
+    if (waitpid(child_, &raw, WNOHANG) != child_) return false;
+    while (pump(milliseconds(0))) {}
+    signalled_ = WIFSIGNALED(raw);
+    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return true;
 }
 
 bool pty_screen::wait_stopped(milliseconds timeout) {

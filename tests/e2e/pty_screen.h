@@ -36,6 +36,9 @@ struct screen_options {
     // Set on top of the defaults (TERM, MIVO_MEMORY); an empty value unsets.
     std::map<std::string, std::string> env;
     std::vector<std::string> args;
+    // Run the editor as nobody (when we are root), in a directory made theirs:
+    // for streams of random keys that could name any file.
+    bool unprivileged = false;
 };
 
 class pty_screen {
@@ -77,6 +80,9 @@ public:
     // Waits for the program to end: its exit status, or -1 when it was killed
     // by a signal or did not end within the timeout (it is then killed).
     int wait_exit(milliseconds timeout = default_timeout);
+    // Whether the program has ended (its status is then kept), without waiting.
+    bool has_exited();
+    pid_t pid() const { return child_; }
     bool exited_by_signal() const { return signalled_; }
     // Waits for the program to stop (SIGTSTP, SIGSTOP); false at the timeout.
     bool wait_stopped(milliseconds timeout = default_timeout);

@@ -1,78 +1,62 @@
-// Random streams of editing keys and mouse clicks: whatever the order, every command must
-// leave each buffer consistent (the harness checks after every run) and the
-// sanitizer build must see no bad memory access.
+// Random streams over every command and mouse clicks: whatever the order, every buffer keeps
+// its rules after every key, and a save read back gives what the reading
+// rules make of the saved bytes (tests/support/key_stream_driver.h). The
+// same driver runs under libFuzzer (tests/fuzz).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <random>
-#include <vector>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
-#include "core/keyboard.h"
-#include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
+#include "support/key_stream_driver.h"
 
 namespace mivo::testing {
 namespace {
 
-// A mouse click on (row, col) in the stream of key codes.
-int click_code(int row, int col) { return -(row * 100 + col) - 1; }
-
-void push(editor_harness& h, int code) {
-    if (code >= 0) {
-        h.pc.push_code(code);
-        return;
+class scratch {
+public:
+    scratch() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mivo-keys-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
     }
-    const int cell = -code - 1;
-    h.pc.push_click(cell / 100, cell % 100);
+    ~scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+// Runs the stream as nobody (the picker may walk out of the scratch
+// directory; nothing outside it may be written).
+void expect_clean_run(std::uint64_t memory, unsigned seed, std::size_t bytes, int rows = 25) {
+    scratch dir;
+    ASSERT_FALSE(dir.path.empty());
+    const int status = run_unprivileged(dir.path, [&] {
+        key_stream_driver driver({memory, rows, dir.path, 300});
+        const std::string fault = driver.run(random_bytes(seed, bytes));
+        if (!fault.empty()) std::fprintf(stderr, "seed %u: %s\n", seed, fault.c_str());
+        return fault.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "seed " << seed << ", memory " << memory;
 }
 
-// Keys that leave the editor, close buffers or run programs are left out;
-// every dialog key is followed by a plausible answer.
-std::vector<int> random_keys(std::mt19937& rng, int count) {
-    static const int plain[] = {
-        'a', 'b', 'x', ' ', '(', '}', key::tab, key::enter, key::enter, key::backspace, key::del,
-        key::up, key::down, key::left, key::right, key::home, key::end, key::pgup, key::pgdn,
-        key::ctrl_home, key::ctrl_end, key::ctrl_pgup, key::ctrl_pgdn, key::ctrl_left,
-        key::ctrl_right, key::alt_l, key::alt_w, key::alt_e, key::ctrl_e, key::alt_u, key::f7,
-        key::esc, key::ins, key::alt_i, key::ctrl_g, key::alt_a, key::f6, key::alt_f6, key::ctrl_s,
-        key::ctrl_d, key::ctrl_l, key::alt_b, ')', '{', '"', '\'', '*', '/'};
-    std::vector<int> keys;
-    std::uniform_int_distribution<int> pick(0, std::size(plain) + 8);
-    std::uniform_int_distribution<int> digit('0', '9');
-    while (static_cast<int>(keys.size()) < count) {
-        const int n = pick(rng);
-        if (n < static_cast<int>(std::size(plain))) {
-            keys.push_back(plain[n]);
-            continue;
-        }
-        switch (n - static_cast<int>(std::size(plain))) {
-        case 0: keys.insert(keys.end(), {key::alt_d, "LWEBx"[rng() % 5]}); break;
-        case 1: keys.insert(keys.end(), {key::f8, digit(rng)}); break;
-        case 2: keys.insert(keys.end(), {key::alt_f8, digit(rng)}); break;
-        case 3: keys.insert(keys.end(), {key::ctrl_t, digit(rng)}); break;
-        case 4: keys.insert(keys.end(), {key::alt_g, digit(rng), digit(rng), key::enter}); break;
-        case 5: keys.insert(keys.end(), {key::alt_s, 'a', key::enter}); break;
-        case 6: keys.insert(keys.end(), {key::f5, 'b', key::enter, 'x', 'y', key::enter}); break;
-        case 7: keys.insert(keys.end(), {key::f7, "CMDx"[rng() % 4], digit(rng)}); break;
-        case 8: keys.push_back(click_code(rng() % 25, rng() % 100)); break;
-        }
-    }
-    return keys;
+TEST(KeyStreams, AHundredThousandKeysOverEveryCommandKeepEveryRule) {
+    expect_clean_run(64ull << 20, 1, 130'000);
 }
 
-TEST(KeyStreams, KeepEveryBufferConsistent) {
-    for (unsigned seed = 1; seed <= 12; ++seed) {
-        editor_harness h(seed % 3 == 0 ? 24 : 25);
-        h.start({"x"});
-        fill_buffer(h.ed, {"int main() {", "\tif (a) { b(); }", "", "\treturn 0;", "}"});
-        std::mt19937 rng(seed);
-        const auto keys = random_keys(rng, 1500);
-        for (std::size_t i = 0; i < keys.size(); i += 25) {
-            for (std::size_t k = i; k < std::min(keys.size(), i + 25); ++k) push(h, keys[k]);
-            h.run();
-            ASSERT_FALSE(h.finished()) << "seed " << seed;
-            if (::testing::Test::HasFailure()) FAIL() << "seed " << seed << " before key " << i + 25;
-        }
-    }
+TEST(KeyStreams, ShortStreamsOnAScreenOfEveryHeight) {
+    for (unsigned seed = 2; seed <= 7; ++seed) expect_clean_run(64ull << 20, seed, 4000, 20 + 3 * seed);
+}
+
+// Budgets from a few KiB above what start-up takes: every out-of-memory path
+// is crossed many times, and nothing may break a rule.
+TEST(KeyStreams, LowMemoryStreamsKeepEveryRule) {
+    const std::uint64_t start_up = start_up_memory();
+    unsigned seed = 100;
+    for (std::uint64_t spare : {2u << 10, 6u << 10, 16u << 10, 64u << 10, 1u << 20})
+        expect_clean_run(start_up + spare, ++seed, 12'000);
 }
 
 }  // namespace

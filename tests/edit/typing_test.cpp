@@ -325,13 +325,14 @@ TEST(OutOfMemory, EnterLeavesTheLineWholeAndGoesToItsStart) {
     EXPECT_EQ(cursor_spot(*h), (screen_spot{0, 0}));
 }
 
-TEST(OutOfMemory, AJoinThatCannotBeHadChangesNothingSilently) {
+// Every refusal for want of memory is said, a join's too.
+TEST(OutOfMemory, AJoinThatCannotBeHadChangesNothingAndSaysSo) {
     auto h = short_of_memory({"abc", "def"}, 7);
     h->keys({key::down, key::backspace});
     EXPECT_EQ(h->trimmed(0), "abc");
     EXPECT_EQ(h->trimmed(1), "def");
     EXPECT_EQ(cursor_spot(*h), (screen_spot{0, 3})) << "at the end of the line above";
-    EXPECT_EQ(h->message_row().substr(0, 19), " Press F1 for Help ");
+    EXPECT_TRUE(h->message_row().starts_with(no_memory)) << h->message_row();
     h->keys({key::del});
     EXPECT_EQ(h->trimmed(1), "def");
     EXPECT_EQ(read_status(*h).line_count, 2);

@@ -217,6 +217,25 @@ TEST_F(HelpViewer, CurrentDirectoryThenPathThenInstalledCopy) {
     }
 }
 
+// An empty or binary help file is shown for what it is, every byte as its
+// glyph; the viewer ends with any key as always.
+TEST_F(HelpViewer, EmptyOrBinaryFileShowsWhatItHolds) {
+    std::string binary;
+    for (int i = 0; i < 25 * 82; ++i) binary += static_cast<char>((i * 7 + 1) % 256 == 26 ? 1 : (i * 7 + 1) % 256);
+    for (const std::string& text : {std::string(), binary}) {
+        editor_harness h;
+        no_installed_copy(h);
+        put_help(".", text);
+        h.start({"x"});
+        h.keys({key::f1});
+        if (text.empty()) EXPECT_EQ(h.row(0), std::string(80, ' '));
+        else EXPECT_NE(h.row(0), std::string(80, ' '));
+        h.keys({'q'});
+        EXPECT_EQ(h.trimmed(0), "") << "the key ended the viewer and typed nothing";
+        EXPECT_FALSE(h.finished());
+    }
+}
+
 TEST_F(HelpViewer, MissingFileOrNoMemoryShowsMessage45) {
     for (bool memory_short : {false, true}) {
         editor_harness h;

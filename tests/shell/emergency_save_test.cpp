@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,6 +38,38 @@ TEST(EmergencySave, ModifiedBuffersGoBesideTheirFilesWithoutOverwriting) {
     EXPECT_EQ(read_file(changed + ".save.1"), "new text\r\nsecond\r\n");
     EXPECT_EQ(read_file(changed + ".save"), "an older rescue\n");
     EXPECT_FALSE(fs::exists(clean + ".save"));
+    fs::remove_all(dir);
+}
+
+void set_age(const std::string& name, int seconds_ago) {
+    timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds_ago;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+}
+
+// The lost work of an earlier session is there: the load says so, until the
+// file is newer than its recovery file.
+TEST(EmergencySave, OpeningAFileWithANewerRecoveryFileSaysSo) {
+    const fs::path dir = fs::temp_directory_path() / ("mivo-rescued-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = (dir / "work.txt").string();
+    std::ofstream(file) << "old\n";
+    std::ofstream(file + ".save") << "old and new\n";
+    set_age(file, 60);
+    {
+        editor_harness h;
+        h.start({file});
+        EXPECT_EQ(h.message(), " A Newer Recovery File (.save) Exists For This File");
+    }
+    set_age(file + ".save", 120);
+    {
+        editor_harness h;
+        h.start({file});
+        EXPECT_EQ(h.message(), " File Loaded - OK");
+    }
     fs::remove_all(dir);
 }
 

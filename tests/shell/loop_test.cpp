@@ -71,6 +71,19 @@ TEST(LoopCommands, TabWidthTakesOnlyTwoToNine) {
     EXPECT_EQ(h.trimmed(23), " Tabs Changed");
 }
 
+// A buffer shown again after the tab width changed keeps its cursor on its
+// character (found by the key-stream fuzzing).
+TEST(LoopCommands, TabWidthMovesTheCursorOfEveryBuffer) {
+    editor_harness h;
+    h.start({"first", "second"});
+    h.keys({key::f9, key::tab});
+    h.type("ab");  // cursor after "\tab": column 5 with tabs of 4
+    h.keys({key::f9, key::ctrl_t, '8', key::f9});
+    ASSERT_EQ(h.ed.cur_buffer->file_name, "second");
+    EXPECT_EQ(h.ed.cur_buffer->hscroll + h.ed.cur_buffer->cursor_col, 9);
+    EXPECT_EQ(h.pc.cursor_address() % screen_cols, 9);
+}
+
 TEST(LoopCommands, EscCancelsTheBlockAndShowsMessageZero) {
     editor_harness h;
     h.start({"x"});

@@ -53,6 +53,8 @@ TEST_F(FileCommands, F2SavesAChangedBufferAndClosesIt) {
     ASSERT_TRUE(h.ed.cur_buffer->modified);
     write("a.txt", "changed on disk meanwhile\n");
     h.keys({key::f2});
+    EXPECT_EQ(h.message(), " File Changed on Disk Since Loaded - Overwrite ? (Y/N)");
+    h.keys({'y'});
     EXPECT_EQ(read("a.txt"), "first\r\nsecond\r\n");
     EXPECT_EQ(h.message(), " Buffer Removed");
     EXPECT_EQ(h.ed.cur_buffer->file_name, path("b.txt"));
@@ -63,7 +65,7 @@ TEST_F(FileCommands, AltF2SavesAndKeepsEditingModifiedOrNot) {
     editor_harness h;
     h.start({path("a.txt")});
     write("a.txt", "something else\n");
-    h.keys({key::alt_f2});
+    h.keys({key::alt_f2, 'Y'});
     EXPECT_EQ(read("a.txt"), "alpha\nbeta\n");
     EXPECT_EQ(h.message(), " File Saved - OK");
     EXPECT_FALSE(h.ed.cur_buffer->modified) << "saving changes no flag";
@@ -99,11 +101,11 @@ TEST_F(FileCommands, ARealSourceFileSurvivesAltF2AndF2ByteForByte) {
         editor_harness h;
         h.start({path("src.cpp")});
         write("src.cpp", "");
-        h.keys({key::alt_f2});
+        h.keys({key::alt_f2, 'y'});
         EXPECT_EQ(read("src.cpp"), bytes);
         write("src.cpp", "");
         touch(h);
-        h.keys({key::f2});
+        h.keys({key::f2, 'y'});
         EXPECT_EQ(read("src.cpp"), bytes);
         EXPECT_TRUE(h.finished());
     }
@@ -135,9 +137,8 @@ TEST_F(FileCommands, AltF2OnNewfileNamesTheBufferAndKeepsIt) {
     EXPECT_EQ(read("kept.txt"), "\r\n");
     EXPECT_EQ(h.ed.cur_buffer->file_name, path("kept.txt"));
     EXPECT_EQ(h.ed.prompt_buf, path("kept.txt")) << "the typed name stays the default";
-    write("kept.txt", "");
     h.keys({key::alt_f2});
-    EXPECT_EQ(read("kept.txt"), "\r\n") << "no second question";
+    EXPECT_EQ(h.message(), " File Saved - OK") << "no second question";
 }
 
 TEST_F(FileCommands, ATruncatedBufferAsksBeforeEverySave) {

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <fstream>
+#include <thread>
 #include <functional>
 #include <random>
 #include <string>
@@ -26,6 +29,7 @@ struct reading_case {
     std::string bytes;
     lines want;
     bool lf_only;
+    bool lossy;  // the text says less than the bytes did
 };
 
 void PrintTo(const reading_case& c, std::ostream* out) { *out << c.name; }
@@ -33,20 +37,23 @@ void PrintTo(const reading_case& c, std::ostream* out) { *out << c.name; }
 std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
 const reading_case reading_cases[] = {
-    {"BareLineFeeds", "one\ntwo\n", {"one", "two"}, true},
-    {"CarriageReturnLineFeeds", "one\r\ntwo\r\n", {"one", "two"}, false},
-    {"NoFinalNewline", "one\ntwo", {"one", "two"}, true},
-    {"LoneCarriageReturnsDropped", "a\rb\r\nc\r", {"ab", "c"}, false},
-    {"CarriageReturnRunBeforeLineFeed", "a\r\r\nb\n", {"a", "b"}, false},
-    {"LoneCarriageReturnIsNoLineEnd", "a\rb\nc\n", {"ab", "c"}, true},
-    {"CtrlZEndsTheData", "one\ntw\x1ao\nthree\n", {"one", "tw"}, true},
-    {"ThousandCharactersAreTwoPieces", repeat('x', 1000) + "\n", {repeat('x', 511), repeat('x', 489)}, true},
-    {"ExactlyOnePieceIsFollowedByAnEmptyLine", repeat('y', 511) + "\n", {repeat('y', 511), ""}, true},
-    {"TwoPiecesExactly", repeat('z', 1022), {repeat('z', 511), repeat('z', 511)}, true},
-    {"NulEndsItsPiece", std::string("ab\0cd\nef\n", 9), {"ab", "ef"}, true},
+    {"BareLineFeeds", "one\ntwo\n", {"one", "two"}, true, false},
+    {"CarriageReturnLineFeeds", "one\r\ntwo\r\n", {"one", "two"}, false, false},
+    {"NoFinalNewline", "one\ntwo", {"one", "two"}, true, false},
+    {"FinalCtrlZ", "one\r\ntwo\r\n\x1a", {"one", "two"}, false, false},
+    {"OnePieceWithoutNewline", repeat('w', 511), {repeat('w', 511)}, true, false},
+    {"LoneCarriageReturnsDropped", "a\rb\r\nc\r", {"ab", "c"}, false, true},
+    {"CarriageReturnRunBeforeLineFeed", "a\r\r\nb\n", {"a", "b"}, false, true},
+    {"LoneCarriageReturnIsNoLineEnd", "a\rb\nc\n", {"ab", "c"}, true, true},
+    {"CtrlZEndsTheData", "one\ntw\x1ao\nthree\n", {"one", "tw"}, true, true},
+    {"CtrlZThenANewline", "one\n\x1a\n", {"one"}, true, true},
+    {"ThousandCharactersAreTwoPieces", repeat('x', 1000) + "\n", {repeat('x', 511), repeat('x', 489)}, true, true},
+    {"ExactlyOnePieceIsFollowedByAnEmptyLine", repeat('y', 511) + "\n", {repeat('y', 511), ""}, true, true},
+    {"TwoPiecesExactly", repeat('z', 1022), {repeat('z', 511), repeat('z', 511)}, true, true},
+    {"NulEndsItsPiece", std::string("ab\0cd\nef\n", 9), {"ab", "ef"}, true, true},
     {"NulCutsOnlyItsOwnPiece", "ab" + std::string(1, '\0') + repeat('q', 600) + "\n",
-     {"ab", repeat('q', 92)}, true},
-    {"NulAtTheStart", std::string("\0\n", 2), {""}, true},
+     {"ab", repeat('q', 92)}, true, true},
+    {"NulAtTheStart", std::string("\0\n", 2), {""}, true, true},
 };
 
 class ReadingRules : public file_test, public ::testing::WithParamInterface<reading_case> {};
@@ -64,7 +71,9 @@ TEST_P(ReadingRules, StoredLinesFollowTextMode) {
     EXPECT_FALSE(b.modified);
     for (const text_line* line = b.first_line; line; line = line->next_line)
         EXPECT_EQ(line->capacity, capacity_for(std::strlen(line->text)));
-    EXPECT_EQ(h.message_row().substr(0, 18), " File Loaded - OK ");
+    EXPECT_EQ(b.lossy, c.lossy);
+    EXPECT_EQ(h.message(), c.lossy ? " Loading Changed This File: Lines Split or Bytes Dropped"
+                                   : " File Loaded - OK");
 }
 
 INSTANTIATE_TEST_SUITE_P(Load, ReadingRules, ::testing::ValuesIn(reading_cases),
@@ -134,18 +143,27 @@ TEST_F(file_test, CarriageReturnLineFeedSplitByABlockBoundaryCounts) {
 }
 
 TEST_F(file_test, EmptyFileKeepsTheEmptyLineAndIsWrittenWithBareLineFeed) {
-    for (const char* bytes : {"", "\x1a" "after"}) {
+    for (const char* bytes : {"", "\x1a", "\x1a" "after"}) {
         write("empty.txt", bytes);
         editor_harness h;
         h.start({path("empty.txt")});
         EXPECT_EQ(buffer_lines(h.ed), lines{""});
         EXPECT_TRUE(h.ed.cur_buffer->pristine) << "still only its initial line";
         EXPECT_TRUE(h.ed.cur_buffer->lf_only);
-        EXPECT_EQ(h.message_row().substr(0, 17), " File Loaded - OK");
+        EXPECT_EQ(h.message(), std::strlen(bytes) > 1
+                                   ? " Loading Changed This File: Lines Split or Bytes Dropped"
+                                   : " File Loaded - OK");
     }
 }
 
-class BadInput : public file_test, public ::testing::WithParamInterface<const char*> {
+struct bad_input {
+    const char* kind;
+    const char* message;
+};
+
+void PrintTo(const bad_input& c, std::ostream* out) { *out << c.kind; }
+
+class BadInput : public file_test, public ::testing::WithParamInterface<bad_input> {
 protected:
     std::string make(const std::string& kind) {
         if (kind == "missing") return path("no-such-file");
@@ -153,17 +171,19 @@ protected:
             mkdir(path("sub").c_str(), 0755);
             return path("sub");
         }
-        if (kind == "device") return "/dev/zero";  // endless data, if it were read
         if (kind == "fifo") {
             mkfifo(path("pipe").c_str(), 0644);  // no writer: opening it would wait
             return path("pipe");
         }
+        if (kind == "terminal") return "/dev/tty";  // reading would wait for a key
+        if (kind == "long name") return path(std::string(300, 'n'));
+        if (kind == "odd name") return path("new\nline\x1b]0;title\a");
         return "";
     }
 };
 
-TEST_P(BadInput, GetsFileNotFoundAndTheEditorGoesOn) {
-    const std::string name = make(GetParam());
+TEST_P(BadInput, SaysWhatItFoundAndTheEditorGoesOn) {
+    const std::string name = make(GetParam().kind);
     editor_harness h;
     h.start({name, path("next.txt")});
     EXPECT_FALSE(h.finished());
@@ -171,19 +191,70 @@ TEST_P(BadInput, GetsFileNotFoundAndTheEditorGoesOn) {
     EXPECT_EQ(first.file_name, name);
     EXPECT_EQ(first.line_count, 1);
     EXPECT_TRUE(first.pristine);
+    h.keys({key::f9});  // nothing to show: the editor keeps going
+    h.ed.cur_buffer = h.ed.buffer_list;
+    h.ed.io_msg = msg::help_hint;
+    EXPECT_EQ(load_file(h.ed, *h.ed.cur_buffer, name, h.ed.cur_buffer->first_line, true), 0);
+    EXPECT_STREQ(message_text(h.ed.io_msg), GetParam().message);
     h.keys({key::alt_x});
     EXPECT_TRUE(h.finished());
 }
 
-INSTANTIATE_TEST_SUITE_P(Load, BadInput, ::testing::Values("missing", "directory", "device", "fifo"));
+INSTANTIATE_TEST_SUITE_P(
+    Load, BadInput,
+    ::testing::Values(bad_input{"missing", " File Not Found "},
+                      bad_input{"directory", " File Could NOT Be Read - Nothing Loaded"},
+                      bad_input{"fifo", " File Could NOT Be Read - Nothing Loaded"},
+                      bad_input{"long name", " File Not Found "},
+                      bad_input{"odd name", " File Not Found "}),
+    [](const auto& info) {
+        std::string name = info.param.kind;
+        for (char& c : name)
+            if (c == ' ') c = '_';
+        return name;
+    });
 
-TEST_F(file_test, UnreadableFileGetsFileNotFound) {
-    write("secret.txt", "hidden\n", 0000);
+// /dev/zero never ends: the budget ends it. Random bytes hold a Ctrl-Z
+// within a few hundred bytes, which ends the data as in any file.
+TEST_F(file_test, EndlessDevicesStopAtTheBudgetOrTheirFirstCtrlZ) {
+    editor_harness zero(pc_rows, 3, 256 * 1024);
+    zero.start({"/dev/zero"});
+    EXPECT_TRUE(zero.ed.cur_buffer->truncated);
+    EXPECT_GT(zero.ed.cur_buffer->line_count, 10);
+    EXPECT_EQ(zero.message(), " Not Enough MEMORY...File Truncated");
+    editor_harness random(pc_rows, 3, 256 * 1024);
+    random.start({"/dev/urandom"});
+    EXPECT_FALSE(random.ed.cur_buffer->truncated);
+    EXPECT_EQ(random.message(), " Loading Changed This File: Lines Split or Bytes Dropped");
+    for (editor_harness* h : {&zero, &random}) {
+        h->keys({key::alt_x});
+        EXPECT_TRUE(h->finished());
+    }
+}
+
+TEST_F(file_test, UnreadableFileSaysSoAndSavingOverItAsksFirst) {
+    // Write-only: it may be replaced, but its text cannot be read.
+    write("secret.txt", "hidden\n", 0200);
+    give_to_unprivileged("");
+    give_to_unprivileged("secret.txt");
     const int failed = as_unprivileged([&] {
         editor_harness h;
         h.start({path("secret.txt")});
-        if (h.message_row().substr(0, 16) != " File Not Found ") return 1;
+        if (h.message() != " File Could NOT Be Read - Nothing Loaded") return 1;
         if (h.ed.cur_buffer->line_count != 1 || !h.ed.cur_buffer->pristine) return 2;
+        h.type("mine");
+        h.keys({key::alt_f2});
+        if (h.message() != " File Was NOT Read - Replace It With This Buffer ? (Y/N)") return 3;
+        h.keys({'n'});
+        chmod(path("secret.txt").c_str(), 0600);
+        if (read("secret.txt") != "hidden\n") return 4;
+        chmod(path("secret.txt").c_str(), 0200);
+        h.keys({key::alt_f2});
+        h.keys({'y'});
+        chmod(path("secret.txt").c_str(), 0600);
+        if (read("secret.txt") != "mine\r\n") return 5;
+        h.keys({key::alt_f2});  // the file now holds the buffer: no question
+        if (h.message() != " File Saved - OK") return 6;
         return 0;
     });
     EXPECT_EQ(failed, 0);
@@ -210,6 +281,71 @@ TEST_F(file_test, BinaryFileLoadsInPiecesWithoutItsNuls) {
     EXPECT_EQ(buffer_lines(h.ed), reference_pieces(bytes, unused));
     for (const text_line* line = h.ed.cur_buffer->first_line; line; line = line->next_line)
         EXPECT_LE(std::strlen(line->text), 512u);
+}
+
+std::string numbered_lines(int count);
+
+TEST_F(file_test, TenMegabytesOnOneLineLoadInPiecesAndSaySo) {
+    write("one-line.js", repeat('x', 10u << 20));
+    editor_harness h;
+    h.start({path("one-line.js")});
+    EXPECT_EQ(h.ed.cur_buffer->line_count, (10 << 20) / 511 + 1);
+    EXPECT_EQ(h.message(), " Loading Changed This File: Lines Split or Bytes Dropped");
+}
+
+// Large files are read in parts side by side: a NUL deep inside one part
+// still makes the load say so; a clean file does not.
+TEST_F(file_test, ALargeFileReadInPartsSaysWhenItsLoadChangedIt) {
+    std::string bytes;
+    while (bytes.size() < (12u << 20)) bytes += "a line of a large file, with CR LF\r\n";
+    write("clean.txt", bytes);
+    bytes[bytes.size() / 2 + 3] = '\0';
+    write("nul.txt", bytes);
+    for (const char* name : {"clean.txt", "nul.txt"}) {
+        editor_harness h(pc_rows, 3, 1ull << 30);
+        h.start({path(name)});
+        EXPECT_EQ(h.message(), std::string(name) == "clean.txt"
+                                   ? " File Loaded - OK"
+                                   : " Loading Changed This File: Lines Split or Bytes Dropped")
+            << name;
+    }
+}
+
+TEST_F(file_test, FiveMillionEmptyLinesAllLoad) {
+    write("empty-lines.txt", repeat('\n', 5'000'000));
+    editor_harness h(pc_rows, 3, 2ull << 30);
+    h.start({path("empty-lines.txt")});
+    EXPECT_EQ(h.ed.cur_buffer->line_count, 5'000'000);
+    EXPECT_EQ(h.message(), " File Loaded - OK");
+    h.keys({key::ctrl_end});
+    EXPECT_EQ(h.ed.cur_buffer->cur_line_no, 5'000'000);
+}
+
+// Another program writing the file while it is read: whatever part is read,
+// the buffer keeps its rules (the harness checks) and the editor goes on.
+TEST_F(file_test, AFileThatGrowsOrShrinksWhileReadLoadsWhatWasThere) {
+    const std::string bytes = numbered_lines(400'000);
+    for (bool grow : {true, false}) {
+        write("moving.txt", bytes);
+        std::atomic<bool> loading{true};
+        std::thread other([&] {
+            while (loading) {
+                if (grow) {
+                    std::ofstream(path("moving.txt"), std::ios::app) << "appended line\n";
+                } else {
+                    truncate(path("moving.txt").c_str(), static_cast<off_t>(bytes.size() / 3));
+                    std::ofstream(path("moving.txt"), std::ios::app) << "refilled\n";
+                }
+            }
+        });
+        editor_harness h;
+        h.start({path("moving.txt")});
+        loading = false;
+        other.join();
+        EXPECT_GT(h.ed.cur_buffer->line_count, 0);
+        EXPECT_FALSE(h.finished());
+        h.keys({key::ctrl_end, key::ctrl_home});
+    }
 }
 
 // Memory for start-up and a few dozen lines: the rest of the file does not fit.

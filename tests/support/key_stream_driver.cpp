@@ -1,0 +1,246 @@
+#include "support/key_stream_driver.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "core/keyboard.h"
+#include "support/editor_harness.h"
+#include "text/buffer_check.h"
+#include "text/files.h"
+#include "text/window.h"
+
+namespace mivo::testing {
+
+namespace {
+
+// Every bound key but those that end the editor (F2 and F4 come apart), and
+// the undo pair's codes.
+constexpr int command_keys[] = {
+    key::ctrl_d, key::ctrl_e, key::ctrl_g, key::backspace, key::tab, key::enter, key::ctrl_l,
+    key::ctrl_s, key::ctrl_t, key::ctrl_v, key::esc, 25, 26, key::alt_9, key::alt_0,
+    key::ctrl_pgup, key::alt_w, key::alt_e, key::alt_r, key::alt_t, key::alt_u, key::alt_i,
+    key::alt_o, key::alt_p, key::alt_a, key::alt_s, key::alt_d, key::alt_g, key::alt_j, key::alt_k,
+    key::alt_l, key::alt_c, key::alt_v, key::alt_b, key::alt_n, key::alt_m, key::f1, key::f3,
+    key::f5, key::f6, key::f7, key::f8, key::f9, key::f10, key::home, key::up, key::pgup,
+    key::left, key::right, key::end, key::down, key::pgdn, key::ins, key::del, key::shift_f3,
+    key::ctrl_f9, key::alt_f2, key::alt_f3, key::alt_f6, key::alt_f8, key::alt_f9, key::alt_f10,
+    key::ctrl_left, key::ctrl_right, key::ctrl_end, key::ctrl_pgdn, key::ctrl_home, key::alt_1,
+    key::alt_1 + 1, key::alt_1 + 2, key::alt_1 + 3, key::alt_1 + 4, key::alt_1 + 5,
+    key::alt_1 + 6, key::alt_1 + 7};
+
+// What a dialog waits for: answers, menu letters, register numbers, editing.
+constexpr int answer_keys[] = {
+    'y', 'n', 'Y', 'N', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', key::enter,
+    key::enter, key::esc, 'c', 'm', 's', 'd', 'l', 'w', 'e', 'b', 'p', 'a', 'x', key::backspace,
+    key::left, key::right, key::home, key::end, key::up, key::down, key::pgup, key::pgdn};
+
+constexpr const char* start_files[] = {"one.c", "two.txt"};
+
+std::string encode(const edit_buffer& b) {
+    std::string out;
+    const bool crlf = line_ends_of(b) == line_ends::crlf;
+    for (const text_line* line = b.first_line; line; line = line->next_line)
+        for (const char* p = line->text; *p; ++p) {
+            if (*p == '\n' && crlf) out += '\r';
+            out += *p;
+        }
+    return out;
+}
+
+// The lines the reading rules make of a file's bytes.
+std::vector<std::string> read_by_the_rules(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::string piece;
+    for (char c : bytes) {
+        if (c == 26) break;
+        if (c == '\r') continue;
+        if (c == '\n') {
+            out.push_back(piece.substr(0, piece.find('\0')));
+            piece.clear();
+            continue;
+        }
+        piece += c;
+        if (piece.size() == 511) {
+            out.push_back(piece.substr(0, piece.find('\0')));
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) out.push_back(piece.substr(0, piece.find('\0')));
+    if (out.empty()) out.push_back("");
+    return out;
+}
+
+std::vector<std::string> lines_of(const edit_buffer& b) {
+    std::vector<std::string> out;
+    for (const text_line* line = b.first_line; line; line = line->next_line)
+        out.emplace_back(line->text, std::strlen(line->text) - 1);
+    return out;
+}
+
+std::string slurp(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int buffer_count(const editor& ed) {
+    int n = 0;
+    for (const edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) ++n;
+    return n;
+}
+
+}  // namespace
+
+key_stream_driver::key_stream_driver(key_stream_options options) : options_(std::move(options)) {
+    setenv("MIVO_PRINTER", "cat >/dev/null", 1);
+}
+
+key_stream_driver::~key_stream_driver() = default;
+
+void key_stream_driver::restart() {
+    h_.reset();
+    if (chdir(options_.directory.c_str()) != 0) return;
+    {
+        std::ofstream(start_files[0]) << "int main() {\n\tif (a) { b(\"}\"); }\n\treturn 0;\n}\n";
+        std::ofstream(start_files[1]) << "alpha beta\r\ngamma\r\n\r\ndelta\r\n";
+    }
+    h_ = std::make_unique<editor_harness>(options_.rows, 3, options_.memory);
+    h_->check_invariants = false;  // checked here, with the stream's position
+    h_->start({start_files[0], start_files[1]});
+    ++restarts_;
+}
+
+void key_stream_driver::send(const std::vector<int>& codes, bool typed) {
+    for (int code : codes) {
+        recent_.push_back((typed ? "typed " : "key ") + std::to_string(code));
+        if (recent_.size() > 16) recent_.erase(recent_.begin());
+        if (typed)
+            h_->pc.push_typed(static_cast<std::uint8_t>(code));
+        else
+            h_->pc.push_code(code);
+    }
+    h_->run();
+    keys_sent_ += codes.size();
+}
+
+std::string key_stream_driver::check_rules() {
+    const editor& ed = h_->ed;
+    for (const edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) {
+        const int rows = b == ed.cur_buffer ? window_last_row(h_->ed) : 1 << 30;
+        if (std::string fault = buffer_fault(ed, *b, rows); !fault.empty())
+            return "buffer " + b->file_name + ": " + fault;
+    }
+    return {};
+}
+
+// Saves each buffer, reads the file back with a second editor and compares.
+std::string key_stream_driver::round_trip() {
+    int n = 0;
+    for (const edit_buffer* b = h_->ed.buffer_list; b && n < 4; b = b->next_buffer, ++n) {
+        const std::string name = options_.directory + "/round-trip-" + std::to_string(n);
+        edit_buffer& buffer = const_cast<edit_buffer&>(*b);
+        if (!save_file(h_->ed, name, buffer.first_line, buffer.last_line, line_ends_of(buffer)))
+            continue;  // a full disk or no memory: nothing to compare
+        const std::string bytes = slurp(name);
+        if (bytes != encode(*b)) return "saved bytes differ from the buffer " + b->file_name;
+        editor_harness reader(pc_rows, 3, 1ull << 30);
+        reader.check_invariants = false;
+        reader.start({name});
+        const std::vector<std::string> want = read_by_the_rules(bytes);
+        if (lines_of(*reader.ed.cur_buffer) != want)
+            return "reloaded lines differ from the saved bytes of " + b->file_name;
+        unlink(name.c_str());
+    }
+    ++round_trips_;
+    return {};
+}
+
+std::string key_stream_driver::run(std::span<const std::uint8_t> bytes) {
+    if (!h_) restart();
+    if (!h_) return "no scratch directory";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const int b = bytes[i];
+        const int next = i + 1 < bytes.size() ? bytes[i + 1] : 'a';
+        if (b < 96) {
+            send({command_keys[b % std::size(command_keys)]}, false);
+        } else if (b < 176) {
+            send({answer_keys[b % std::size(answer_keys)]}, false);
+        } else if (b < 236) {
+            // Text: the next byte, any value but NUL and '/'.
+            int ch = next == 0 ? 'a' : next == '/' ? '_' : next;
+            send({ch}, true);
+            ++i;
+        } else if (b < 240) {
+            // A click anywhere, the rows below the screen and columns past 79 too.
+            const int col = i + 2 < bytes.size() ? bytes[i + 2] % 100 : 0;
+            h_->pc.push_click(next % 30, col);
+            recent_.push_back("click " + std::to_string(next % 30) + "," + std::to_string(col));
+            send({1}, false);
+            i += 2;
+        } else if (b < 244) {
+            // Closing keys only where another buffer is left to go on with.
+            if (buffer_count(h_->ed) > 1) send({b < 242 ? key::f2 : key::f4}, false);
+        } else if (b < 248) {
+            h_->pc.push_resize(16 + next % 40);
+            send({1}, false);
+            ++i;
+        } else {
+            h_->pc.push_tick(10 * next + 1);
+            send({1}, false);
+            ++i;
+        }
+        if (h_->finished()) {
+            restart();  // a macro played F2 or F4 on the last buffer
+            continue;
+        }
+        if (std::string fault = check_rules(); !fault.empty())
+            return fault + " (after byte " + std::to_string(i) + "; last: " + recent() + ")";
+        if (++since_round_trip_ >= options_.round_trip_every) {
+            since_round_trip_ = 0;
+            if (std::string fault = round_trip(); !fault.empty())
+                return fault + " (after byte " + std::to_string(i) + ")";
+        }
+    }
+    return {};
+}
+
+std::string key_stream_driver::recent() const {
+    std::string out;
+    for (const std::string& step : recent_) out += (out.empty() ? "" : ", ") + step;
+    return out;
+}
+
+std::uint64_t start_up_memory() {
+    editor_harness probe;
+    probe.start({start_files[0], start_files[1]});
+    return probe.ed.budget.used();
+}
+
+std::vector<std::uint8_t> random_bytes(unsigned seed, std::size_t count) {
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> bytes(count);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+    return bytes;
+}
+
+int run_unprivileged(const std::string& directory, const std::function<int()>& body) {
+    if (geteuid() != 0) return body();
+    constexpr uid_t nobody = 65534;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chown(directory.c_str(), nobody, nobody) != 0) _exit(101);
+        if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(102);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return 103;
+    if (WIFSIGNALED(status)) return 110 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 104;
+}
+
+}  // namespace mivo::testing
