@@ -87,11 +87,16 @@ def generate(path, line_count, first, last, seed=1):
 # ---------------------------------------------------------------- the pty
 
 def tolerant_screen(pyte):
-    """pyte's screen, ignoring private SGR forms (xterm's CSI > 4 ; 2 m from vim)."""
+    """pyte's screen, ignoring private SGR forms (xterm's CSI > 4 ; 2 m from vim) and
+    private CSI r (xterm's restore of private modes)."""
     class Screen(pyte.Screen):
         def select_graphic_rendition(self, *attrs, private=False, **_):
             if not private:
                 super().select_graphic_rendition(*attrs)
+
+        def set_margins(self, *args, private=False, **kwargs):
+            if not private:
+                super().set_margins(*args, **kwargs)
     return Screen
 
 

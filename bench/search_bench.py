@@ -49,7 +49,9 @@ def scrolling_session(argv, cwd):
     import pyte
 
     class Screen(pyte.Screen):
-        def set_margins(self, top=None, bottom=None, **kwargs):
+        def set_margins(self, top=None, bottom=None, private=False, **kwargs):
+            if private:  # xterm's restore of private modes, not a region
+                return
             if not top and not bottom:
                 self.margins = None
                 return
