@@ -21,7 +21,7 @@ std::uint64_t memory = 64ull << 20;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::string pattern = (std::filesystem::temp_directory_path() / "mivo-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     scratch = pattern;
@@ -29,6 +29,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         memory = mivo::testing::start_up_memory() + std::strtoull(spare, nullptr, 10);
     if (geteuid() == 0) {
         constexpr uid_t nobody = 65534;
+        // The corpus directories (the arguments that are no options) and the
+        // artifact prefix's directory must take what nobody finds.
+        for (int i = 1; i < *argc; ++i) {
+            const std::string arg = (*argv)[i];
+            std::string dir;
+            if (arg.rfind("-artifact_prefix=", 0) == 0)
+                dir = std::filesystem::path(arg.substr(17)).parent_path().string();
+            else if (!arg.empty() && arg[0] != '-')
+                dir = arg;
+            if (!dir.empty() && std::filesystem::is_directory(dir) && chown(dir.c_str(), nobody, nobody) != 0)
+                std::fprintf(stderr, "cannot give %s to nobody: new inputs will not be kept\n", dir.c_str());
+        }
         if (chown(scratch.c_str(), nobody, nobody) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
             std::abort();
     }
