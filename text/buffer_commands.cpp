@@ -75,9 +75,15 @@ void open_empty_buffer(editor& ed) {
 void rename_buffer(editor& ed) {
     ed.cur_buffer->modified = true;  // also when the prompt is left without a name
     prompt_line(ed, rename_prompt_col, name_prompt_max, false, ed.prompt_buf, msg::rename_buffer);
-    if (has_answer(ed.prompt_buf))
-        ed.cur_buffer->file_name = ed.prompt_buf;
-    else
+    if (has_answer(ed.prompt_buf)) {
+        edit_buffer& b = *ed.cur_buffer;
+        // A buffer that never looked at the disk (Alt-F3) may replace the file
+        // it was opened for unasked, not one it is renamed to: the save asks
+        // about a new name as it does for a loaded buffer.
+        if (b.disk.state == file_stamp::kind::unknown && ed.prompt_buf != b.file_name)
+            b.disk = file_stamp{file_stamp::kind::absent, b.file_name};
+        b.file_name = ed.prompt_buf;
+    } else
         show_message(ed, msg::help_hint);
     ed.prompt_buf.clear();
 }

@@ -228,6 +228,26 @@ TEST_F(BufferList, AltF3WithTheNameOfAFileStartsEmptyAndSavingWritesThatFile) {
     EXPECT_EQ(read("old.txt"), "new\r\n");
 }
 
+TEST_F(BufferList, AnEmptyBufferRenamedToAnExistingFileAsksBeforeReplacingIt) {
+    editor_harness h;
+    h.start(files(1));
+    write("keep.txt", "not seen in the editor\n");
+    h.keys({key::alt_f3});
+    h.type(path("fresh.txt") + "\r");
+    h.type("new");
+    h.keys({key::alt_r});
+    h.type(path("keep.txt") + "\r");
+    h.keys({key::alt_f2});
+    EXPECT_EQ(h.message(), " File Already Exists - Overwrite ? (Y/N)");
+    h.type("n");
+    EXPECT_EQ(read("keep.txt"), "not seen in the editor\n");
+    h.keys({key::alt_f2});
+    h.type("y");
+    EXPECT_EQ(read("keep.txt"), "new\r\n");
+    h.keys({key::alt_f2});
+    EXPECT_EQ(h.message(), " File Saved - OK") << "its own file now: no question";
+}
+
 TEST_F(BufferList, AltRRenamesAndMarksTheBufferModifiedEvenWhenCancelled) {
     editor_harness h;
     h.start(files(1));
