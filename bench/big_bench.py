@@ -273,14 +273,6 @@ def searches(editor, path, lines, cwd, runs, modes):
     return out
 
 
-def build(build_dir, source_dir):
-    subprocess.run(["cmake", "-S", source_dir, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
-                    "-DMIVO_BENCH=ON", "-DMIVO_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j6", "--target", "mivo"],
-                   check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(build_dir, "mivo")
-
-
 def machine():
     model = "?"
     with open("/proc/cpuinfo") as f:
@@ -318,7 +310,7 @@ def main():
         return fragment_main(args.fragmenter)
 
     run_bench.ensure_tools()
-    mivo_bin = args.mivo or build(args.build_dir, os.path.dirname(here))
+    mivo_bin = args.mivo or run_bench.build(args.build_dir, os.path.dirname(here), None)[0]
     sizes = [int(n) for n in args.sizes.split(",")]
     skip = set(args.skip.split(","))
 

@@ -20,7 +20,6 @@ from Debian as in run_bench.py.
 """
 
 import argparse
-import json
 import os
 import random
 import shutil
@@ -158,18 +157,7 @@ def time_jumps(editor, path, cwd, runs):
 
 
 def in_process(binary, path):
-    env = dict(os.environ, MIVO_BENCH_FILE=path)
-    out = subprocess.run([binary, "--benchmark_format=json"], env=env, check=True,
-                         capture_output=True, text=True).stdout
-    return {b["name"].split("/")[1]: b["real_time"] for b in json.loads(out)["benchmarks"]}
-
-
-def build(build_dir, source_dir):
-    subprocess.run(["cmake", "-S", source_dir, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
-                    "-DMIVO_BENCH=ON", "-DMIVO_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j6", "--target", "mivo", "mivo_bracket_bench"],
-                   check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(build_dir, "mivo"), os.path.join(build_dir, "bench", "mivo_bracket_bench")
+    return {b["name"].split("/")[1]: b["real_time"] for b in run_bench.benchmarks(binary, path)}
 
 
 def main():
@@ -185,7 +173,7 @@ def main():
     run_bench.ensure_tools()
     mivo_bin, bench_bin = args.mivo, args.bracket_bench
     if not (mivo_bin and bench_bin):
-        mivo_bin, bench_bin = build(args.build_dir, os.path.dirname(here))
+        mivo_bin, bench_bin = run_bench.build(args.build_dir, os.path.dirname(here), "mivo_bracket_bench")
 
     work = tempfile.mkdtemp(prefix="mivo-bracket-bench-")
     try:

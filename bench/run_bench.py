@@ -59,12 +59,25 @@ def ensure_tools():
             sys.path.append("/usr/lib/python3/dist-packages")
 
 
-def build(build_dir, source_dir):
+def build(build_dir, source_dir, bench="mivo_bench"):
+    """Builds mivo (and the in-process benchmark `bench`, unless None) in a
+    Release build; returns their paths (the benchmark's None without one)."""
     subprocess.run(["cmake", "-S", source_dir, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
                     "-DMIVO_BENCH=ON", "-DMIVO_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j8", "--target", "mivo", "mivo_bench"],
+    targets = ["mivo"] + ([bench] if bench else [])
+    subprocess.run(["cmake", "--build", build_dir, "-j8", "--target"] + targets,
                    check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(build_dir, "mivo"), os.path.join(build_dir, "bench", "mivo_bench")
+    return (os.path.join(build_dir, "mivo"),
+            os.path.join(build_dir, "bench", bench) if bench else None)
+
+
+def benchmarks(binary, path):
+    """The Google Benchmark results of an in-process benchmark run on `path`."""
+    import json
+    env = dict(os.environ, MIVO_BENCH_FILE=path)
+    out = subprocess.run([binary, "--benchmark_format=json"], env=env, check=True,
+                         capture_output=True, text=True).stdout
+    return json.loads(out)["benchmarks"]
 
 
 def generate(path, line_count, first, last, seed=1):
@@ -395,11 +408,7 @@ def bytes_per_key(editor, path, cwd):
 
 
 def run_mivo_bench(binary, path):
-    import json
-    env = dict(os.environ, MIVO_BENCH_FILE=path)
-    out = subprocess.run([binary, "--benchmark_format=json"], env=env, check=True,
-                         capture_output=True, text=True).stdout
-    return {b["name"].split("/")[0]: b for b in json.loads(out)["benchmarks"]}
+    return {b["name"].split("/")[0]: b for b in benchmarks(binary, path)}
 
 
 def main():

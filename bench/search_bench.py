@@ -21,7 +21,6 @@ as in run_bench.py.
 """
 
 import argparse
-import json
 import os
 import re
 import shutil
@@ -223,18 +222,7 @@ def time_searches(editor, path, cwd, runs):
 
 
 def in_process(binary, path):
-    env = dict(os.environ, MIVO_BENCH_FILE=path)
-    out = subprocess.run([binary, "--benchmark_format=json"], env=env, check=True,
-                         capture_output=True, text=True).stdout
-    return {b["name"].split("/")[1]: b["real_time"] for b in json.loads(out)["benchmarks"]}
-
-
-def build(build_dir, source_dir):
-    subprocess.run(["cmake", "-S", source_dir, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
-                    "-DMIVO_BENCH=ON", "-DMIVO_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j8", "--target", "mivo", "mivo_search_bench"],
-                   check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(build_dir, "mivo"), os.path.join(build_dir, "bench", "mivo_search_bench")
+    return {b["name"].split("/")[1]: b["real_time"] for b in run_bench.benchmarks(binary, path)}
 
 
 def main():
@@ -250,7 +238,7 @@ def main():
     run_bench.ensure_tools()
     mivo_bin, bench_bin = args.mivo, args.search_bench
     if not (mivo_bin and bench_bin):
-        mivo_bin, bench_bin = build(args.build_dir, os.path.dirname(here))
+        mivo_bin, bench_bin = run_bench.build(args.build_dir, os.path.dirname(here), "mivo_search_bench")
 
     work = tempfile.mkdtemp(prefix="mivo-search-bench-")
     try:
