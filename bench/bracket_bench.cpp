@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 
+#include "bench_file.h"
 #include "core/editor.h"
 #include "edit/brackets.h"
 #include "platform/headless_machine.h"
@@ -51,34 +52,12 @@ std::string make_file(const std::filesystem::path& dir, int line_count) {
     return name;
 }
 
-struct loaded_file {
-    std::filesystem::path scratch;
-    headless_machine pc{pc_rows, 3, 16ull << 30};
-    editor ed{pc};
-
-    loaded_file() {
-        const char* given = std::getenv("MIVO_BENCH_FILE");
-        std::string name;
-        if (given && *given) {
-            name = given;
-        } else {
-            char pattern[] = "/tmp/mivo-bracket-bench-XXXXXX";
-            scratch = mkdtemp(pattern);
-            name = make_file(scratch, 1'000'000);
-        }
-        open_buffer(ed, name);
-        load_file(ed);
-    }
-    ~loaded_file() {
-        std::error_code ignored;
-        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
-    }
-};
+using bench::loaded_file;
 
 // From the opening brace on the first line forward, or from the closing one
 // on the last line back.
 void BM_MatchBracket(benchmark::State& state, bool back) {
-    static loaded_file file;
+    static loaded_file file("mivo-bracket-bench", make_file);
     editor& ed = file.ed;
     edit_buffer& b = *ed.cur_buffer;
     for (auto _ : state) {

@@ -41,12 +41,24 @@ std::string make_file(const std::filesystem::path& dir) {
     return name;
 }
 
-const std::string& input() {
-    static const std::string name = [] {
+// The file, made once in a scratch directory that goes at exit.
+struct scratch_file {
+    std::filesystem::path dir;
+    std::string name;
+    scratch_file() {
         char pattern[] = "/tmp/mivo-utf8-bench-XXXXXX";
-        return make_file(mkdtemp(pattern));
-    }();
-    return name;
+        dir = mkdtemp(pattern);
+        name = make_file(dir);
+    }
+    ~scratch_file() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+const std::string& input() {
+    static const scratch_file file;
+    return file.name;
 }
 
 struct loaded {

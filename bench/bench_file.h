@@ -1,0 +1,49 @@
+// What the in-process benchmarks of a large file share: an editor on the
+// headless machine holding the file that MIVO_BENCH_FILE names, or else one
+// the benchmark makes in a scratch directory of its own (removed at the end).
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/editor.h"
+#include "platform/headless_machine.h"
+#include "text/buffer.h"
+#include "text/files.h"
+
+namespace mivo::bench {
+
+// Makes the benchmark's file of `line_count` lines in `dir`; returns its name.
+using file_maker = std::string (*)(const std::filesystem::path& dir, int line_count);
+
+struct loaded_file {
+    std::filesystem::path scratch;
+    headless_machine pc{pc_rows, 3, 16ull << 30};
+    editor ed{pc};
+
+    // `prefix` names the scratch directory under /tmp.
+    loaded_file(const std::string& prefix, file_maker make, int line_count = 1'000'000) {
+        const char* given = std::getenv("MIVO_BENCH_FILE");
+        std::string name;
+        if (given && *given) {
+            name = given;
+        } else {
+            std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+            scratch = mkdtemp(pattern.data());
+            name = make(scratch, line_count);
+        }
+        open_buffer(ed, name);
+        load_file(ed);
+    }
+    ~loaded_file() {
+        std::error_code ignored;
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+    }
+    loaded_file(const loaded_file&) = delete;
+    loaded_file& operator=(const loaded_file&) = delete;
+};
+
+}  // namespace mivo::bench
