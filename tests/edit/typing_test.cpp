@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <string_view>
+#include <vector>
 
 #include "core/keyboard.h"
+#include "edit/line_edit.h"
 #include "text/cursor_readout.h"
 #include "text/history.h"
 
@@ -323,6 +327,38 @@ TEST(OutOfMemory, EnterLeavesTheLineWholeAndGoesToItsStart) {
     EXPECT_EQ(h->trimmed(0), "    abc def");
     EXPECT_EQ(read_status(*h).line_count, 1);
     EXPECT_EQ(cursor_spot(*h), (screen_spot{0, 0}));
+}
+
+// Short of memory, a typed character or an Enter either goes in or the row
+// says why: message 7, or a full line (refused without a word, as ever).
+TEST(OutOfMemory, NoTypedCharacterOrEnterIsLostWithoutTheMessage) {
+    for (int spare : {16, 200, 2000}) {
+        SCOPED_TRACE(spare);
+        auto h = short_of_memory({"start"}, spare);
+        std::mt19937 random(static_cast<unsigned>(spare));
+        int refused = 0;
+        for (int k = 0; k < 1500; ++k) {
+            const std::vector<std::string> before = buffer_lines(h->ed);
+            const edit_buffer& b = *h->ed.cur_buffer;
+            const bool full = static_cast<int>(std::string_view(b.cur_line->text).size()) >= full_line_length;
+            std::size_t chars = 0;
+            for (const std::string& line : before) chars += line.size();
+            const bool enter = random() % 8 == 0;
+            if (enter)
+                h->keys({key::enter});
+            else
+                h->type(std::string(1, static_cast<char>('a' + random() % 26)));
+            const std::vector<std::string> after = buffer_lines(h->ed);
+            std::size_t now = 0;
+            for (const std::string& line : after) now += line.size();
+            const bool went_in = enter ? after.size() == before.size() + 1 : now == chars + 1;
+            if (went_in || full) continue;
+            ++refused;
+            ASSERT_TRUE(h->message_row().starts_with(no_memory)) << "key " << k << ": " << h->message_row();
+            ASSERT_EQ(after, before) << "a refusal changes nothing";
+        }
+        EXPECT_GT(refused, 0) << "the budget ran out";
+    }
 }
 
 // Every refusal for want of memory is said, a join's too.
