@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,6 +180,17 @@ void pty_screen::exec_child() {
 
 void pty_screen::start() {
     make_directory();
+    // The build may sit where only its owner can go (a clone in a private
+    // directory): the other user runs a copy from the test's own directory.
+    if (options_.unprivileged && geteuid() == 0 && !dir_.empty()) {
+        const std::string copy = dir_ + "/mivo";
+        std::error_code failed;
+        std::filesystem::copy_file(binary_, copy, std::filesystem::copy_options::overwrite_existing, failed);
+        if (!failed) {
+            chmod(copy.c_str(), 0755);
+            binary_ = copy;
+        }
+    }
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(options_.rows);
     ws.ws_col = static_cast<unsigned short>(options_.cols);
