@@ -19,7 +19,6 @@ differently; all three find the same partner. vim runs as
 from Debian as in run_bench.py.
 """
 
-import argparse
 import os
 import random
 import shutil
@@ -161,19 +160,7 @@ def in_process(binary, path):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--build-dir", default=os.path.join(os.path.dirname(here), "build-bench"))
-    ap.add_argument("--mivo")
-    ap.add_argument("--bracket-bench")
-    ap.add_argument("--runs", type=int, default=5)
-    ap.add_argument("--only", help="comma-separated editors (mivo,vim,nano)")
-    args = ap.parse_args()
-
-    run_bench.ensure_tools()
-    mivo_bin, bench_bin = args.mivo, args.bracket_bench
-    if not (mivo_bin and bench_bin):
-        mivo_bin, bench_bin = run_bench.build(args.build_dir, os.path.dirname(here), "mivo_bracket_bench")
+    args, mivo_bin, bench_bin = run_bench.side_by_side_setup(__doc__, "mivo_bracket_bench")
 
     work = tempfile.mkdtemp(prefix="mivo-bracket-bench-")
     try:

@@ -71,6 +71,27 @@ def build(build_dir, source_dir, bench="mivo_bench"):
             os.path.join(build_dir, "bench", bench) if bench else None)
 
 
+def side_by_side_setup(doc, bench):
+    """The command line of a script that times Mivo beside vim and nano on
+    one large file, with the in-process benchmark `bench`: the parsed
+    arguments, and the paths of mivo and of that benchmark (built when not
+    given)."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    option = bench.replace("mivo_", "").replace("_", "-")
+    ap = argparse.ArgumentParser(description=doc.splitlines()[0])
+    ap.add_argument("--build-dir", default=os.path.join(os.path.dirname(here), "build-bench"))
+    ap.add_argument("--mivo")
+    ap.add_argument("--" + option)
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--only", help="comma-separated editors (mivo,vim,nano)")
+    args = ap.parse_args()
+    ensure_tools()
+    mivo_bin, bench_bin = args.mivo, getattr(args, option.replace("-", "_"))
+    if not (mivo_bin and bench_bin):
+        mivo_bin, bench_bin = build(args.build_dir, os.path.dirname(here), bench)
+    return args, mivo_bin, bench_bin
+
+
 def benchmarks(binary, path):
     """The Google Benchmark results of an in-process benchmark run on `path`."""
     import json

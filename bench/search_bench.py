@@ -20,7 +20,6 @@ by default; Alt-B searches backwards). Missing tools are installed from Debian
 as in run_bench.py.
 """
 
-import argparse
 import os
 import re
 import shutil
@@ -226,19 +225,7 @@ def in_process(binary, path):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--build-dir", default=os.path.join(os.path.dirname(here), "build-bench"))
-    ap.add_argument("--mivo")
-    ap.add_argument("--search-bench")
-    ap.add_argument("--runs", type=int, default=5)
-    ap.add_argument("--only", help="comma-separated editors (mivo,vim,nano)")
-    args = ap.parse_args()
-
-    run_bench.ensure_tools()
-    mivo_bin, bench_bin = args.mivo, args.search_bench
-    if not (mivo_bin and bench_bin):
-        mivo_bin, bench_bin = run_bench.build(args.build_dir, os.path.dirname(here), "mivo_search_bench")
+    args, mivo_bin, bench_bin = run_bench.side_by_side_setup(__doc__, "mivo_search_bench")
 
     work = tempfile.mkdtemp(prefix="mivo-search-bench-")
     try:
