@@ -29,32 +29,22 @@ struct prompt_field {
         return at;
     }
 
-    // Returns the screen column of the cursor.
+    // Returns the screen column of the cursor. Every character takes one
+    // column: a wide one shows as "?".
     int show(msg question) {
         show_message(ed, question);
-        int cursor = col;
-        for (int i = 0, c = col; i < static_cast<int>(buf.size()); ++c) {
+        const char* const end = buf.data() + buf.size();
+        int cursor = -1, c = col;
+        for (int i = 0; i < static_cast<int>(buf.size()); ++c) {
             if (i == index) cursor = c;
+            const text_char t = ed.utf8_text ? utf8_char_at(buf.data() + i, end) : text_char{};
             const auto byte = static_cast<std::uint8_t>(buf[i]);
-            const text_char t = ed.utf8_text ? utf8_char_at(buf.data() + i, buf.data() + buf.size())
-                                             : text_char{};
-            if (t.code) {
-                put_char(ed, row, c, '?', ed.attr_message);
-                ed.pc.video()[static_cast<std::size_t>(row) * screen_cols + c].text =
-                    t.width == 1 ? t.code : U'?';
-                ed.pc.video()[static_cast<std::size_t>(row) * screen_cols + c].mark = t.mark;
-            } else {
-                put_char(ed, row, c, byte, ed.attr_message);
-            }
+            put_cell(ed, row, c,
+                     t.code ? cell{'?', ed.attr_message, t.width == 1 ? t.code : U'?', t.mark}
+                            : cell{byte, ed.attr_message});
             i += t.size;
         }
-        if (index >= static_cast<int>(buf.size())) cursor = col + display_length();
-        return cursor;
-    }
-    int display_length() const {
-        int n = 0;
-        for (int i = 0; i < static_cast<int>(buf.size()); i += char_size(i)) ++n;
-        return n;
+        return cursor < 0 ? c : cursor;
     }
 
     // Typed text beyond ASCII, in UTF-8: its bytes, when all of them fit.

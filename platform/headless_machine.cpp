@@ -1,5 +1,7 @@
 #include "platform/headless_machine.h"
 
+#include <utf8proc.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -29,18 +31,12 @@ namespace {
 
 // The character of a valid UTF-8 sequence at text[i] (its length in `size`), or 0.
 char32_t utf8_at(std::string_view text, std::size_t i, int& size) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (size == 0 || lead > 0xF4 || i + size > text.size()) return 0;
-    char32_t code = lead & (0x7F >> size);
-    for (int k = 1; k < size; ++k) {
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        code = code << 6 | (b & 0x3F);
-    }
-    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[size] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return code;
+    utf8proc_int32_t code = 0;
+    const auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + i),
+                                    static_cast<utf8proc_ssize_t>(text.size() - i), &code);
+    if (n <= 1) return 0;
+    size = static_cast<int>(n);
+    return static_cast<char32_t>(code);
 }
 
 }  // namespace

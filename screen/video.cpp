@@ -45,10 +45,14 @@ void hide_cursor(editor& ed) {
 void set_cursor_shape(editor& ed, cursor_shape shape) { ed.pc.set_cursor_shape(shape); }
 
 void put_char(editor& ed, int row, int col, std::uint8_t ch, std::uint8_t attr) {
+    put_cell(ed, row, col, cell{ch, attr});
+}
+
+void put_cell(editor& ed, int row, int col, cell look) {
     auto video = ed.pc.video();
     const long address = static_cast<long>(row) * screen_cols + col;
     if (address < 0 || address >= static_cast<long>(video.size())) return;
-    video[address] = cell{ch, attr};
+    video[address] = look;
 }
 
 cell get_cell(editor& ed, int row, int col) {

@@ -33,6 +33,8 @@ void put_string(editor& ed, int row, int col, int skip, const char* text, std::u
                 std::uint8_t fill_attr);
 // One cell at the linear address row * 80 + col; past the last cell: ignored.
 void put_char(editor& ed, int row, int col, std::uint8_t ch, std::uint8_t attr);
+// The same for a whole cell (one that may carry a Unicode character).
+void put_cell(editor& ed, int row, int col, cell look);
 cell get_cell(editor& ed, int row, int col);
 
 }  // namespace mivo
