@@ -1,7 +1,6 @@
 #include "text/line_cells.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -57,8 +56,9 @@ private:
     int written_ = 0;
 };
 
-void put_utf8(editor& ed, row_writer& out, const char* text, std::uint8_t attr) {
-    const char* const end = text + std::strlen(text);
+void put_utf8(editor& ed, row_writer& out, std::string_view line, std::uint8_t attr) {
+    const char* const text = line.data();
+    const char* const end = text + line.size();
     const int tab = ed.tab_width;
     for (const char* s = text; s < end && !out.full();) {
         const auto b = static_cast<unsigned char>(*s);
@@ -105,6 +105,14 @@ line_cell_cache::entry& line_cell_cache::slot(std::string_view text, int skip, i
     entry& e = entries_[key % size];
     found = e.skip == skip && e.tab_width == tab_width && e.attr == attr &&
             e.fill_attr == fill_attr && e.stray_attr == stray && e.bytes == text;
+    if (!found) {
+        e.bytes = text;
+        e.skip = skip;
+        e.tab_width = tab_width;
+        e.attr = attr;
+        e.fill_attr = fill_attr;
+        e.stray_attr = stray;
+    }
     return e;
 }
 
@@ -118,22 +126,17 @@ void put_line_cells(editor& ed, int row, int skip, const char* text, std::uint8_
     const long start = static_cast<long>(row) * screen_cols;
     if (start < 0 || start + screen_cols > static_cast<long>(video.size())) return;
     const std::span<cell> cells = video.subspan(static_cast<std::size_t>(start), screen_cols);
+    const std::string_view line(text);
     bool found = false;
-    line_cell_cache::entry& cached = ed.line_cells.slot(text, skip, ed.tab_width, attr, fill_attr,
+    line_cell_cache::entry& cached = ed.line_cells.slot(line, skip, ed.tab_width, attr, fill_attr,
                                                         stray_attr(ed, attr), found);
     if (found) {
         std::ranges::copy(cached.cells, cells.begin());
         return;
     }
     row_writer out(cells, skip);
-    put_utf8(ed, out, text, attr);
+    put_utf8(ed, out, line, attr);
     out.pad(fill_attr);
-    cached.bytes = text;
-    cached.skip = skip;
-    cached.tab_width = ed.tab_width;
-    cached.attr = attr;
-    cached.fill_attr = fill_attr;
-    cached.stray_attr = stray_attr(ed, attr);
     std::ranges::copy(cells, cached.cells.begin());
 }
 

@@ -26,7 +26,8 @@ public:
         std::array<cell, screen_cols> cells{};
     };
     static constexpr std::size_t size = 64;
-    // The entry for this drawing: `found` when it holds its cells already.
+    // The entry for this drawing: `found` when it holds its cells already;
+    // otherwise it is taken over for them, the caller to fill its cells.
     entry& slot(std::string_view text, int skip, int tab_width, std::uint8_t attr,
                 std::uint8_t fill_attr, std::uint8_t stray, bool& found);
 
