@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/editor.h"
-#include "core/text_settings.h"
+#include "editor/editor.h"
+#include "editor/text_settings.h"
 #include "platform/signals.h"
 #include "platform/terminal_machine.h"
 #include "shell/command_loop.h"
-#include "shell/emergency_save.h"
+#include "file/emergency_save.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
-#include "text/files.h"
+#include "file/files.h"
 
 namespace mivo::bench {
 

@@ -21,12 +21,12 @@
 #include <string>
 
 #include "bench_file.h"
-#include "core/editor.h"
-#include "edit/brackets.h"
+#include "editor/editor.h"
+#include "commands/brackets.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
-#include "text/files.h"
-#include "text/motion.h"
+#include "file/files.h"
+#include "commands/motion.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <fstream>
 #include <string>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
-#include "text/buffer_commands.h"
-#include "text/files.h"
-#include "text/layout.h"
-#include "text/motion.h"
-#include "text/window.h"
+#include "commands/buffers.h"
+#include "file/files.h"
+#include "view/layout.h"
+#include "commands/motion.h"
+#include "view/window.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <random>
 #include <string>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
-#include "text/files.h"
+#include "file/files.h"
 
 namespace {
 

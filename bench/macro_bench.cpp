@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "core/keyboard.h"
 #include "core/macros.h"
 #include "platform/headless_machine.h"

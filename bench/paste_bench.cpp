@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "shell/command_loop.h"
 #include "text/buffer.h"

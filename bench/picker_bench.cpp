@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "core/keyboard.h"
 #include "platform/headless_machine.h"
 #include "shell/command_loop.h"
-#include "text/picker.h"
+#include "commands/pickers.h"
 
 namespace {
 

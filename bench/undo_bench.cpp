@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "core/keyboard.h"
 #include "platform/headless_machine.h"
 #include "shell/command_loop.h"

@@ -1,7 +1,7 @@
 #include "core/fatal_exit.h"
 
-#include "core/editor.h"
-#include "screen/video.h"
+#include "editor/editor.h"
+#include "core/video.h"
 
 namespace mivo {
 

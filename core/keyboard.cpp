@@ -1,6 +1,6 @@
 #include "core/keyboard.h"
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "core/macros.h"
 #include "core/messages.h"
 #include "core/mouse.h"

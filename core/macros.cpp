@@ -1,6 +1,6 @@
 #include "core/macros.h"
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "core/messages.h"
 
 namespace mivo {

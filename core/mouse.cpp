@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/editor.h"
-#include "screen/video.h"
+#include "editor/editor.h"
+#include "core/video.h"
 #include "text/buffer.h"
-#include "text/window.h"
+#include "view/window.h"
 
 namespace mivo {
 

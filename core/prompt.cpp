@@ -1,9 +1,9 @@
 #include "core/prompt.h"
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
-#include "screen/video.h"
+#include "core/video.h"
 #include "text/utf8_text.h"
 
 namespace mivo {

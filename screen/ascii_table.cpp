@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
 #include "screen/frames.h"
-#include "screen/video.h"
+#include "core/video.h"
 
 namespace mivo {
 

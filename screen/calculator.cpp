@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "core/keyboard.h"
 #include "screen/frames.h"
-#include "screen/video.h"
+#include "core/video.h"
 
 namespace mivo {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "screen/calculator.h"
 #include "screen/frames.h"
 

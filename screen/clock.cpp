@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/editor.h"
-#include "screen/video.h"
+#include "editor/editor.h"
+#include "core/video.h"
 
 namespace mivo {
 

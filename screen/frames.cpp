@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/editor.h"
-#include "screen/video.h"
+#include "editor/editor.h"
+#include "core/video.h"
 
 namespace mivo {
 

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
 #include "platform/program_location.h"
 #include "screen/frames.h"
-#include "screen/video.h"
+#include "core/video.h"
 
 namespace mivo {
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
-#include "screen/video.h"
+#include "core/video.h"
 
 namespace mivo {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
 #include "screen/frames.h"
-#include "screen/video.h"
+#include "core/video.h"
 
 namespace mivo {
 

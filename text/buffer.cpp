@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "core/messages.h"
 
 namespace mivo {

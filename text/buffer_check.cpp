@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "core/editor.h"
-#include "text/window.h"
+#include "editor/editor.h"
+#include "view/window.h"
 
 namespace mivo {
 

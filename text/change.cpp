@@ -5,7 +5,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "text/buffer.h"
 #include "text/history.h"
 

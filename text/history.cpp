@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "text/buffer.h"
 #include "text/change.h"
 

@@ -2,7 +2,7 @@
 
 #include <utf8proc.h>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "text/buffer.h"
 
 namespace mivo {

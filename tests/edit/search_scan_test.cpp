@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
-#include "edit/search_scan.h"
+#include "editor/editor.h"
+#include "text/search_scan.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
 

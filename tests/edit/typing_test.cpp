@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/keyboard.h"
-#include "edit/line_edit.h"
+#include "commands/line_edit.h"
 #include "text/cursor_readout.h"
 #include "text/history.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "screen/frames.h"
-#include "screen/video.h"
+#include "core/video.h"
 #include "support/editor_harness.h"
 
 namespace mivo::testing {

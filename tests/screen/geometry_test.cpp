@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/keyboard.h"
-#include "screen/geometry.h"
+#include "core/geometry.h"
 #include "support/editor_harness.h"
 
 namespace mivo::testing {

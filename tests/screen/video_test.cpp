@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "screen/video.h"
+#include "core/video.h"
 #include "support/editor_harness.h"
 
 namespace mivo::testing {

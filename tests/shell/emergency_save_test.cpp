@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/emergency_save.h"
+#include "file/emergency_save.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
 

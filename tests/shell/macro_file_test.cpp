@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "shell/macro_file.h"
+#include "file/macro_file.h"
 #include "shell/macro_support.h"
 #include "text/cursor_readout.h"
 #include "text/file_fixture.h"

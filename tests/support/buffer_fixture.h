@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 
 namespace mivo::testing {
 

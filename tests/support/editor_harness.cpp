@@ -4,7 +4,7 @@
 
 #include "shell/command_loop.h"
 #include "text/buffer_check.h"
-#include "text/window.h"
+#include "view/window.h"
 
 namespace mivo::testing {
 

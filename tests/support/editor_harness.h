@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "platform/headless_machine.h"
 
 namespace mivo::testing {

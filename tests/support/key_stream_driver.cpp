@@ -12,8 +12,8 @@
 #include "core/keyboard.h"
 #include "support/editor_harness.h"
 #include "text/buffer_check.h"
-#include "text/files.h"
-#include "text/window.h"
+#include "file/files.h"
+#include "view/window.h"
 
 namespace mivo::testing {
 

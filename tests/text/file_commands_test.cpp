@@ -14,7 +14,7 @@
 #include "file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
-#include "text/files.h"
+#include "file/files.h"
 
 namespace mivo::testing {
 namespace {
@@ -90,8 +90,7 @@ TEST_F(FileCommands, F2OnNewfileAsksForANameThenSavesAndEnds) {
 }
 
 TEST_F(FileCommands, ARealSourceFileSurvivesAltF2AndF2ByteForByte) {
-    const auto source_dir = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-    std::ifstream in(source_dir / "text" / "file_save.cpp", std::ios::binary);
+    std::ifstream in(__FILE__, std::ios::binary);  // a real source file: this one
     const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(source.size(), 1000u);
     std::string dos;

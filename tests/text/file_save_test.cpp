@@ -15,7 +15,7 @@
 #include "file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
-#include "text/files.h"
+#include "file/files.h"
 
 namespace mivo::testing {
 namespace {
@@ -60,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Save, RoundTrip, ::testing::ValuesIn(round_trips),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(file_test, ARealSourceFileComesBackByteForByte) {
-    const auto source_dir = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-    std::ifstream in(source_dir / "text" / "files.cpp", std::ios::binary);
+    std::ifstream in(__FILE__, std::ios::binary);  // a real source file: this one
     const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(source.size(), 1000u);
     std::string dos;

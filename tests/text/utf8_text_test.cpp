@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/keyboard.h"
-#include "core/text_settings.h"
+#include "editor/text_settings.h"
 #include "file_fixture.h"
 #include "text/cursor_readout.h"
-#include "text/files.h"
+#include "file/files.h"
 
 namespace mivo::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include "core/keyboard.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
-#include "text/window.h"
+#include "view/window.h"
 
 namespace mivo::testing {
 namespace {

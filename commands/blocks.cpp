@@ -1,0 +1,169 @@
+#include "commands/blocks.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "editor/editor.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
+#include "core/prompt.h"
+#include "commands/deletion.h"
+#include "commands/line_edit.h"
+#include "commands/registers.h"
+#include "core/video.h"
+#include "text/buffer.h"
+#include "file/files.h"
+#include "commands/motion.h"
+
+namespace mivo {
+
+namespace {
+
+struct block_span {
+    text_line* first;
+    text_line* last;
+    std::int32_t first_no;
+    std::int32_t count;
+};
+
+// How many lines below the cursor's line the anchor stands (negative: above
+// it), searched outward from the cursor's line in both directions at once,
+// so the cost is the block's size. Nothing when the anchor is not in the
+// chain at all.
+std::optional<std::int32_t> anchor_offset(const edit_buffer& b) {
+    if (!b.block_anchor) return std::nullopt;
+    const text_line* up = b.cur_line;
+    const text_line* down = b.cur_line;
+    for (std::int32_t k = 0; up || down; ++k) {
+        if (down == b.block_anchor) return k;
+        if (up == b.block_anchor) return -k;
+        if (down) down = down->next_line;
+        if (up) up = up->prev_line;
+    }
+    return std::nullopt;
+}
+
+// The marks are cleared; with announce, message 0 replaces the menu's.
+void end_block(editor& ed, bool announce) {
+    edit_buffer& b = *ed.cur_buffer;
+    b.block_anchor = nullptr;
+    b.block_end = nullptr;
+    b.block_anchor_no = 0;
+    ed.redraw_all = true;
+    if (announce) show_message(ed, msg::help_hint);
+}
+
+void delete_block(editor& ed, const block_span& span) {
+    edit_buffer& b = *ed.cur_buffer;
+    show_message(ed, msg::deleting_lines);
+    b.cur_line = span.first;
+    b.cur_line_no = span.first_no;
+    for (std::int32_t i = 0; i < span.count; ++i) delete_line(ed, b.cur_line);
+    // The line after the block stays on the cursor's row where the text
+    // above it allows.
+    b.top_line = b.cur_line;
+    int moved = 0;
+    while (moved < b.cursor_row && b.top_line->prev_line) {
+        b.top_line = b.top_line->prev_line;
+        ++moved;
+    }
+    b.cursor_row = moved;
+    ed.redraw_all = true;
+}
+
+// Copy (and for a move, delete) into the register the next key names. A
+// key that is no digit ends the command with the marks left as they are;
+// a copy cut short leaves the text alone and message 7 on the row.
+void copy_block(editor& ed, const block_span& span, bool move) {
+    const int n = read_register_number(ed);
+    show_message(ed, msg::help_hint);
+    if (n < 0) {
+        ed.redraw_all = true;
+        return;
+    }
+    if (copy_to_register(ed, span.first, span.last, n) != copy_result::whole) {
+        end_block(ed, false);
+        return;
+    }
+    if (move) delete_block(ed, span);
+    end_block(ed, true);
+}
+
+void save_block(editor& ed, const block_span& span) {
+    ed.redraw_all = true;  // the block is no longer shown marked
+    prompt_line(ed, 12, 66, false, ed.prompt_buf, msg::save_to);
+    if (!has_answer(ed.prompt_buf)) {
+        ed.prompt_buf.clear();
+        show_message(ed, msg::help_hint);
+        return;
+    }
+    if (!may_write_to_new_name(ed, ed.prompt_buf)) {
+        show_message(ed, msg::help_hint);
+        return;
+    }
+    show_message(ed, msg::saving_block);
+    hide_cursor(ed);
+    save_file(ed, ed.prompt_buf, span.first, span.last, line_ends_of(*ed.cur_buffer));
+}
+
+void run_block_menu(editor& ed, const block_span& span) {
+    for (;;) {
+        show_message(ed, msg::block_menu);
+        hide_cursor(ed);
+        int choice = get_key(ed);
+        if (choice >= 'a' && choice <= 'z') choice -= 'a' - 'A';
+        switch (choice) {
+        case key::enter:
+        case key::esc: end_block(ed, true); return;
+        case 'C': copy_block(ed, span, false); return;
+        case 'M': copy_block(ed, span, true); return;
+        case 'D':
+            delete_block(ed, span);
+            end_block(ed, true);
+            return;
+        case 'S': save_block(ed, span); return;
+        default: break;
+        }
+    }
+}
+
+void start_block(editor& ed) {
+    edit_buffer& b = *ed.cur_buffer;
+    b.block_anchor_no = b.cur_line_no;
+    b.block_anchor = b.cur_line;
+    b.block_on = true;
+    show_message(ed, msg::defining_block);
+    draw_cur_line(ed);
+}
+
+void finish_block(editor& ed) {
+    edit_buffer& b = *ed.cur_buffer;
+    b.block_on = false;
+    b.block_end = b.cur_line;
+    const std::optional<std::int32_t> offset = anchor_offset(b);
+    if (!offset) {
+        end_block(ed, true);
+        return;
+    }
+    b.block_anchor_no = b.cur_line_no + *offset;
+    const block_span span = *offset >= 0
+        ? block_span{b.cur_line, b.block_anchor, b.cur_line_no, *offset + 1}
+        : block_span{b.block_anchor, b.cur_line, b.block_anchor_no, 1 - *offset};
+    run_block_menu(ed, span);
+}
+
+}  // namespace
+
+void define_block(editor& ed) {
+    if (ed.cur_buffer->block_on)
+        finish_block(ed);
+    else
+        start_block(ed);
+}
+
+void define_block_command(editor& ed) {
+    push_position(ed);
+    define_block(ed);
+}
+
+}  // namespace mivo

@@ -1,0 +1,91 @@
+// F9, Alt-F9, F4, Alt-F3 and Alt-R.
+#include <cctype>
+
+#include "editor/editor.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
+#include "core/prompt.h"
+#include "core/video.h"
+#include "text/buffer.h"
+#include "commands/buffers.h"
+#include "view/layout.h"
+
+namespace mivo {
+
+namespace {
+
+constexpr int open_prompt_col = 17, rename_prompt_col = 20, name_prompt_max = 62;
+
+// Another buffer in the current window: it is shown where it was left, fitted
+// to the window it lands in.
+void show_buffer(editor& ed, edit_buffer* buffer) {
+    ed.cur_buffer = buffer;
+    fit_view_to_window(ed);
+    ed.redraw_all = true;
+}
+
+}  // namespace
+
+void next_buffer(editor& ed) {
+    edit_buffer* next = ed.cur_buffer->next_buffer;
+    show_buffer(ed, next ? next : ed.buffer_list);
+}
+
+void previous_buffer(editor& ed) {
+    edit_buffer* before = ed.buffer_list;
+    while (before->next_buffer && before->next_buffer != ed.cur_buffer) before = before->next_buffer;
+    show_buffer(ed, before);
+}
+
+void close_current_buffer(editor& ed) {
+    const bool other_showed_it = ed.split_mode && ed.other_window().win_buffer == ed.cur_buffer;
+    free_buffer(ed, ed.cur_buffer);
+    if (!ed.cur_buffer) {
+        ed.quit_requested = true;
+        return;
+    }
+    ed.redraw_all = true;
+    fit_view_to_window(ed);
+    // The other window would go on showing text that no longer exists.
+    if (other_showed_it) draw_other_window(ed);
+}
+
+void close_buffer_command(editor& ed) {
+    hide_cursor(ed);
+    show_message(ed, msg::abandon_edits);
+    if (!ed.cur_buffer->modified || std::toupper(get_key(ed)) == 'Y') close_current_buffer(ed);
+    show_message(ed, msg::help_hint);
+}
+
+void open_empty_buffer(editor& ed) {
+    prompt_line(ed, open_prompt_col, name_prompt_max, false, ed.prompt_buf, msg::buffer_to_open);
+    if (has_answer(ed.prompt_buf)) {
+        // The file of that name, if there is one, is not read: the buffer
+        // starts empty, and saving it writes that file.
+        if (open_buffer(ed, ed.prompt_buf)) {
+            ed.redraw_all = true;
+            show_message(ed, msg::buffer_opened);
+        }
+    } else {
+        show_message(ed, msg::help_hint);
+    }
+    ed.prompt_buf.clear();
+}
+
+void rename_buffer(editor& ed) {
+    ed.cur_buffer->modified = true;  // also when the prompt is left without a name
+    prompt_line(ed, rename_prompt_col, name_prompt_max, false, ed.prompt_buf, msg::rename_buffer);
+    if (has_answer(ed.prompt_buf)) {
+        edit_buffer& b = *ed.cur_buffer;
+        // A buffer that never looked at the disk (Alt-F3) may replace the file
+        // it was opened for unasked, not one it is renamed to: the save asks
+        // about a new name as it does for a loaded buffer.
+        if (b.disk.state == file_stamp::kind::unknown && ed.prompt_buf != b.file_name)
+            b.disk = file_stamp{file_stamp::kind::absent, b.file_name};
+        b.file_name = ed.prompt_buf;
+    } else
+        show_message(ed, msg::help_hint);
+    ed.prompt_buf.clear();
+}
+
+}  // namespace mivo

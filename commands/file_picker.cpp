@@ -1,0 +1,125 @@
+// F3 and Shift-F3: the file picker's prompt, its directory lists and the walk
+// through them.
+#include <optional>
+#include <utility>
+
+#include "editor/editor.h"
+#include "core/messages.h"
+#include "core/prompt.h"
+#include "platform/directory.h"
+#include "screen/picker.h"
+#include "core/video.h"
+#include "file/files.h"
+#include "commands/pickers.h"
+
+namespace mivo {
+
+namespace {
+
+constexpr int file_prompt_col = 17, file_prompt_max = 62;
+constexpr const char* parent_entry = "/..";
+
+bool is_root(const std::string& path) { return path == "/"; }
+
+std::string with_slash(const std::string& dir) { return is_root(dir) ? dir : dir + "/"; }
+
+std::string parent_of(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return path;
+    path.resize(slash == 0 ? 1 : slash);
+    return path;
+}
+
+// Where the process is now; the root when even that cannot be had (its
+// directory was removed).
+std::string here() {
+    std::string dir = current_directory();
+    return dir.empty() ? std::string("/") : dir;
+}
+
+// Reads `path` and makes it the current directory; nothing when either
+// fails, the current directory then unchanged.
+std::optional<pick_list> enter_directory(editor& ed, const std::string& path) {
+    open_directory dir(path);
+    pick_list list(ed.budget);
+    if (!dir.is_open() || !read_directory(ed, dir, list) || !dir.enter()) return std::nullopt;
+    return list;
+}
+
+}  // namespace
+
+bool read_directory(editor& ed, open_directory& dir, pick_list& list) {
+    hide_cursor(ed);
+    bool out_of_memory = false;
+    const bool read = dir.read_names([&](std::string_view name, bool is_directory) {
+        if (name.front() == '.' && name != "..") return true;
+        std::string text(is_directory ? "/" : "");
+        text += name;
+        if (list.add(text)) return true;
+        out_of_memory = true;
+        return false;
+    });
+    if (out_of_memory) show_message(ed, msg::no_memory);
+    list.sort();
+    return read;
+}
+
+bool browse_directory(editor& ed, std::string& path, const std::string& fallback) {
+    ed.work_name.clear();
+    std::string wanted = path;
+    bool first = true;
+    msg notice = msg::loading_file_names;
+    for (;;) {
+        show_message(ed, notice);
+        std::optional<pick_list> list = enter_directory(ed, wanted);
+        if (!list) {
+            const std::string& back = first ? fallback : path;
+            if (wanted == back) return false;
+            wanted = back;
+            notice = msg::no_such_directory;
+            continue;
+        }
+        // A typed path may be relative or hold "..": the walk goes on from
+        // the plain absolute one.
+        path = first ? here() : wanted;
+        first = false;
+        notice = msg::loading_file_names;
+        std::string chosen;
+        if (!pick_from_list(ed, std::move(*list), chosen)) return false;
+        if (chosen.front() != '/') {
+            ed.work_name = chosen;
+            return true;
+        }
+        wanted = chosen == parent_entry ? parent_of(path) : with_slash(path) + chosen.substr(1);
+    }
+}
+
+void pick_file(editor& ed) {
+    const std::string start = here();
+    ed.picked_name = with_slash(start);
+    prompt_line(ed, file_prompt_col, file_prompt_max, false, ed.picked_name, msg::file_to_load);
+    std::string& answer = ed.picked_name;
+    const bool listing = answer.empty();
+    if (!listing && answer.back() != '/') return;  // a file name as typed, or Esc
+    std::string dir = listing ? start : answer;
+    if (!listing && dir.size() > 1) dir.pop_back();
+    if (browse_directory(ed, dir, start))
+        ed.picked_name = with_slash(dir) + ed.work_name;
+    else if (listing)
+        ed.picked_name.assign(1, prompt_escaped);
+    else
+        ed.picked_name.clear();
+}
+
+void load_file_command(editor& ed) {
+    pick_file(ed);
+    load_chosen_file(ed, ed.picked_name);
+}
+
+void insert_file_command(editor& ed) {
+    pick_file(ed);
+    insert_chosen_file(ed, ed.picked_name);
+}
+
+}  // namespace mivo

@@ -1,0 +1,113 @@
+#include "commands/replace.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "editor/editor.h"
+#include "core/messages.h"
+#include "core/prompt.h"
+#include "commands/line_edit.h"
+#include "commands/search.h"
+#include "core/video.h"
+#include "text/buffer.h"
+#include "text/change.h"
+#include "commands/motion.h"
+#include "view/window.h"
+
+namespace mivo {
+
+namespace {
+
+int text_length(const std::string& text) { return static_cast<int>(std::strlen(text.c_str())); }
+
+// The window is shown at once with the cursor on the match, before the text
+// under it changes.
+void show_found(editor& ed) {
+    const edit_buffer& b = *ed.cur_buffer;
+    draw_window(ed, b.top_line, b.hscroll);
+    set_cursor(ed, ed.current_window().top_row + b.cursor_row, b.cursor_col);
+    show_message(ed, msg::found);
+}
+
+}  // namespace
+
+// The result is that of deleting old_text and inserting new_text at the
+// cursor, and nothing changes unless all of it can be done. A match that ends
+// with the line's newline joins the next line on first; the joined line's
+// room is then taken large enough for the replacement as well.
+void replace_found(editor& ed, const std::string& old_text, const std::string& new_text) {
+    edit_buffer& b = *ed.cur_buffer;
+    text_line* line = b.cur_line;
+    const int at = b.cur_index;
+    const int length = line_length(line);
+    const int old_count = std::min(text_length(old_text), length - at);
+    const int new_count = text_length(new_text);
+    const bool takes_newline = old_count > 0 && at + old_count == length;
+    const int plain = old_count - (takes_newline ? 1 : 0);
+    text_line* const next = line->next_line;
+    const int rest = !takes_newline ? length - at - old_count : next ? line_length(next) : 1;
+    const int inserted = new_count - plain;
+    if (inserted > 0 && at + new_count + rest > full_line_length) {
+        show_message(ed, msg::no_memory);
+        return;
+    }
+    if (takes_newline && next) {
+        if (change::join_next(ed, b, {line, b.cur_line_no}, std::max(inserted, 0)) !=
+            change_result::done) {
+            show_message(ed, msg::no_memory);
+            return;
+        }
+        b.modified = true;
+    }
+    const change_result result =
+        change::replace_chars(ed, b, line, at, plain, std::string_view(new_text.c_str(), new_count));
+    if (result == change_result::no_memory || result == change_result::too_long) {
+        show_message(ed, msg::no_memory);
+        return;
+    }
+    if (result == change_result::kept_larger_room) show_message(ed, msg::no_memory);
+    if (plain > 0 || new_count > 0) b.modified = true;
+    if (new_count > 0) b.pristine = false;
+    draw_cur_line(ed);
+}
+
+void search_replace_command(editor& ed) {
+    if (!ask_search_text(ed)) return;
+    prompt_line(ed, 18, 62, false, ed.replace_text, msg::replace_with);
+    if (!ed.replace_text.empty() && ed.replace_text[0] == prompt_escaped) {
+        show_message(ed, msg::help_hint);
+        ed.replace_text.clear();
+        return;
+    }
+    replace_again_command(ed);
+}
+
+void replace_again_command(editor& ed) {
+    if (!search_text_set(ed)) return;
+    edit_buffer& b = *ed.cur_buffer;
+    show_message(ed, msg::searching);
+    push_position(ed);
+    if (!find_text(ed, b.cur_line, ed.search_text, b.cur_index + 1, ed.search_up)) {
+        show_message(ed, msg::not_found);
+        return;
+    }
+    show_found(ed);
+    replace_found(ed, ed.search_text, ed.replace_text);
+}
+
+// Starts at the cursor itself: after a replacement the cursor stands on the
+// first character of the replacement text.
+void reverse_replace_command(editor& ed) {
+    if (ed.search_text.empty()) return;
+    edit_buffer& b = *ed.cur_buffer;
+    show_message(ed, msg::searching);
+    if (!find_text(ed, b.cur_line, ed.replace_text, b.cur_index, ed.search_up)) {
+        show_message(ed, msg::not_found);
+        return;
+    }
+    show_found(ed);
+    replace_found(ed, ed.replace_text, ed.search_text);
+}
+
+}  // namespace mivo

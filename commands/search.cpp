@@ -1,0 +1,111 @@
+#include "commands/search.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "editor/editor.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
+#include "core/prompt.h"
+#include "text/search_scan.h"
+#include "core/video.h"
+#include "text/buffer.h"
+#include "commands/motion.h"
+#include "text/utf8_text.h"
+#include "view/window.h"
+
+namespace mivo {
+
+namespace {
+
+// The keyboard is looked at after the first line examined, after the last
+// one, and every so many lines in between: often enough that a key ends a
+// long search at once (a thousand lines take microseconds), seldom enough
+// that looking costs nothing beside the scan. A key already waiting when the
+// search starts thus ends it after the cursor's own line.
+constexpr std::int32_t lines_between_key_checks = 1024;
+
+// A key waiting at the keyboard ends the search; it is taken and dropped.
+bool key_ends_search(editor& ed) {
+    if (!ed.pc.key_waiting()) return false;
+    get_key(ed);
+    return true;
+}
+
+// The match becomes the cursor's place, its line in the middle of the window
+// or, near the start of the buffer, as far down as there are lines above it.
+void show_match(editor& ed, text_line* line, std::int32_t line_no, int index) {
+    edit_buffer& b = *ed.cur_buffer;
+    b.cur_index = index;
+    b.cur_line = line;
+    b.cur_line_no = line_no;
+    place_at_index(ed);
+    centre_cursor_line(ed);
+}
+
+// In UTF-8 a match must begin and end between characters: the first such
+// match at or after index in line, or -1.
+int first_whole_match(const editor& ed, const line_matcher& matcher, const text_line* line,
+                      int index, int length) {
+    if (!ed.utf8_text) return index;
+    const auto between = [&](int at) { return at >= end_index(line) || char_start(ed, line, at) == at; };
+    while (index >= 0 && !(between(index) && between(index + length)))
+        index = matcher.find(line, index + 1);
+    return index;
+}
+
+}  // namespace
+
+int find_text(editor& ed, text_line* line, const std::string& pattern, int start, bool up) {
+    const int length = static_cast<int>(std::strlen(pattern.c_str()));
+    const line_matcher matcher(pattern.c_str(), static_cast<std::size_t>(length), ed.ignore_case);
+    if (matcher.empty()) {
+        key_ends_search(ed);
+        return 0;
+    }
+    std::int32_t line_no = ed.cur_buffer->cur_line_no;
+    for (std::int32_t batch = 1;; batch = lines_between_key_checks) {
+        scan_stop stop = matcher.find_in_lines(line, start, up, batch);
+        if (stop.index >= 0) stop.index = first_whole_match(ed, matcher, stop.line, stop.index, length);
+        line_no += up ? -stop.moved : stop.moved;
+        text_line* following = up ? stop.line->prev_line : stop.line->next_line;
+        if (key_ends_search(ed) || stop.index >= 0 || !following) {
+            if (stop.index < 0) return 0;
+            show_match(ed, stop.line, line_no, stop.index);
+            return 1;
+        }
+        line = following;
+        line_no += up ? -1 : 1;
+        start = 0;
+    }
+}
+
+bool search_text_set(const editor& ed) { return has_answer(ed.search_text); }
+
+bool ask_search_text(editor& ed) {
+    prompt_line(ed, 18, 61, false, ed.search_text, msg::text_to_search);
+    if (search_text_set(ed)) return true;
+    show_message(ed, msg::help_hint);
+    ed.search_text.clear();
+    return false;
+}
+
+void search_command(editor& ed) {
+    if (ask_search_text(ed)) search_again_command(ed);
+}
+
+void search_again_command(editor& ed) {
+    if (!search_text_set(ed)) return;
+    edit_buffer& b = *ed.cur_buffer;
+    push_position(ed);
+    hide_cursor(ed);
+    show_message(ed, msg::searching);
+    if (find_text(ed, b.cur_line, ed.search_text, b.cur_index + 1, ed.search_up)) {
+        show_message(ed, msg::found);
+        ed.redraw_all = true;
+    } else {
+        show_message(ed, msg::not_found);
+    }
+}
+
+}  // namespace mivo

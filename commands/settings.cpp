@@ -1,0 +1,88 @@
+#include "commands/settings.h"
+
+#include "editor/editor.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
+#include "commands/typing.h"
+#include "core/video.h"
+#include "view/window.h"
+
+namespace mivo {
+
+void toggle_insert(editor& ed) { set_insert_mode(ed, !ed.insert_mode); }
+
+void toggle_auto_indent(editor& ed) {
+    ed.auto_indent = !ed.auto_indent;
+    show_message(ed, ed.auto_indent ? msg::autoindent_on : msg::autoindent_off);
+}
+
+void toggle_snow_check(editor& ed) {
+    ed.snow_check = !ed.snow_check;
+    show_message(ed, ed.snow_check ? msg::snow_on : msg::snow_off);
+}
+
+void toggle_ignore_case(editor& ed) {
+    ed.ignore_case = !ed.ignore_case;
+    show_message(ed, ed.ignore_case ? msg::ignore_case_on : msg::ignore_case_off);
+}
+
+void toggle_search_up(editor& ed) {
+    ed.search_up = !ed.search_up;
+    show_message(ed, ed.search_up ? msg::search_up : msg::search_down);
+}
+
+void toggle_clock(editor& ed) {
+    ed.clock_on = !ed.clock_on;
+    if (!ed.clock_on) ed.redraw_all = true;
+}
+
+void set_tab_width(editor& ed) {
+    show_message(ed, msg::enter_tab_value);
+    hide_cursor(ed);
+    const int code = get_key(ed);
+    if (code < '2' || code > '9') return;
+    ed.tab_width = code - '0';
+    show_message(ed, msg::tabs_changed);
+    ed.redraw_all = true;
+    // Every buffer's cursor column moves with its tabs, not only the current
+    // one's: a buffer shown again later would put its cursor beside its text.
+    edit_buffer* const current = ed.cur_buffer;
+    for (edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) {
+        ed.cur_buffer = b;
+        place_at_index(ed);
+    }
+    ed.cur_buffer = current;
+}
+
+void cancel_block(editor& ed) {
+    edit_buffer& b = *ed.cur_buffer;
+    if (b.block_on) {
+        b.block_on = false;
+        b.block_anchor = nullptr;
+        b.block_end = nullptr;
+        b.block_anchor_no = 0;
+    }
+    show_message(ed, msg::help_hint);
+    ed.redraw_all = true;
+}
+
+void verbatim_prefix(editor& ed) {
+    show_message(ed, msg::next_verbatim);
+    ed.verbatim_next = true;
+}
+
+void leave_editor(editor& ed) {
+    hide_cursor(ed);
+    if (ed.cur_buffer->modified) {
+        show_message(ed, msg::abandon_edits);
+        const int answer = get_key(ed);
+        if (answer == 'Y' || answer == 'y') ed.quit_requested = true;
+    } else {
+        ed.quit_requested = true;
+    }
+    show_message(ed, msg::help_hint);
+}
+
+void type_key(editor& ed, int code) { insert_char(ed, code); }
+
+}  // namespace mivo

@@ -1,0 +1,63 @@
+#include "commands/undo.h"
+
+#include <algorithm>
+
+#include "editor/editor.h"
+#include "core/messages.h"
+#include "text/buffer.h"
+#include "text/history.h"
+#include "commands/motion.h"
+#include "view/window.h"
+
+namespace mivo {
+
+namespace {
+
+// The cursor goes to where the change was. A line already on the screen
+// keeps the view; any other is shown in the middle of the window, as a
+// numbered line is.
+void show_change(editor& ed, const replay_spot& spot) {
+    edit_buffer& b = *ed.cur_buffer;
+    const std::int32_t no = std::clamp(spot.no, 1, b.line_count);
+    text_line* line = find_line(b, no);
+    int row = -1;
+    const text_line* p = b.top_line;
+    for (int r = 0; p && r <= window_last_row(ed); ++r, p = p->next_line)
+        if (p == line) {
+            row = r;
+            break;
+        }
+    b.cur_line = line;
+    b.cur_line_no = no;
+    if (row >= 0)
+        b.cursor_row = row;
+    else
+        centre_cursor_line(ed);
+    b.cur_index = std::clamp(spot.index, 0, end_index(line));
+    place_at_index(ed);
+}
+
+void replay_command(editor& ed, bool undoing) {
+    edit_buffer& b = *ed.cur_buffer;
+    replay_spot spot{b.cur_line_no, b.cur_index};
+    const replay_result result = replay_step(ed, b, undoing, spot);
+    if (result == replay_result::nothing) {
+        show_message(ed, undoing ? msg::nothing_to_undo : msg::nothing_to_redo);
+        return;
+    }
+    if (result == replay_result::no_memory) show_message(ed, msg::no_memory);
+    b.modified = true;
+    b.pristine = false;
+    // Remembered positions keep to lines that exist.
+    for (int i = 0; i < b.pos_count; ++i) b.pos_stack[i] = std::min(b.pos_stack[i], b.line_count);
+    show_change(ed, spot);
+    ed.redraw_all = true;
+}
+
+}  // namespace
+
+void undo_command(editor& ed) { replay_command(ed, true); }
+
+void redo_command(editor& ed) { replay_command(ed, false); }
+
+}  // namespace mivo

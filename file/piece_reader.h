@@ -1,0 +1,80 @@
+// Turns the bytes of an open file into the pieces of text mode (file/files.h
+// gives the rules). The file is read in large blocks; each block is cut at a
+// Ctrl-Z and cleared of carriage returns in place, so that the pieces can
+// mostly be handed out straight from the block. Only a piece that spans two
+// blocks, or that needs a newline added, is assembled in the 512-byte line
+// buffer.
+//
+// A reader covers the bytes from an offset to an end (or to the end of the
+// file), so that a large file can be read as several ranges side by side;
+// a range that starts right after a line feed gives the same pieces there
+// as a reader of the whole file would.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "text/change.h"
+
+namespace mivo {
+
+struct editor;
+
+inline constexpr std::size_t piece_limit = 511;
+
+class piece_reader {
+public:
+    static constexpr std::uint64_t to_file_end = std::numeric_limits<std::uint64_t>::max();
+
+    explicit piece_reader(int fd, std::uint64_t from = 0, std::uint64_t to = to_file_end);
+
+    bool ready() const { return block_ != nullptr; }
+    // The next piece's text, newline included. False at the end of the data.
+    bool next(const char*& text, std::size_t& length);
+    // The pieces say less than the bytes did: a line was cut in pieces, bytes
+    // were dropped at a NUL or after a Ctrl-Z, or a carriage return stood
+    // where no line feed followed it. (Dropping CR LF pairs' carriage
+    // returns, a final Ctrl-Z or adding a missing final newline is not.)
+    bool lossy() const { return lossy_; }
+    // The data held a LF right after a CR: the file has CR LF line ends.
+    bool saw_crlf() const { return saw_crlf_; }
+    // Reading stopped at an error rather than at the end of the data.
+    bool failed() const { return failed_; }
+    // A Ctrl-Z ended the data.
+    bool met_ctrl_z() const { return met_ctrl_z_; }
+    // The file ended before the range did.
+    bool came_short() const { return came_short_; }
+
+private:
+    bool next_piece(const char*& text, std::size_t& length);
+    bool fill();
+    void note_ctrl_z(std::size_t at, std::size_t length);
+    std::size_t drop_carriage_returns(char* data, std::size_t length);
+    void finish(const char* piece, std::size_t length, bool may_hold_nul, const char*& text,
+                std::size_t& out);
+
+    int fd_;
+    std::uint64_t offset_, to_;
+    std::unique_ptr<char[]> block_;
+    std::size_t pos_ = 0, len_ = 0;
+    bool data_ended_ = false;
+    bool failed_ = false;
+    bool met_ctrl_z_ = false;
+    bool came_short_ = false;
+    bool pending_cr_ = false;    // the previous block ended in a CR
+    bool nul_in_block_ = false;  // most files have none: no piece is searched for one
+    bool saw_crlf_ = false;
+    bool lossy_ = false;
+    bool cut_ = false;  // the piece just handed out ended inside its line
+    char line_[piece_limit + 1];
+};
+
+enum class read_end { whole, out_of_memory, read_error };
+
+// Appends the pieces as lines to c, charged to the budget, while fewer than
+// room_for lines are in c.
+read_end read_chain(editor& ed, piece_reader& reader, line_chain& c, std::int32_t room_for);
+
+}  // namespace mivo

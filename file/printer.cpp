@@ -1,0 +1,44 @@
+// The printer: the text goes to the standard input of the user's printer
+// command, run as `/bin/sh -c "$MIVO_PRINTER"` (the setting is a command line
+// of the user's own; nothing of the text or of any name is put into it).
+#include <cstdlib>
+
+#include "editor/editor.h"
+#include "core/messages.h"
+#include "platform/shell_runner.h"
+#include "file/output.h"
+#include "file/files.h"
+
+namespace mivo {
+
+namespace {
+
+constexpr msg message_saving = msg::saving_file, message_open_failed = msg::error_opening_file,
+              message_write_failed = msg::disk_full, message_saved = msg::file_saved;
+
+const char* printer_command() {
+    const char* command = std::getenv("MIVO_PRINTER");
+    return command && *command ? command : "lpr";
+}
+
+msg print_to_command(editor& ed, const text_line* first, const text_line* last, line_ends ends) {
+    command_pipe printer;
+    if (!printer.start(printer_command())) return message_open_failed;
+    show_message(ed, message_saving);
+    const bool written = write_lines(printer.input(), first, last, ends);
+    return printer.finish() && written ? message_saved : message_write_failed;
+}
+
+}  // namespace
+
+int print_lines(editor& ed, text_line* first, text_line* last, line_ends ends) {
+    msg outcome;
+    {
+        const save_reserve_lent lent(ed);
+        outcome = print_to_command(ed, first, last, ends);
+    }
+    show_message(ed, outcome);
+    return outcome == message_saved ? 1 : 0;
+}
+
+}  // namespace mivo

@@ -1,0 +1,113 @@
+#include "file/recovery_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace mivo {
+
+namespace {
+
+constexpr int series_length = 100;
+constexpr std::size_t longest_flat_name = 200;  // within NAME_MAX with the suffixes
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+std::string series_name(const std::string& base, int n) {
+    return n == 0 ? base : base + "." + std::to_string(n);
+}
+
+// mkdir -p with 0700 for what it makes; true when `path` is a directory.
+bool make_directories(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    const auto slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !make_directories(path.substr(0, slash)))
+        return false;
+    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+std::string absolute_env(const char* name) {
+    const char* value = std::getenv(name);
+    return value && value[0] == '/' ? std::string(value) : std::string();
+}
+
+bool usable_directory(const std::string& dir) {
+    return !dir.empty() && make_directories(dir) && access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+// The directories of the user's own, in the order they are tried.
+std::vector<std::string> user_directories() {
+    std::vector<std::string> dirs;
+    if (const std::string state = absolute_env("XDG_STATE_HOME"); !state.empty())
+        dirs.push_back(state + "/mivo");
+    if (const std::string home = absolute_env("HOME"); !home.empty())
+        dirs.push_back(home + "/.local/state/mivo");
+    const std::string tmp = absolute_env("TMPDIR");
+    dirs.push_back(tmp.empty() ? "/tmp" : tmp);
+    return dirs;
+}
+
+std::int64_t mtime_ns(const struct stat& st) {
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+std::string recovery_subject(const std::string& file_name, const std::string& start_dir) {
+    const std::string name = file_name == "NEWFILE" ? start_dir + "/NEWFILE" : file_name;
+    if (!name.empty() && name[0] == '/') return name;
+    char cwd[4096];
+    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + name : name;
+}
+
+std::string recovery_directory() {
+    for (const std::string& dir : user_directories())
+        if (usable_directory(dir)) return dir;
+    return {};
+}
+
+std::string free_recovery_name(const std::string& base) {
+    for (int n = 0; n < series_length; ++n)
+        if (!exists(series_name(base, n))) return series_name(base, n);
+    return {};
+}
+
+std::string recovery_base_beside(const std::string& subject) { return subject + ".save"; }
+
+std::string recovery_base_in(const std::string& directory, const std::string& subject) {
+    std::string flat = subject;
+    for (char& c : flat)
+        if (c == '/') c = '%';
+    if (flat.size() > longest_flat_name) flat = flat.substr(flat.size() - longest_flat_name);
+    return directory + "/" + flat + ".save";
+}
+
+std::vector<std::string> existing_recovery_files(const std::string& subject) {
+    std::vector<std::string> bases{recovery_base_beside(subject)};
+    for (const std::string& dir : user_directories())
+        bases.push_back(recovery_base_in(dir, subject));
+    std::vector<std::string> found;
+    for (const std::string& base : bases)
+        for (int n = 0; n < series_length && exists(series_name(base, n)); ++n)
+            found.push_back(series_name(base, n));
+    return found;
+}
+
+bool newer_recovery_exists(const std::string& subject) {
+    struct stat file;
+    const bool file_there = stat(subject.c_str(), &file) == 0;
+    for (const std::string& name : existing_recovery_files(subject)) {
+        struct stat saved;
+        if (stat(name.c_str(), &saved) != 0 || !S_ISREG(saved.st_mode)) continue;
+        if (!file_there || mtime_ns(saved) > mtime_ns(file)) return true;
+    }
+    return false;
+}
+
+}  // namespace mivo

@@ -1,0 +1,29 @@
+// How the windows sit on a screen whose height follows the display. The rules
+// per height are in core/geometry.h.
+#pragma once
+
+namespace mivo {
+
+struct editor;
+
+// Window 0 alone on the whole screen.
+void set_single_window(editor& ed);
+// Ends a split screen: window 0 takes the whole screen and is current; the
+// current buffer keeps its first line, now on row 0.
+void return_to_one_window(editor& ed);
+// Lays the screen out again when the display's height changed: the windows
+// keep their first line, their cursor stays on a visible row, a split that no
+// longer fits returns to one window; then everything is drawn again.
+void follow_display_size(editor& ed);
+// Makes the current buffer's view fit the current window after it came into
+// it (another buffer, the other window): in a split the first line is chosen
+// so that the cursor keeps its row where enough lines precede it, and never
+// lies below the window's last text row. With one window the view stays as
+// the buffer left it, unless its cursor row is no longer on the screen (the
+// display got shorter while the buffer was not shown).
+void fit_view_to_window(editor& ed);
+// Draws the window that is not current from its record (after a resize the
+// rows it had are gone or new).
+void draw_other_window(editor& ed);
+
+}  // namespace mivo

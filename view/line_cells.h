@@ -1,0 +1,46 @@
+// A line of a buffer drawn into one screen row: in code page 437 byte by
+// byte (core/video.h's put_string), in UTF-8 character by character, with
+// wide characters over two cells and bytes that are no character in the
+// stray attribute.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace mivo {
+
+struct editor;
+
+// The cells of recently drawn UTF-8 lines, by their text and how they were
+// drawn: decoding costs several times what copying bytes does, and a
+// scrolled window shows the same lines on other rows.
+class line_cell_cache {
+public:
+    struct entry {
+        std::string bytes;
+        int skip = -1, tab_width = 0;
+        std::uint8_t attr = 0, fill_attr = 0, stray_attr = 0;
+        std::array<cell, screen_cols> cells{};
+    };
+    static constexpr std::size_t size = 64;
+    // The entry for this drawing: `found` when it holds its cells already;
+    // otherwise it is taken over for them, the caller to fill its cells.
+    entry& slot(std::string_view text, int skip, int tab_width, std::uint8_t attr,
+                std::uint8_t fill_attr, std::uint8_t stray, bool& found);
+
+private:
+    std::array<entry, size> entries_{};
+};
+
+// Writes the 80 cells of `row` from the NUL-terminated text: `skip` display
+// cells are left out, the text is drawn in `attr`, the padding in `fill_attr`.
+void put_line_cells(editor& ed, int row, int skip, const char* text, std::uint8_t attr,
+                    std::uint8_t fill_attr);
+
+// The attribute of a stray byte on text drawn in `attr`.
+std::uint8_t stray_attr(const editor& ed, std::uint8_t attr);
+
+}  // namespace mivo

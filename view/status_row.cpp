@@ -1,0 +1,73 @@
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "editor/editor.h"
+#include "core/video.h"
+#include "view/window.h"
+
+namespace mivo {
+
+namespace {
+
+// The free-memory figure fits its 8 columns: from 10^8 bytes on it is shown
+// in KiB, and in MiB when even that is too wide.
+std::string memory_figure(std::uint64_t bytes) {
+    char text[24];
+    if (bytes < 100'000'000ull)
+        std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(bytes));
+    else if (bytes / 1024 < 10'000'000ull)
+        std::snprintf(text, sizeof text, "%lluK", static_cast<unsigned long long>(bytes / 1024));
+    else
+        std::snprintf(text, sizeof text, "%lluM", static_cast<unsigned long long>(bytes >> 20));
+    return text;
+}
+
+// Writes the pieces over the template's blanks from their own columns. A piece
+// moves right only when it would overwrite the end of the one before it (a
+// figure wider than the blanks it has), and then just far enough.
+class status_row {
+public:
+    status_row() : row_(80, ' ') {}
+
+    void put(int col, const std::string& text) {
+        const int at = std::max(col, end_);
+        for (std::size_t i = 0; i < text.size() && at + static_cast<int>(i) < 79; ++i)
+            row_[at + i] = text[i];
+        end_ = at + static_cast<int>(text.size());
+    }
+
+    const std::string& text() const { return row_; }
+
+private:
+    std::string row_;
+    int end_ = 0;
+};
+
+}  // namespace
+
+void draw_status_line(editor& ed) {
+    const edit_buffer& b = *ed.cur_buffer;
+    status_row row;
+    row.put(0, " Row:");
+    row.put(6, std::to_string(b.cur_line_no));
+    row.put(11, "/");
+    row.put(13, std::to_string(b.line_count));
+    row.put(20, "Col:");
+    row.put(26, std::to_string(b.cursor_col + b.hscroll + 1));
+    row.put(32, "MEM:");
+    row.put(38, memory_figure(ed.budget.free_bytes()));
+    std::string flags;
+    flags += ed.insert_mode ? 'I' : 'O';
+    flags += ed.auto_indent ? 'A' : ' ';
+    flags += ed.ignore_case ? 'S' : 's';
+    flags += ed.search_up ? 'U' : 'D';
+    row.put(46, flags);
+    row.put(52, "File :");
+    const std::string& name = b.file_name;
+    row.put(59, name.size() <= 20 ? name : name.substr(name.size() - 20));
+    put_string(ed, ed.current_window().bottom_row, 0, 0, row.text().c_str(), ed.attr_status,
+               ed.attr_status);
+}
+
+}  // namespace mivo
