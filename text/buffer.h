@@ -31,6 +31,7 @@
 namespace mivo {
 
 struct editor;
+class change_listener;
 
 struct text_line {
     text_line* next_line = nullptr;
@@ -91,6 +92,7 @@ struct edit_buffer {
     bool unread = false;
     file_stamp disk;  // the file as last read or written
     history hist;          // undo and redo, from the buffer's opening or loading on
+    change_listener* listener = nullptr;  // told of every change (text/change_listener.h)
 };
 
 // The largest room a line can have (capacity is 16 bits, a multiple of 8).

@@ -4,9 +4,11 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <string>
 
 #include "editor/editor.h"
 #include "text/buffer.h"
+#include "text/change_listener.h"
 #include "text/history.h"
 
 namespace mivo {
@@ -63,6 +65,10 @@ int room_after_inserts(int capacity, int length, int count) {
 }
 
 // The number of a line of b, found from the cursor's line or the first.
+void tell(edit_buffer& b, const change_op& made) {
+    if (b.listener) b.listener->changed(b, made);
+}
+
 std::int32_t number_of(const edit_buffer& b, const text_line* line) {
     if (line == b.cur_line) return b.cur_line_no;
     std::int32_t no = 1;
@@ -71,6 +77,16 @@ std::int32_t number_of(const edit_buffer& b, const text_line* line) {
 }
 
 }  // namespace
+
+std::string line_texts(const text_line* first, std::int32_t count) {
+    std::string texts;
+    for (const text_line* line = first; count > 0; line = line->next_line, --count) {
+        const auto length = static_cast<std::uint16_t>(line_length(line));
+        texts.append(reinterpret_cast<const char*>(&length), 2);
+        texts.append(line->text, length);
+    }
+    return texts;
+}
 
 void append_line(line_chain& chain, text_line* line) {
     line->prev_line = chain.last;
@@ -117,6 +133,7 @@ change_result replace_chars(editor& ed, edit_buffer& b, line_at where, int at, i
         if (count > shared)
             std::memcpy(t + at + shared, text.data() + shared, static_cast<std::size_t>(count - shared));
     }
+    tell(b, {op_kind::chars, where.no, at, remove, text});
     change_result result = change_result::done;
     const int fitting = rounded_room(length - remove + count);
     if (count < remove && line->capacity > fitting &&
@@ -145,6 +162,7 @@ change_result split_line(editor& ed, edit_buffer& b, line_at where, int at) {
     line->next_line = node;
     ++b.line_count;
     record_split(ed, b, where.no, at);
+    tell(b, {op_kind::split, where.no, at, 0, {}});
     references refs(ed, b);
     refs.shift_numbers_after(where.no, +1);
     // What stood after the split point goes with its characters.
@@ -174,6 +192,7 @@ change_result join_next(editor& ed, edit_buffer& b, line_at where, int room_for)
     (next->next_line ? next->next_line->prev_line : b.last_line) = line;
     --b.line_count;
     record_join(ed, b, where.no, offset);
+    tell(b, {op_kind::join, where.no, 0, 0, {}});
     references refs(ed, b);
     for (reference& r : refs) {
         if (*r.line != next) continue;
@@ -196,6 +215,7 @@ void link_lines(editor& ed, edit_buffer& b, line_at before, line_chain chain) {
     (before.line ? before.line->prev_line : b.last_line) = chain.last;
     b.line_count += chain.count;
     record_link(ed, b, before.no, chain.count);
+    if (b.listener) tell(b, {op_kind::link, before.no, 0, chain.count, line_texts(chain.first, chain.count)});
     references(ed, b).shift_numbers_after(before.no - 1, chain.count);
 }
 
@@ -229,6 +249,7 @@ line_chain unlink_lines(editor& ed, edit_buffer& b, line_at first, std::int32_t 
     last->next_line = nullptr;
     const line_chain taken{first.line, last, count};
     record_unlink(ed, b, first.no, taken);
+    tell(b, {op_kind::unlink, first.no, 0, count, {}});
     return taken;
 }
 

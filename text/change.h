@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace mivo {
@@ -61,6 +62,10 @@ void append_line(line_chain& chain, text_line* line);
 // Adds a detached chain at the end of another (the parts of a file read on
 // several threads).
 void append_chain(line_chain& chain, const line_chain& tail);
+
+// The texts of `count` lines from `first` on, each after its length in two
+// bytes: the payload of a link (text/change_log.h).
+std::string line_texts(const text_line* first, std::int32_t count);
 
 enum class change_result {
     done,

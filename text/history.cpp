@@ -221,13 +221,7 @@ void record_link(editor& ed, edit_buffer& b, std::int32_t no, std::int32_t count
 }
 
 void record_unlink(editor& ed, edit_buffer& b, std::int32_t no, const line_chain& chain) {
-    std::string texts;
-    for (const text_line* line = chain.first; line; line = line->next_line) {
-        const auto length = static_cast<std::uint16_t>(line_length(line));
-        texts.append(reinterpret_cast<const char*>(&length), 2);
-        texts.append(line->text, length);
-    }
-    record(ed, b, {op_kind::link, no, 0, chain.count, texts});
+    record(ed, b, {op_kind::link, no, 0, chain.count, line_texts(chain.first, chain.count)});
 }
 
 replay_result replay_step(editor& ed, edit_buffer& b, bool undoing, replay_spot& spot) {

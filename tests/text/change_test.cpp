@@ -11,6 +11,7 @@
 #include "text/buffer.h"
 #include "text/buffer_check.h"
 #include "text/change.h"
+#include "text/change_listener.h"
 #include "text/history.h"
 
 namespace mivo::testing {
@@ -195,6 +196,65 @@ TEST(Change, TheBudgetFollowsTheRoomsExactly) {
     const auto history = history_bytes(t.b);
     EXPECT_EQ(t.h.ed.budget.used() - history + line_cost(room), used + line_cost(now));
     EXPECT_EQ(buffer_lines(t.h.ed)[2], "line 3");
+}
+
+// Keeps what a buffer's listener is told, payloads copied.
+struct kept_changes final : change_listener {
+    struct kept {
+        change_op op;
+        std::string payload;
+    };
+    std::vector<kept> made;
+    void changed(edit_buffer&, const change_op& op) override { made.push_back({op, std::string(op.payload)}); }
+};
+
+// Carries out a change as the listener was told it, through the primitives.
+void make_again(editor& ed, edit_buffer& b, const kept_changes::kept& k) {
+    const change_op& op = k.op;
+    const line_at where{nth_line(b, op.no), op.no};
+    switch (op.kind) {
+    case op_kind::chars: change::replace_chars(ed, b, where, op.at, op.count, k.payload); break;
+    case op_kind::split: change::split_line(ed, b, where, op.at); break;
+    case op_kind::join: change::join_next(ed, b, where); break;
+    case op_kind::unlink: release_chain(ed, change::unlink_lines(ed, b, where, op.count).first); break;
+    case op_kind::link: {
+        line_chain chain;
+        for (std::size_t at = 0; at < k.payload.size();) {
+            const auto length = static_cast<std::uint16_t>(
+                static_cast<unsigned char>(k.payload[at]) | static_cast<unsigned char>(k.payload[at + 1]) << 8);
+            append_line(chain, new_line(ed, k.payload.data() + at + 2, length, capacity_for(length)));
+            at += 2u + length;
+        }
+        change::link_lines(ed, b, op.no > b.line_count ? line_at{nullptr, op.no} : where, chain);
+        break;
+    }
+    }
+}
+
+// The changes a listener is told, made again in order on the text as it
+// was, give the text as it is.
+TEST(Change, TheListenerIsToldEnoughToMakeEveryChangeAgain) {
+    two_views t;
+    editor_harness copy;
+    copy.start({"y"});
+    fill_buffer(copy.ed, buffer_lines(t.h.ed));
+    kept_changes told;
+    t.b.listener = &told;
+    change::replace_chars(t.h.ed, t.b, t.at(2).line, 1, 3, "ONG");
+    change::split_line(t.h.ed, t.b, t.at(3), 2);
+    change::join_next(t.h.ed, t.b, t.at(5));
+    line_chain chain;
+    append_line(chain, new_line(t.h.ed, "new a\n", 6, 8));
+    append_line(chain, new_line(t.h.ed, "new b\n", 6, 8));
+    change::link_lines(t.h.ed, t.b, t.at(2), chain);
+    release_chain(t.h.ed, change::unlink_lines(t.h.ed, t.b, t.at(1), 2).first);
+    line_chain tail;
+    append_line(tail, new_line(t.h.ed, "end\n", 4, 8));
+    change::link_lines(t.h.ed, t.b, {nullptr, t.b.line_count + 1}, tail);
+    t.b.listener = nullptr;
+    ASSERT_EQ(told.made.size(), 6u);
+    for (const auto& k : told.made) make_again(copy.ed, *copy.ed.cur_buffer, k);
+    EXPECT_EQ(buffer_lines(copy.ed), buffer_lines(t.h.ed));
 }
 
 }  // namespace
