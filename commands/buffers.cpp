@@ -16,15 +16,13 @@ namespace {
 
 constexpr int open_prompt_col = 17, rename_prompt_col = 20, name_prompt_max = 62;
 
-// Another buffer in the current window: it is shown where it was left, fitted
-// to the window it lands in.
+}  // namespace
+
 void show_buffer(editor& ed, edit_buffer* buffer) {
     ed.cur_buffer = buffer;
     fit_view_to_window(ed);
     ed.redraw_all = true;
 }
-
-}  // namespace
 
 void next_buffer(editor& ed) {
     edit_buffer* next = ed.cur_buffer->next_buffer;

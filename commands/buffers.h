@@ -20,6 +20,10 @@ void close_buffer_command(editor& ed); // F4, asking first when the buffer is mo
 void open_empty_buffer(editor& ed);    // Alt-F3: a new empty buffer after the current one
 void rename_buffer(editor& ed);        // Alt-R
 
+// Another buffer in the current window: it is shown where it was left, fitted
+// to the window it lands in (drawn by the next pass of the loop).
+void show_buffer(editor& ed, edit_buffer* buffer);
+
 // Removes the current buffer: the one before it (after it, for the first)
 // becomes current, fitted to the window; the other window of a split that
 // showed the removed buffer shows the new current one. Without buffers left
