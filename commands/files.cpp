@@ -1,10 +1,7 @@
 // F2, Alt-F2, Alt-P, and what F3 and Shift-F3 do once a name is chosen.
 #include <sys/stat.h>
 
-#include <cctype>
-
 #include "editor/editor.h"
-#include "core/keyboard.h"
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "core/video.h"
