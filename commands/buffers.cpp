@@ -78,9 +78,10 @@ void rename_buffer(editor& ed) {
         // A buffer that never looked at the disk (Alt-F3) may replace the file
         // it was opened for unasked, not one it is renamed to: the save asks
         // about a new name as it does for a loaded buffer.
-        if (b.disk.state == file_stamp::kind::unknown && ed.prompt_buf != b.file_name)
-            b.disk = file_stamp{file_stamp::kind::absent, b.file_name};
-        b.file_name = ed.prompt_buf;
+        const std::string old_path = b.file_path;
+        set_file_name(b, ed.prompt_buf);
+        if (b.disk.state == file_stamp::kind::unknown && b.file_path != old_path)
+            b.disk = file_stamp{file_stamp::kind::absent, old_path};
     } else
         show_message(ed, msg::help_hint);
     ed.prompt_buf.clear();

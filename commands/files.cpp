@@ -25,7 +25,7 @@ bool name_buffer(editor& ed) {
     prompt_line(ed, name_prompt_col, name_prompt_max, false, ed.prompt_buf, msg::rename_buffer);
     if (!has_answer(ed.prompt_buf)) return false;
     if (!may_write_to_new_name(ed, ed.prompt_buf)) return false;
-    b.file_name = ed.prompt_buf;
+    set_file_name(b, ed.prompt_buf);
     b.disk = file_stamp{};  // asked about just now
     return true;
 }
@@ -48,9 +48,9 @@ bool may_save_over_own_file(editor& ed) {
     if (b.truncated && !ask_before_saving(ed, msg::truncate_file)) return false;
     if (b.lossy && !ask_before_saving(ed, msg::save_lossy)) return false;
     if (b.unread && !ask_before_saving(ed, msg::save_unread)) return false;
-    if (b.disk.state != file_stamp::kind::unknown && b.disk.name != b.file_name)
-        return may_write_to_new_name(ed, b.file_name);  // renamed since it was read
-    switch (compare_with_disk(b.disk, b.file_name)) {
+    if (b.disk.state != file_stamp::kind::unknown && b.disk.name != b.file_path)
+        return may_write_to_new_name(ed, b.file_path);  // renamed since it was read
+    switch (compare_with_disk(b.disk, b.file_path)) {
     case disk_change::same: return true;
     case disk_change::changed: return ask_before_saving(ed, msg::changed_on_disk);
     case disk_change::removed: return ask_before_saving(ed, msg::removed_from_disk);
@@ -63,10 +63,10 @@ bool may_save_over_own_file(editor& ed) {
 // but a truncation, which the buffer keeps for good.
 int save_buffer(editor& ed) {
     edit_buffer& b = *ed.cur_buffer;
-    if (!save_file(ed, b.file_name, b.first_line, b.last_line, line_ends_of(b))) return 0;
+    if (!save_file(ed, b.file_path, b.first_line, b.last_line, line_ends_of(b))) return 0;
     b.lossy = false;
     b.unread = false;
-    b.disk = stamp_of(b.file_name);
+    b.disk = stamp_of(b.file_path);
     return 1;
 }
 
@@ -126,7 +126,7 @@ void load_chosen_file(editor& ed, const std::string& name) {
         hide_cursor(ed);
         if (open_buffer(ed, name)) {
             edit_buffer& b = *ed.cur_buffer;
-            if (!load_file(ed, b, b.file_name, b.first_line, true)) free_buffer(ed, &b);
+            if (!load_file(ed, b, b.file_path, b.first_line, true)) free_buffer(ed, &b);
         } else {
             ed.io_msg = msg::no_memory;  // the new buffer could not be had; say so rather than nothing
         }

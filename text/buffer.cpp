@@ -5,6 +5,7 @@
 
 #include "editor/editor.h"
 #include "core/messages.h"
+#include "platform/directory.h"
 
 namespace mivo {
 
@@ -89,7 +90,7 @@ int open_buffer(editor& ed, const std::string& name) {
     }
     buffer->first_line = buffer->last_line = buffer->cur_line = buffer->top_line = line;
     buffer->pos_stack[0] = 1;
-    buffer->file_name = name;
+    set_file_name(*buffer, name);
     buffer->lf_only = ed.new_lines_lf;
     if (!ed.buffer_list) {
         ed.buffer_list = buffer;
@@ -99,6 +100,11 @@ int open_buffer(editor& ed, const std::string& name) {
     }
     ed.cur_buffer = buffer;
     return 1;
+}
+
+void set_file_name(edit_buffer& buffer, const std::string& name) {
+    buffer.file_name = name;
+    buffer.file_path = absolute_path(name);
 }
 
 void destroy_buffer(editor& ed, edit_buffer* buffer) {

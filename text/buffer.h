@@ -77,7 +77,13 @@ struct edit_buffer {
     std::array<std::int32_t, stack_slots> pos_stack{};  // line numbers, oldest first
     int pos_count = 1;
     std::int32_t cur_line_no = 1;
+    // The name as the user gave it, shown on the status row and in the buffer
+    // list; "NEWFILE" for a buffer without a file.
     std::string file_name;
+    // The file that name meant when it was given, as an absolute path: every
+    // load and save of the buffer's own file goes there, wherever the current
+    // directory has moved since (F3 walks the directories).
+    std::string file_path;
     bool modified = false;
     bool pristine = true;
     bool block_on = false;
@@ -132,6 +138,8 @@ int line_length(const text_line* line);
 inline int end_index(const text_line* line) { return line_length(line) - 1; }
 
 int open_buffer(editor& ed, const std::string& name);
+// Names the buffer's file: file_name as given, file_path from the current directory.
+void set_file_name(edit_buffer& buffer, const std::string& name);
 void free_buffer(editor& ed, edit_buffer* buffer);
 void destroy_buffer(editor& ed, edit_buffer* buffer);
 
