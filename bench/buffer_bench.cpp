@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
@@ -52,8 +53,7 @@ struct open_buffers {
             load_file(ed);
             buffer_end(ed);
         }
-        ed.cur_buffer() = ed.store.buffer_list;
-        ed.windows[0].win_buffer = ed.cur_buffer();
+        show_buffer(ed.current_window(), *ed.store.buffer_list);
     }
     ~open_buffers() {
         std::error_code ignored;

@@ -19,6 +19,7 @@
 #include <random>
 #include <string>
 
+#include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"

@@ -110,12 +110,12 @@ BENCHMARK(BM_RedoBlockDelete)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_UndoReplaceAll(benchmark::State& state) {
     session s(file().name);
-    s.ed.undo_steps.next_step();
-    s.ed.undo_steps.hold();
-    s.pc.push_code(key::f5);
-    s.type("int\rlong\r");
-    for (int i = 1; i < file_lines; ++i) s.keys({key::f6});
-    s.ed.undo_steps.release();
+    {
+        const undo_group one_step(s.ed.store);
+        s.pc.push_code(key::f5);
+        s.type("int\rlong\r");
+        for (int i = 1; i < file_lines; ++i) s.keys({key::f6});
+    }
     const std::string first = s.ed.cur_buffer()->first_line->text;
     if (first.find("long") == std::string::npos || s.ed.view().cur_line_no != file_lines)
         state.SkipWithError("the replacements did not reach the end");
