@@ -195,7 +195,7 @@ TEST(UndoStreams, EveryBufferGoesBackToItsOwnStartAndForwardToItsEnd) {
         editor_harness h;
         h.start({(dir / "x").string()});
         fill_buffer(h.ed, start_text());
-        const edit_buffer* first = h.ed.cur_buffer;
+        const edit_buffer* first = h.ed.cur_buffer();
         std::string first_start;
         for (const std::string& line : start_text()) first_start += line + "\n";
         std::mt19937 rng(seed);
