@@ -1,27 +1,18 @@
 #include "editor/editor.h"
 
 #include "screen/clock.h"
-#include "text/history.h"
+#include "text/buffer.h"
 
 namespace mivo {
 
-editor::editor(machine& machine_) : console(machine_) {
-    hooks = &link_;
-    lend_history_to_budget(*this);
-}
+editor::editor(machine& machine_) : console(machine_) { hooks = &link_; }
 
 editor::~editor() {
     hooks = nullptr;
-    line_memory.close();  // the pool takes every line with it
-    while (buffer_list) {
-        edit_buffer* next = buffer_list->next_buffer;
-        destroy_buffer(*this, buffer_list);
-        buffer_list = next;
-    }
-    for (text_line*& head : text_reg) {
-        release_chain(*this, head);
-        head = nullptr;
-    }
+    playback_step.reset();
+    for (edit_window& w : windows) w.view.leave();
+    store.pool.close();  // the pool takes every line with it, registers' too
+    for (text_line*& head : text_reg) head = nullptr;
 }
 
 int editor::console_link::current_message_row() const { return ed.current_window().bottom_row - 1; }

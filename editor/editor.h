@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,19 @@
 #include "text/buffer.h"
 #include "view/line_cells.h"
 #include "text/line_pool.h"
+#include "text/store.h"
 #include "file/parallel_load.h"
 #include "view/window.h"
 
 namespace mivo {
+
+// Where a run of typed characters stopped: a typed character that goes on
+// from there joins its undo step (null buffer: no run).
+struct typing_run_end {
+    const edit_buffer* buffer = nullptr;
+    std::int32_t line_no = 0;
+    int index = 0;
+};
 
 struct editor;
 using click_command = void (*)(editor& ed, int row, int col);
@@ -36,7 +46,7 @@ struct editor : console {
     editor(const editor&) = delete;
     editor& operator=(const editor&) = delete;
 
-    line_pool line_memory;  // where line nodes and their text rooms live
+    text_store store{budget};  // the buffers, their lines and the undo step recorded
     split_reading file_split;  // when a file is read on several threads
 
     // ---- settings (tab width, insert mode and UTF-8 are the console's) ----
@@ -49,9 +59,7 @@ struct editor : console {
     bool new_lines_lf = false;
     line_cell_cache line_cells;  // UTF-8 rows drawn lately
 
-    // ---- buffers and windows ----
-    edit_buffer* buffer_list = nullptr;
-    edit_buffer* cur_buffer = nullptr;
+    // ---- windows (the buffers are the store's) ----
     std::array<edit_window, 2> windows{};
     int cur_window = 0;
     bool split_mode = false;
@@ -63,7 +71,8 @@ struct editor : console {
     bool redraw_pending = false;
     bool verbatim_next = false;
     bool quit_requested = false;
-    step_clock undo_steps;  // which undo step changes go into (text/history.h)
+    std::optional<undo_group> playback_step;  // open while a macro plays: one undo step
+    typing_run_end typing_run;               // where the last typed text left the cursor
 
     // ---- shared answers (a first byte 1 means the prompt was left with Esc) ----
     std::string search_text, replace_text, prompt_buf;
@@ -89,6 +98,10 @@ struct editor : console {
     edit_window& current_window() { return windows[cur_window]; }
     const edit_window& current_window() const { return windows[cur_window]; }
     edit_window& other_window() { return windows[1 - cur_window]; }
+    // The current window's view, and the buffer it shows.
+    text_view& view() { return windows[cur_window].view; }
+    const text_view& view() const { return windows[cur_window].view; }
+    edit_buffer* cur_buffer() const { return windows[cur_window].view.buffer(); }
 
 private:
     // The console's way up into this editor.

@@ -1,4 +1,4 @@
-// The characters of a line when buffers hold UTF-8 (ed.utf8_text), as
+// The characters of a line when buffers hold UTF-8 (`utf8` below), as
 // platform/utf8_char.h reads them. Without UTF-8 every byte is a character.
 // Lines are at most a few hundred bytes, so stepping back scans the line from
 // its start.
@@ -8,14 +8,13 @@
 
 namespace mivo {
 
-struct editor;
 struct text_line;
 
 // The index just past the character at index (at most the line's end).
-int next_char(const editor& ed, const text_line* line, int index);
+int next_char(bool utf8, const text_line* line, int index);
 // The start of the character before index (0 at the line's start).
-int previous_char(const editor& ed, const text_line* line, int index);
+int previous_char(bool utf8, const text_line* line, int index);
 // The start of the character that holds the byte at index.
-int char_start(const editor& ed, const text_line* line, int index);
+int char_start(bool utf8, const text_line* line, int index);
 
 }  // namespace mivo
