@@ -11,6 +11,7 @@
 namespace mivo {
 
 struct editor;
+struct edit_buffer;
 
 void split_or_zoom(editor& ed);        // Alt-O: split at the cursor's row, or one window again
 void other_window(editor& ed);         // Alt-J
@@ -22,7 +23,7 @@ void rename_buffer(editor& ed);        // Alt-R
 
 // Another buffer in the current window: it is shown where it was left, fitted
 // to the window it lands in (drawn by the next pass of the loop).
-void show_buffer(editor& ed, edit_buffer* buffer);
+void show_in_current_window(editor& ed, edit_buffer* buffer);
 
 // Removes the current buffer: the one before it (after it, for the first)
 // becomes current, fitted to the window; the other window of a split that

@@ -1,12 +1,14 @@
 // F2, Alt-F2, Alt-P, and what F3 and Shift-F3 do once a name is chosen.
 #include <sys/stat.h>
 
+#include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "core/video.h"
 #include "commands/buffers.h"
 #include "file/files.h"
+#include "file/stamp.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -20,7 +22,7 @@ constexpr int name_prompt_col = 20, name_prompt_max = 62;
 // or when the name is an existing file's and the user would not replace it
 // (the buffer then stays unnamed).
 bool name_buffer(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
     b.modified = true;
     prompt_line(ed, name_prompt_col, name_prompt_max, false, ed.prompt_buf, msg::rename_buffer);
     if (!has_answer(ed.prompt_buf)) return false;
@@ -44,7 +46,7 @@ bool ask_before_saving(editor& ed, msg question) {
 // the editor last read or wrote it. Every question wants Y: a truncated
 // buffer saved on any other key (Esc above all) would cut the file short.
 bool may_save_over_own_file(editor& ed) {
-    const edit_buffer& b = *ed.cur_buffer;
+    const edit_buffer& b = *ed.cur_buffer();
     if (b.truncated && !ask_before_saving(ed, msg::truncate_file)) return false;
     if (b.lossy && !ask_before_saving(ed, msg::save_lossy)) return false;
     if (b.unread && !ask_before_saving(ed, msg::save_unread)) return false;
@@ -62,7 +64,7 @@ bool may_save_over_own_file(editor& ed) {
 // After a save the file holds exactly the buffer: nothing is left to ask about
 // but a truncation, which the buffer keeps for good.
 int save_buffer(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
     if (!save_file(ed, b.file_path, b.first_line, b.last_line, line_ends_of(b))) return 0;
     b.lossy = false;
     b.unread = false;
@@ -81,7 +83,7 @@ bool may_write_to_new_name(editor& ed, const std::string& name) {
 }
 
 void save_and_close(editor& ed) {
-    ed.work_name = ed.cur_buffer->file_name;
+    ed.work_name = ed.cur_buffer()->file_name;
     if (ed.work_name == unnamed) {
         if (!name_buffer(ed)) {
             ed.prompt_buf.clear();
@@ -92,7 +94,7 @@ void save_and_close(editor& ed) {
         return;
     }
     hide_cursor(ed);
-    if (!ed.cur_buffer->modified) {
+    if (!ed.cur_buffer()->modified) {
         close_buffer(ed);
     } else {
         if (!may_save_over_own_file(ed)) return;
@@ -102,7 +104,7 @@ void save_and_close(editor& ed) {
 }
 
 void save_and_keep(editor& ed) {
-    ed.work_name = ed.cur_buffer->file_name;
+    ed.work_name = ed.cur_buffer()->file_name;
     if (ed.work_name == unnamed) {
         if (!name_buffer(ed)) return;
         hide_cursor(ed);
@@ -115,7 +117,7 @@ void save_and_keep(editor& ed) {
 
 void print_buffer(editor& ed) {
     hide_cursor(ed);
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
     print_lines(ed, b.first_line, b.last_line, line_ends_of(b));
 }
 
@@ -125,7 +127,7 @@ void load_chosen_file(editor& ed, const std::string& name) {
         show_message(ed, msg::loading_file);
         hide_cursor(ed);
         if (open_buffer(ed, name)) {
-            edit_buffer& b = *ed.cur_buffer;
+            edit_buffer& b = *ed.cur_buffer();
             if (!load_file(ed, b, b.file_path, b.first_line, true)) free_buffer(ed, &b);
         } else {
             ed.io_msg = msg::no_memory;  // the new buffer could not be had; say so rather than nothing
@@ -142,9 +144,10 @@ void insert_chosen_file(editor& ed, const std::string& name) {
     if (has_answer(name)) {
         show_message(ed, msg::loading_file);
         hide_cursor(ed);
-        edit_buffer& b = *ed.cur_buffer;
-        load_file(ed, b, name, b.cur_line, false);
-        b.cur_index = 0;
+        edit_buffer& b = *ed.cur_buffer();
+        text_view& v = ed.view();
+        load_file(ed, b, name, v.cur_line, false);
+        v.cur_index = 0;
         place_at_index(ed);
     }
     show_message(ed, ed.io_msg);

@@ -47,16 +47,13 @@ void set_tab_width(editor& ed) {
     ed.redraw_all = true;
     // Every buffer's cursor column moves with its tabs, not only the current
     // one's: a buffer shown again later would put its cursor beside its text.
-    edit_buffer* const current = ed.cur_buffer;
-    for (edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) {
-        ed.cur_buffer = b;
-        place_at_index(ed);
-    }
-    ed.cur_buffer = current;
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) place_at_index(ed, b->last_view);
+    for (edit_window& w : ed.windows)
+        if (w.view.buffer()) place_at_index(ed, w.view);
 }
 
 void cancel_block(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
     if (b.block_on) {
         b.block_on = false;
         b.block_anchor = nullptr;
@@ -76,8 +73,8 @@ namespace {
 
 // The buffer whose changes leaving would lose: the current one first.
 edit_buffer* first_modified_buffer(editor& ed) {
-    if (ed.cur_buffer->modified) return ed.cur_buffer;
-    for (edit_buffer* b = ed.buffer_list; b; b = b->next_buffer)
+    if (ed.cur_buffer()->modified) return ed.cur_buffer();
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer)
         if (b->modified) return b;
     return nullptr;
 }
@@ -90,9 +87,9 @@ edit_buffer* first_modified_buffer(editor& ed) {
 void leave_editor(editor& ed) {
     hide_cursor(ed);
     if (edit_buffer* changed = first_modified_buffer(ed)) {
-        if (changed != ed.cur_buffer) {
-            show_buffer(ed, changed);
-            draw_window(ed, changed->top_line, changed->hscroll);
+        if (changed != ed.cur_buffer()) {
+            show_in_current_window(ed, changed);
+            draw_window(ed, ed.current_window());
             draw_status_line(ed);
         }
         show_message(ed, msg::abandon_edits);

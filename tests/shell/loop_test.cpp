@@ -79,15 +79,15 @@ TEST(LoopCommands, TabWidthMovesTheCursorOfEveryBuffer) {
     h.keys({key::f9, key::tab});
     h.type("ab");  // cursor after "\tab": column 5 with tabs of 4
     h.keys({key::f9, key::ctrl_t, '8', key::f9});
-    ASSERT_EQ(h.ed.cur_buffer->file_name, "second");
-    EXPECT_EQ(h.ed.cur_buffer->hscroll + h.ed.cur_buffer->cursor_col, 9);
+    ASSERT_EQ(h.ed.cur_buffer()->file_name, "second");
+    EXPECT_EQ(h.ed.view().hscroll + h.ed.view().cursor_col, 9);
     EXPECT_EQ(h.pc.cursor_address() % screen_cols, 9);
 }
 
 TEST(LoopCommands, EscCancelsTheBlockAndShowsMessageZero) {
     editor_harness h;
     h.start({"x"});
-    edit_buffer& b = *h.ed.cur_buffer;
+    edit_buffer& b = *h.ed.cur_buffer();
     b.block_on = true;
     b.block_anchor = b.first_line;
     b.block_anchor_no = 1;
@@ -108,7 +108,7 @@ TEST(LoopCommands, EscCancelsTheBlockAndShowsMessageZero) {
 TEST(LoopCommands, MessageRowShowsTheBlockTextWhileMarking) {
     editor_harness h;
     h.start({"x"});
-    h.ed.cur_buffer->block_on = true;
+    h.ed.cur_buffer()->block_on = true;
     h.pass();
     EXPECT_EQ(h.trimmed(23), " Defining Block - F7 to end block definition, <ESC> to Abort");
 }
@@ -147,7 +147,7 @@ TEST(LeaveEditor, AsksOverAnotherBufferThatHoldsChanges) {
     EXPECT_NE(h.status_row().find("File : b"), std::string::npos) << h.status_row();
     h.type("n");
     EXPECT_FALSE(h.finished());
-    EXPECT_EQ(h.ed.cur_buffer->file_name, "b");
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, "b");
     h.keys({key::alt_x, 'y'});
     EXPECT_TRUE(h.finished());
 }
@@ -156,7 +156,7 @@ TEST(LeaveEditor, AsksWhenModifiedAndOnlyYesLeaves) {
     for (int answer : {int{'n'}, key::esc, key::enter}) {
         editor_harness h;
         h.start({"x"});
-        h.ed.cur_buffer->modified = true;
+        h.ed.cur_buffer()->modified = true;
         h.keys({key::alt_x});
         EXPECT_EQ(h.trimmed(23), " Abandon Edits - Are You REALLY Sure ?? (Y/N)");
         EXPECT_TRUE(h.pc.cursor_hidden());
@@ -167,7 +167,7 @@ TEST(LeaveEditor, AsksWhenModifiedAndOnlyYesLeaves) {
     for (int answer : {'y', 'Y'}) {
         editor_harness h;
         h.start({"x"});
-        h.ed.cur_buffer->modified = true;
+        h.ed.cur_buffer()->modified = true;
         h.keys({key::alt_x, answer});
         EXPECT_TRUE(h.finished()) << answer;
     }
@@ -190,9 +190,9 @@ TEST(StartUp, NamedFilesGetBuffersInOrderAndTheFirstIsCurrent) {
     editor_harness h;
     h.start({"one.c", "two.c", "missing.c"});
     std::vector<std::string> names;
-    for (edit_buffer* b = h.ed.buffer_list; b; b = b->next_buffer) names.push_back(b->file_name);
+    for (edit_buffer* b = h.ed.store.buffer_list; b; b = b->next_buffer) names.push_back(b->file_name);
     EXPECT_EQ(names, (std::vector<std::string>{"one.c", "two.c", "missing.c"}));
-    EXPECT_EQ(h.ed.cur_buffer, h.ed.buffer_list);
+    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list);
     EXPECT_NE(h.status_row().find("File : one.c"), std::string::npos);
     EXPECT_EQ(h.ed.work_name, h.ed.start_dir);
 }
@@ -200,7 +200,7 @@ TEST(StartUp, NamedFilesGetBuffersInOrderAndTheFirstIsCurrent) {
 TEST(StartUp, TheKeyEndingTheBannerIsCarriedOut) {
     editor_harness h;
     h.start();
-    EXPECT_EQ(h.ed.cur_buffer->file_name, "NEWFILE");
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, "NEWFILE");
     h.keys({key::ctrl_s});
     EXPECT_TRUE(h.ed.ignore_case);
     EXPECT_EQ(h.trimmed(23), " Ignore Case in Searches");
