@@ -9,6 +9,7 @@
 #include "editor/editor.h"
 #include "file/files.h"
 #include "file/recovery_files.h"
+#include "platform/file_io.h"
 
 namespace mivo {
 
@@ -40,7 +41,7 @@ bool append(char* to, const char* text) {
 }
 
 // Opens the first free name of the series `base`, `base.1` ... `base.99`.
-int open_free(const char* base) {
+int open_free(file_io& io, const char* base) {
     char name[path_room];
     for (int n = 0; n < 100; ++n) {
         name[0] = '\0';
@@ -52,53 +53,43 @@ int open_free(const char* base) {
             *digit = static_cast<char>('0' + n % 10);
             if (!append(name, suffix)) return -1;
         }
-        const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = io.open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
 
-bool write_all(int fd, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = write(fd, bytes, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // At most line_count lines: a damaged chain cannot loop for ever.
-void write_chain(int fd, const edit_buffer& b) {
+void write_chain(file_io& io, int fd, const edit_buffer& b) {
     const char* const end_of_line = b.lf_only ? "\n" : "\r\n";
     const text_line* line = b.first_line;
     for (std::int32_t i = 0; line && i < b.line_count; ++i, line = line->next_line) {
         if (!line->text) return;
         const std::size_t length = strnlen(line->text, static_cast<std::size_t>(line->capacity) + 1);
         const std::size_t body = length > 0 && line->text[length - 1] == '\n' ? length - 1 : length;
-        if (!write_all(fd, line->text, body) || !write_all(fd, end_of_line, std::strlen(end_of_line)))
+        if (!io.write_all(fd, line->text, body) ||
+            !io.write_all(fd, end_of_line, std::strlen(end_of_line)))
             return;
     }
 }
 
-void rescue_buffer(const edit_buffer& b) {
+void rescue_buffer(file_io& io, const edit_buffer& b) {
     char base[path_room] = "";
     const char* name = b.file_path.c_str();
     if (b.file_name == "NEWFILE" || !append(base, name) || !append(base, ".save"))
         base[0] = '\0';
-    int fd = base[0] ? open_free(base) : -1;
+    int fd = base[0] ? open_free(io, base) : -1;
     if (fd < 0) {
         // The temporary directory, by the name's last part.
         const char* slash = std::strrchr(name, '/');
         base[0] = '\0';
         if (append(base, "/tmp/") && append(base, slash ? slash + 1 : name) && append(base, ".save"))
-            fd = open_free(base);
+            fd = open_free(io, base);
     }
     if (fd < 0) return;
-    write_chain(fd, b);
-    fsync(fd);
-    close(fd);
+    write_chain(io, fd, b);
+    io.fsync(fd);
+    io.close(fd);
 }
 
 }  // namespace
@@ -114,10 +105,11 @@ std::vector<std::string> save_modified_buffers(editor& ed) {
 }
 
 void rescue_after_crash(void* context) {
-    const editor& ed = *static_cast<const editor*>(context);
+    editor& ed = *static_cast<editor*>(context);
+    file_io& io = ed.pc.files();
     int buffers = 0;
     for (const edit_buffer* b = ed.store.buffer_list; b && buffers < 10000; b = b->next_buffer, ++buffers)
-        if (b->modified) rescue_buffer(*b);
+        if (b->modified) rescue_buffer(io, *b);
 }
 
 }  // namespace mivo

@@ -6,12 +6,14 @@
 
 #include "editor/editor.h"
 #include "file/files.h"
+#include "platform/file_io.h"
 
 namespace mivo {
 
 // Writes the lines first..last (stopping early at the end of the chain), each
 // newline as CR LF or LF. False, with errno set, when a write failed.
-bool write_lines(int fd, const text_line* first, const text_line* last, line_ends ends);
+bool write_lines(file_io& io, int fd, const text_line* first, const text_line* last,
+                 line_ends ends);
 // How many bytes write_lines would write.
 std::uint64_t encoded_size(const text_line* first, const text_line* last, line_ends ends);
 

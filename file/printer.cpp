@@ -25,7 +25,7 @@ msg print_to_command(editor& ed, const text_line* first, const text_line* last, 
     command_pipe printer;
     if (!printer.start(printer_command())) return message_open_failed;
     show_message(ed, message_saving);
-    const bool written = write_lines(printer.input(), first, last, ends);
+    const bool written = write_lines(ed.pc.files(), printer.input(), first, last, ends);
     return printer.finish() && written ? message_saved : message_write_failed;
 }
 

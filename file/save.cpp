@@ -23,6 +23,7 @@
 #include "core/messages.h"
 #include "file/output.h"
 #include "file/files.h"
+#include "platform/file_io.h"
 
 namespace mivo {
 
@@ -63,40 +64,31 @@ mode_t new_file_mode() {
 
 // Gives the new file the old one's owner and group where we may, then its
 // permission bits (after chown, which may clear set-id bits).
-bool copy_ownership(int fd, const struct stat* old) {
-    if (!old) return fchmod(fd, new_file_mode()) == 0;
-    if (fchown(fd, old->st_uid, old->st_gid) != 0 &&
-        fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+bool copy_ownership(file_io& io, int fd, const struct stat* old) {
+    if (!old) return io.fchmod(fd, new_file_mode()) == 0;
+    if (io.fchown(fd, old->st_uid, old->st_gid) != 0 &&
+        io.fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
         // Not ours to give away: the file stays ours, as a new one would be.
     }
-    return fchmod(fd, old->st_mode & 07777) == 0;
+    return io.fchmod(fd, old->st_mode & 07777) == 0;
 }
 
-bool sync_directory(const std::string& dir) {
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool sync_directory(file_io& io, const std::string& dir) {
+    const int fd = io.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return true;  // nothing to flush through
-    const bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
-    close(fd);
+    const bool ok = io.fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    io.close(fd);
     return ok;
 }
 
-// What a save writes: the bytes through `write`, `size` of them in all.
+// What a save writes: the bytes through `write`, `size` of them in all, with
+// the file calls of `io`.
 struct save_job {
     editor& ed;
+    file_io& io;
     std::function<bool(int fd)> write;
     std::uint64_t size;
 };
-
-// Writes all of `bytes` to fd; false, with errno set, when a write failed.
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 // Temporary file, then rename. Nothing: the directory would not take a new file,
 // or the name would not be replaced (the caller may write in place);
@@ -106,72 +98,71 @@ std::optional<msg> replace_by_rename(save_job& job, const std::string& path,
     const std::string dir = directory_of(path);
     // Cut long names so that the temporary name stays within NAME_MAX.
     std::string temp = dir + "/." + base_name_of(path).substr(0, 200) + ".mivo-XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    file_io& io = job.io;
+    const int fd = io.make_temporary(temp.data());
     if (fd < 0) {
         if (errno == EACCES || errno == EPERM) return std::nullopt;
         return message_open_failed;
     }
     show_message(job.ed, message_saving);
     bool ok = job.write(fd);
-    ok = ok && fsync(fd) == 0;
-    ok = ok && copy_ownership(fd, old);
-    ok = close(fd) == 0 && ok;
+    ok = ok && io.fsync(fd) == 0;
+    ok = ok && copy_ownership(io, fd, old);
+    ok = io.close(fd) == 0 && ok;
     if (!ok) {
-        unlink(temp.c_str());
+        io.unlink(temp.c_str());
         return message_write_failed;
     }
-    if (rename(temp.c_str(), path.c_str()) != 0) {
+    if (io.rename(temp.c_str(), path.c_str()) != 0) {
         // Some names cannot be replaced though the file may be written: a
         // file mounted on its own (EBUSY), another user's file in a sticky
         // directory (EPERM).
         const int error = errno;
-        unlink(temp.c_str());
+        io.unlink(temp.c_str());
         if (error == EBUSY || error == EPERM || error == EACCES || error == EXDEV)
             return std::nullopt;
         return message_write_failed;
     }
-    return sync_directory(dir) ? message_saved : message_write_failed;
+    return sync_directory(io, dir) ? message_saved : message_write_failed;
 }
 
 // Makes room for `size` bytes before anything is overwritten. False only
 // when the disk is known to be too full; the file is then as it was.
-bool reserve_space(int fd, const struct stat& old, std::uint64_t size) {
-#ifdef __linux__
+bool reserve_space(file_io& io, int fd, const struct stat& old, std::uint64_t size) {
     if (size > static_cast<std::uint64_t>(old.st_size) &&
-        fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0) {
+        io.fallocate(fd, static_cast<off_t>(size)) != 0) {
         if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG) return true;
         struct stat now;
-        if (fstat(fd, &now) == 0 && now.st_size != old.st_size && ftruncate(fd, old.st_size) != 0) {
+        if (fstat(fd, &now) == 0 && now.st_size != old.st_size &&
+            io.ftruncate(fd, old.st_size) != 0) {
             // The size could not be put back; the contents are untouched.
         }
         return false;
     }
-#else
-    (void)fd, (void)old, (void)size;
-#endif
     return true;
 }
 
 msg write_in_place(save_job& job, const std::string& path) {
+    file_io& io = job.io;
     // Non-blocking open: a FIFO without a reader fails instead of hanging.
-    const int fd =
-        open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, new_file_mode());
+    const int fd = io.open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                           new_file_mode());
     struct stat st;
     if (fd < 0) return message_open_failed;
     if (fstat(fd, &st) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        close(fd);
+        io.close(fd);
         return message_open_failed;
     }
     show_message(job.ed, message_saving);
     bool ok = true;
     if (S_ISREG(st.st_mode)) {
-        ok = reserve_space(fd, st, job.size) && job.write(fd) &&
-             ftruncate(fd, static_cast<off_t>(job.size)) == 0 && fsync(fd) == 0;
+        ok = reserve_space(io, fd, st, job.size) && job.write(fd) &&
+             io.ftruncate(fd, static_cast<off_t>(job.size)) == 0 && io.fsync(fd) == 0;
     } else {
         ok = job.write(fd);
-        ok = ok && (fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
+        ok = ok && (io.fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
     }
-    ok = close(fd) == 0 && ok;
+    ok = io.close(fd) == 0 && ok;
     return ok ? message_saved : message_write_failed;
 }
 
@@ -197,7 +188,8 @@ int save_file(editor& ed, const std::string& name, text_line* first, text_line* 
     msg outcome;
     {
         const save_reserve_lent lent(ed);
-        save_job job{ed, [&](int fd) { return write_lines(fd, first, last, ends); },
+        file_io& io = ed.pc.files();
+        save_job job{ed, io, [&](int fd) { return write_lines(io, fd, first, last, ends); },
                      encoded_size(first, last, ends)};
         outcome = save_to(job, name);
     }
@@ -207,7 +199,9 @@ int save_file(editor& ed, const std::string& name, text_line* first, text_line* 
 
 msg save_bytes(editor& ed, const std::string& name, std::string_view bytes) {
     const save_reserve_lent lent(ed);
-    save_job job{ed, [bytes](int fd) { return write_all(fd, bytes); }, bytes.size()};
+    file_io& io = ed.pc.files();
+    save_job job{ed, io, [&](int fd) { return io.write_all(fd, bytes.data(), bytes.size()); },
+                 bytes.size()};
     return save_to(job, name);
 }
 

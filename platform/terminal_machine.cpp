@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/file_io.h"
 #include "platform/raw_terminal.h"
 #include "platform/shell_runner.h"
 #include "platform/signals.h"
@@ -121,6 +122,7 @@ struct terminal_machine::impl {
     teletype console;
 
     raw_terminal raw;
+    file_io files;
     bool taken = false, released = false, signals_on = false;
     bool gone = false;    // end of file or EIO on input
     int terminated = 0;   // SIGHUP or SIGTERM
@@ -473,6 +475,8 @@ int terminal_machine::run_shell(const std::string& command, std::string_view ban
 void terminal_machine::release_display() { impl_->release(); }
 
 std::uint64_t terminal_machine::memory_available() const { return impl_->memory; }
+
+file_io& terminal_machine::files() { return impl_->files; }
 
 bool terminal_machine::is_terminal() const { return impl_->is_tty; }
 

@@ -59,6 +59,7 @@ public:
     // Everything back exactly as it was. Safe to call twice.
     void release_display() override;
     std::uint64_t memory_available() const override;
+    file_io& files() override;
 
     // The terminal went away (end of file or EIO on input).
     bool hung_up() const;

@@ -1,0 +1,242 @@
+// A fault at every write: each operation that writes a file is run once as it
+// is, to count the file calls it makes, then once for each of those calls
+// with that call failing (ENOSPC, EIO, EINTR, a short write), and once with
+// the process killed there (in a child). Each time the file holds its old
+// text or its new text, never a mix; the user is told of every failure; and
+// what is left gives the work back.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/keyboard.h"
+#include "file/emergency_save.h"
+#include "file/macro_file.h"
+#include "file_fixture.h"
+#include "support/editor_harness.h"
+#include "support/failing_file_io.h"
+
+namespace mivo::testing {
+namespace {
+
+using fault = failing_file_io::fault;
+
+struct failure {
+    fault what;
+    int error;
+};
+constexpr failure failures[] = {
+    {fault::error, ENOSPC}, {fault::error, EIO}, {fault::error, EINTR}, {fault::short_write, 0}};
+
+// Some 2.2 MB of lines: a save writes it in three pieces.
+std::string big_text() {
+    std::string text;
+    for (int i = 0; text.size() < 2'200'000; ++i)
+        text += "line " + std::to_string(i) + " of the text that a fault must not cut short\n";
+    return text;
+}
+
+std::string slurp(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a file holds, for a report: the old text, the new one, or neither.
+std::string which(const std::string& bytes, const std::string& old_text, const std::string& new_text) {
+    if (bytes == old_text) return "the old text";
+    if (bytes == new_text) return "the new text";
+    return "neither text (" + std::to_string(bytes.size()) + " bytes)";
+}
+
+class FaultAtEveryWrite : public file_test {
+protected:
+    // One run of an operation: `io` carries the fault, `what` says which for
+    // reports. Returns the calls the operation made (before the checks that
+    // follow it make their own); a run that the fault kills never returns.
+    using attempt = std::function<int(failing_file_io& io, const std::string& what)>;
+
+    // Runs `run` with no fault and returns the calls it made; then once for
+    // each call and failure, each in a fresh directory.
+    void fail_every_call(const attempt& run) {
+        int calls = 0;
+        {
+            empty_directory();
+            failing_file_io io;
+            calls = run(io, "no fault");
+        }
+        ASSERT_GT(calls, 0);
+        for (int n = 1; n <= calls; ++n) {
+            for (const failure& f : failures) {
+                empty_directory();
+                failing_file_io io;
+                io.fail_call(n, f.what, f.error);
+                run(io, describe(n, f, calls));
+            }
+        }
+        counted_ = calls;
+    }
+
+    // Kills a child at each of the calls fail_every_call counted, then runs
+    // `check` on what it left.
+    void kill_at_every_call(const attempt& run, const std::function<void(const std::string&)>& check) {
+        ASSERT_GT(counted_, 0) << "fail_every_call counts the calls first";
+        for (int n = 1; n <= counted_; ++n) {
+            empty_directory();
+            const std::string what = "killed at call " + std::to_string(n) + " of " + std::to_string(counted_);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                failing_file_io io;
+                io.fail_call(n, fault::end_process);
+                run(io, what);
+                _exit(0);  // not reached when the call was made
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << what;
+            check(what);
+        }
+    }
+
+    void empty_directory() {
+        for (const std::string& name : entries()) std::filesystem::remove_all(path(name));
+    }
+
+    static std::string describe(int n, const failure& f, int calls) {
+        return std::string(fault_name(f.what, f.error)) + " at call " + std::to_string(n) + " of " +
+               std::to_string(calls);
+    }
+
+private:
+    int counted_ = 0;
+};
+
+bool says_saved(const std::string& message) { return message == " File Saved - OK"; }
+bool says_failed(const std::string& message) {
+    return message == " Sorry....Disk Full" || message == " Error Opening File";
+}
+
+// Alt-F2 over a file of one link: the text goes to a temporary file that is
+// renamed over the old one.
+TEST_F(FaultAtEveryWrite, SavingLeavesTheOldTextOrTheNew) {
+    const std::string old_text = big_text(), new_text = "X" + old_text;
+    const attempt run = [&](failing_file_io& io, const std::string& what) {
+        write("f.txt", old_text);
+        editor_harness h;
+        h.pc.use_files(io);
+        h.start({path("f.txt")});
+        h.type("X");
+        h.keys({key::alt_f2});
+        const int calls = io.calls();
+        const std::string bytes = read("f.txt"), told = h.message();
+        EXPECT_TRUE(bytes == old_text || bytes == new_text) << what << ": " << which(bytes, old_text, new_text);
+        EXPECT_TRUE(says_saved(told) ? bytes == new_text : says_failed(told)) << what << ": " << told;
+        EXPECT_EQ(entries(), std::vector<std::string>{"f.txt"}) << what << ": nothing else is left";
+        // The work is still in the buffer: the next save writes it.
+        io.fail_call(0, fault::none);
+        h.keys({key::alt_f2});
+        if (!says_saved(h.message())) h.keys({'y'});  // the failed save did replace the file
+        EXPECT_TRUE(read("f.txt") == new_text) << what;
+        return calls;
+    };
+    fail_every_call(run);
+    kill_at_every_call(run, [&](const std::string& what) {
+        const std::string bytes = read("f.txt");
+        EXPECT_TRUE(bytes == old_text || bytes == new_text) << what << ": " << which(bytes, old_text, new_text);
+    });
+}
+
+// Alt-M S over an existing macro file.
+TEST_F(FaultAtEveryWrite, SavingMacrosLeavesTheOldFileOrTheNew) {
+    std::string old_image = "MIVO.MAC";
+    for (int r = 0; r < 10; ++r) old_image += r == 3 ? std::string("old keys", 8) + '\0' : std::string(1, '\0');
+    std::string new_image;
+    const attempt run = [&](failing_file_io& io, const std::string& what) {
+        write("keys.mac", old_image);
+        editor_harness h;
+        h.pc.use_files(io);
+        h.start({});
+        EXPECT_TRUE(h.ed.macro_reg[1].take(h.ed.budget));
+        std::memcpy(h.ed.macro_reg[1].get(), "new keys", 8);
+        new_image = macro_file_image(h.ed);
+        const int saved = save_macros(h.ed, path("keys.mac"));
+        const int calls = io.calls();
+        const std::string bytes = read("keys.mac");
+        EXPECT_TRUE(bytes == old_image || bytes == new_image) << what << ": " << which(bytes, old_image, new_image);
+        EXPECT_EQ(saved == 1, h.ed.io_msg == msg::macro_file_saved) << what;
+        if (saved) EXPECT_EQ(bytes, new_image) << what;
+        else EXPECT_TRUE(h.ed.io_msg == msg::disk_full || h.ed.io_msg == msg::error_opening_file) << what;
+        EXPECT_EQ(entries(), std::vector<std::string>{"keys.mac"}) << what;
+        io.fail_call(0, fault::none);
+        EXPECT_EQ(save_macros(h.ed, path("keys.mac")), 1) << what;
+        EXPECT_EQ(read("keys.mac"), new_image) << what;
+        return calls;
+    };
+    fail_every_call(run);
+    kill_at_every_call(run, [&](const std::string& what) {
+        const std::string bytes = read("keys.mac");
+        EXPECT_TRUE(bytes == old_image || bytes == new_image) << what << ": " << which(bytes, old_image, new_image);
+    });
+}
+
+// Recovery files after a hang-up: beside the file, else in the state
+// directory. Whatever fails, every recovery file that is left holds the
+// whole work, and the names given hold it.
+class RecoveryFaults : public FaultAtEveryWrite {
+protected:
+    void SetUp() override {
+        FaultAtEveryWrite::SetUp();
+        setenv("XDG_STATE_HOME", path("state").c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("XDG_STATE_HOME");
+        FaultAtEveryWrite::TearDown();
+    }
+    // Every recovery file of notes.txt there is, beside it and in the state directory.
+    std::vector<std::string> recovery_files() const {
+        std::vector<std::string> found;
+        for (const std::string& name : entries())
+            if (name.rfind("notes.txt.save", 0) == 0) found.push_back(path(name));
+        const std::string state = path("state/mivo");
+        if (std::filesystem::is_directory(state))
+            for (const auto& entry : std::filesystem::directory_iterator(state)) found.push_back(entry.path());
+        return found;
+    }
+};
+
+TEST_F(RecoveryFaults, EveryRecoveryFileLeftHoldsTheWholeWork) {
+    const std::string old_text = big_text(), new_text = "X" + old_text;
+    const attempt run = [&](failing_file_io& io, const std::string& what) {
+        write("notes.txt", old_text);
+        editor_harness h;
+        h.pc.use_files(io);
+        h.start({path("notes.txt")});
+        h.type("X");
+        const std::vector<std::string> written = save_modified_buffers(h.ed);
+        const int calls = io.calls();
+        EXPECT_EQ(read("notes.txt"), old_text) << what;
+        EXPECT_FALSE(written.empty()) << what << ": one place fails, the next takes the work";
+        for (const std::string& name : written) EXPECT_TRUE(slurp(name) == new_text) << what << ": " << name;
+        for (const std::string& name : recovery_files())
+            EXPECT_TRUE(slurp(name) == new_text) << what << ": " << name << " is not whole";
+        return calls;
+    };
+    fail_every_call(run);
+    kill_at_every_call(run, [&](const std::string& what) {
+        EXPECT_EQ(read("notes.txt"), old_text) << what;
+        for (const std::string& name : recovery_files())
+            EXPECT_TRUE(slurp(name) == new_text) << what << ": " << name << " is not whole";
+    });
+}
+
+}  // namespace
+}  // namespace mivo::testing
