@@ -74,7 +74,7 @@ void open_empty_buffer(editor& ed) {
 }
 
 void rename_buffer(editor& ed) {
-    ed.cur_buffer()->modified = true;  // also when the prompt is left without a name
+    count_as_changed(*ed.cur_buffer());  // also when the prompt is left without a name
     prompt_line(ed, rename_prompt_col, name_prompt_max, false, ed.prompt_buf, msg::rename_buffer);
     if (has_answer(ed.prompt_buf)) {
         edit_buffer& b = *ed.cur_buffer();
