@@ -10,7 +10,10 @@
 #include "core/prompt.h"
 #include "core/video.h"
 #include "commands/buffers.h"
-#include "file/files.h"
+#include "file/load.h"
+#include "file/save.h"
+#include "file/printer.h"
+#include "commands/files.h"
 #include "file/stamp.h"
 #include "view/window.h"
 

@@ -6,7 +6,7 @@
 #include "core/video.h"
 #include "text/buffer.h"
 #include "text/change.h"
-#include "commands/motion.h"
+#include "commands/positions.h"
 #include "view/window.h"
 
 namespace mivo {

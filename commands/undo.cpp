@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "text/buffer.h"
 #include "text/history.h"
-#include "commands/motion.h"
+#include "commands/positions.h"
 #include "view/window.h"
 
 namespace mivo {

@@ -1,4 +1,4 @@
-#include "file/files.h"
+#include "file/load.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
