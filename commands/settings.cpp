@@ -6,6 +6,7 @@
 #include "commands/buffers.h"
 #include "commands/typing.h"
 #include "core/video.h"
+#include "view/status_row.h"
 #include "view/window.h"
 
 namespace mivo {
