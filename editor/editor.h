@@ -88,10 +88,12 @@ struct editor : video_attributes {
     bool clock_on = false;
     bool mouse_present = false;
     mouse_driver mouse{pc};  // called only while mouse_present, but for its resets
-    // Text of buffers is UTF-8 (MIVO_CHARSET=UTF-8) rather than code page 437.
-    bool utf8_text = false;
-    // Buffers not loaded from a file end their lines with LF (MIVO_NEWLINE=LF).
-    bool new_lines_lf = false;
+    // Text of buffers is UTF-8 rather than code page 437 (editor/text_settings.h
+    // reads it from the locale or MIVO_CHARSET).
+    bool utf8_text = true;
+    // Buffers not loaded from a file end their lines with LF rather than the
+    // PC's CR LF (MIVO_NEWLINE).
+    bool new_lines_lf = true;
     line_cell_cache line_cells;  // UTF-8 rows drawn lately
 
     // ---- buffers and windows ----
