@@ -20,6 +20,8 @@ struct char_deletion {
     int column;                // the cursor's 1-based column afterwards
 };
 
+void PrintTo(const char_deletion& c, std::ostream* out) { *out << c.name; }
+
 class CharDeletion : public ::testing::TestWithParam<char_deletion> {};
 
 TEST_P(CharDeletion, LeavesTheLineAndTheCursor) {

@@ -195,18 +195,18 @@ TEST(UndoStreams, EveryBufferGoesBackToItsOwnStartAndForwardToItsEnd) {
         editor_harness h;
         h.start({(dir / "x").string()});
         fill_buffer(h.ed, start_text());
+        const edit_buffer* first = h.ed.cur_buffer;
+        std::string first_start;
+        for (const std::string& line : start_text()) first_start += line + "\n";
         std::mt19937 rng(seed);
         feed(h, window_and_buffer_keys(rng, 1500, insert_path), seed);
         ASSERT_GT(buffers_of(h.ed).size(), 1u) << "seed " << seed;
         std::map<const edit_buffer*, std::string> end;
         for (const edit_buffer* b : buffers_of(h.ed)) end[b] = buffer_bytes(*b);
         in_every_buffer(h, key::ctrl_z, " Nothing to Undo");
-        const edit_buffer* first = buffers_of(h.ed).front();
+        // The buffers opened on the way started as one empty line.
         for (const edit_buffer* b : buffers_of(h.ed))
-            EXPECT_EQ(buffer_bytes(*b), b == first ? buffer_bytes(*b) : "\n") << "seed " << seed;
-        std::string expected_first;
-        for (const std::string& line : start_text()) expected_first += line + "\n";
-        EXPECT_EQ(buffer_bytes(*first), expected_first) << "seed " << seed;
+            EXPECT_EQ(buffer_bytes(*b), b == first ? first_start : "\n") << "seed " << seed;
         in_every_buffer(h, key::ctrl_y, " Nothing to Redo");
         for (const edit_buffer* b : buffers_of(h.ed)) EXPECT_EQ(buffer_bytes(*b), end[b]) << "seed " << seed;
     }
