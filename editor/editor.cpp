@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "text/history.h"
+#include "text/buffer.h"
 
 namespace mivo {
 
@@ -53,21 +53,13 @@ bool display_size_changed(const editor& ed) {
 }
 
 editor::editor(machine& machine_)
-    : video_attributes(attributes_for_mode(3)), pc(machine_), budget(machine_.memory_available()) {
-    lend_history_to_budget(*this);
-}
+    : video_attributes(attributes_for_mode(3)), pc(machine_), budget(machine_.memory_available()) {}
 
 editor::~editor() {
-    line_memory.close();  // the pool takes every line with it
-    while (buffer_list) {
-        edit_buffer* next = buffer_list->next_buffer;
-        destroy_buffer(*this, buffer_list);
-        buffer_list = next;
-    }
-    for (text_line*& head : text_reg) {
-        release_chain(*this, head);
-        head = nullptr;
-    }
+    playback_step.reset();
+    for (edit_window& w : windows) w.view.leave();
+    store.pool.close();  // the pool takes every line with it, registers' too
+    for (text_line*& head : text_reg) head = nullptr;
 }
 
 }  // namespace mivo

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "text/buffer.h"
 #include "view/line_cells.h"
 #include "text/line_pool.h"
+#include "text/store.h"
 #include "file/parallel_load.h"
 #include "view/window.h"
 
@@ -66,6 +68,14 @@ private:
     budget_block held_;
 };
 
+// Where a run of typed characters stopped: a typed character that goes on
+// from there joins its undo step (null buffer: no run).
+struct typing_run_end {
+    const edit_buffer* buffer = nullptr;
+    std::int32_t line_no = 0;
+    int index = 0;
+};
+
 struct editor : video_attributes {
     explicit editor(machine& pc);
     ~editor();
@@ -74,7 +84,7 @@ struct editor : video_attributes {
 
     machine& pc;
     memory_budget budget;
-    line_pool line_memory;  // where line nodes and their text rooms live
+    text_store store{budget};  // the buffers, their lines and the undo step recorded
     split_reading file_split;  // when a file is read on several threads
     screen_geometry geometry;
 
@@ -96,9 +106,7 @@ struct editor : video_attributes {
     bool new_lines_lf = true;
     line_cell_cache line_cells;  // UTF-8 rows drawn lately
 
-    // ---- buffers and windows ----
-    edit_buffer* buffer_list = nullptr;
-    edit_buffer* cur_buffer = nullptr;
+    // ---- windows (the buffers are the store's) ----
     std::array<edit_window, 2> windows{};
     int cur_window = 0;
     bool split_mode = false;
@@ -110,7 +118,8 @@ struct editor : video_attributes {
     bool redraw_pending = false;
     bool verbatim_next = false;
     bool quit_requested = false;
-    step_clock undo_steps;  // which undo step changes go into (text/history.h)
+    std::optional<undo_group> playback_step;  // open while a macro plays: one undo step
+    typing_run_end typing_run;               // where the last typed text left the cursor
 
     // ---- keyboard macros ----
     std::array<macro_register, register_count> macro_reg;
@@ -143,7 +152,12 @@ struct editor : video_attributes {
     int ascii_page = 0;
 
     edit_window& current_window() { return windows[cur_window]; }
+    const edit_window& current_window() const { return windows[cur_window]; }
     edit_window& other_window() { return windows[1 - cur_window]; }
+    // The current window's view, and the buffer it shows.
+    text_view& view() { return windows[cur_window].view; }
+    const text_view& view() const { return windows[cur_window].view; }
+    edit_buffer* cur_buffer() const { return windows[cur_window].view.buffer(); }
     int message_row() { return current_window().bottom_row - 1; }
 };
 

@@ -2,7 +2,6 @@
 
 #include <utf8proc.h>
 
-#include "editor/editor.h"
 #include "text/buffer.h"
 
 namespace mivo {
@@ -93,26 +92,26 @@ text_char utf8_char_at(const char* s, const char* end) {
     return c;
 }
 
-int next_char(const editor& ed, const text_line* line, int index) {
+int next_char(bool utf8, const text_line* line, int index) {
     const int end = end_index(line);
     if (index >= end) return end;
-    if (!ed.utf8_text) return index + 1;
+    if (!utf8) return index + 1;
     return index + utf8_char_at(line->text + index, line->text + end).size;
 }
 
-int previous_char(const editor& ed, const text_line* line, int index) {
+int previous_char(bool utf8, const text_line* line, int index) {
     if (index <= 0) return 0;
-    if (!ed.utf8_text) return index - 1;
+    if (!utf8) return index - 1;
     int at = 0;
-    for (int next = 0; (next = next_char(ed, line, at)) < index;) at = next;
+    for (int next = 0; (next = next_char(utf8, line, at)) < index;) at = next;
     return at;
 }
 
-int char_start(const editor& ed, const text_line* line, int index) {
-    if (!ed.utf8_text || index <= 0) return index;
+int char_start(bool utf8, const text_line* line, int index) {
+    if (!utf8 || index <= 0) return index;
     if (index >= end_index(line)) return index;
     int at = 0;
-    for (int next = 0; (next = next_char(ed, line, at)) <= index;) at = next;
+    for (int next = 0; (next = next_char(utf8, line, at)) <= index;) at = next;
     return at;
 }
 

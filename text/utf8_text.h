@@ -1,4 +1,4 @@
-// The characters of a line when buffers hold UTF-8 (ed.utf8_text): what the
+// The characters of a line when buffers hold UTF-8 (`utf8` below): what the
 // cursor steps over, what a deletion removes and what one screen cell shows.
 //
 // A character is one of
@@ -15,7 +15,6 @@
 
 namespace mivo {
 
-struct editor;
 struct text_line;
 
 struct text_char {
@@ -30,11 +29,11 @@ struct text_char {
 text_char utf8_char_at(const char* s, const char* end);
 
 // The index just past the character at index (at most the line's end).
-int next_char(const editor& ed, const text_line* line, int index);
+int next_char(bool utf8, const text_line* line, int index);
 // The start of the character before index (0 at the line's start).
-int previous_char(const editor& ed, const text_line* line, int index);
+int previous_char(bool utf8, const text_line* line, int index);
 // The start of the character that holds the byte at index.
-int char_start(const editor& ed, const text_line* line, int index);
+int char_start(bool utf8, const text_line* line, int index);
 
 // The UTF-8 bytes of a character; returns their count (0 for no character).
 int encode_utf8(char32_t code, char (&out)[4]);

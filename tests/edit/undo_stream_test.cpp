@@ -65,7 +65,7 @@ std::string buffer_bytes(const edit_buffer& b) {
     return bytes;
 }
 
-std::string buffer_bytes(const editor& ed) { return buffer_bytes(*ed.cur_buffer); }
+std::string buffer_bytes(const editor& ed) { return buffer_bytes(*ed.cur_buffer()); }
 
 // Presses the key until the message says it has nothing left; how often it
 // took.
@@ -171,7 +171,7 @@ std::vector<int> window_and_buffer_keys(std::mt19937& rng, int count, const std:
 
 std::vector<edit_buffer*> buffers_of(const editor& ed) {
     std::vector<edit_buffer*> list;
-    for (edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) list.push_back(b);
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) list.push_back(b);
     return list;
 }
 
@@ -195,7 +195,7 @@ TEST(UndoStreams, EveryBufferGoesBackToItsOwnStartAndForwardToItsEnd) {
         editor_harness h;
         h.start({(dir / "x").string()});
         fill_buffer(h.ed, start_text());
-        const edit_buffer* first = h.ed.cur_buffer;
+        const edit_buffer* first = h.ed.cur_buffer();
         std::string first_start;
         for (const std::string& line : start_text()) first_start += line + "\n";
         std::mt19937 rng(seed);
