@@ -1,6 +1,6 @@
 #include "core/messages.h"
 
-#include "editor/editor.h"
+#include "core/console.h"
 #include "core/video.h"
 
 namespace mivo {
@@ -96,8 +96,8 @@ const char* message_text(msg m) {
     return n >= 0 && n < message_count ? messages[n] : "";
 }
 
-void show_message(editor& ed, msg m) {
-    put_string(ed, ed.message_row(), 0, 0, message_text(m), ed.attr_message, ed.attr_message);
+void show_message(console& con, msg m) {
+    put_string(con, con.message_row(), 0, 0, message_text(m), con.attr_message, con.attr_message);
 }
 
 }  // namespace mivo

@@ -8,7 +8,7 @@
 
 namespace mivo {
 
-struct editor;
+struct console;
 
 enum class msg : std::uint8_t {
     help_hint = 0,  // 0
@@ -95,6 +95,6 @@ inline constexpr int message_count = 77;
 static_assert(static_cast<int>(msg::recovery_newer) == message_count - 1);
 
 const char* message_text(msg m);
-void show_message(editor& ed, msg m);
+void show_message(console& con, msg m);
 
 }  // namespace mivo

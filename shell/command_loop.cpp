@@ -93,6 +93,7 @@ void reset_message_row(editor& ed) {
 }  // namespace
 
 bool start_up(editor& ed, const std::vector<std::string>& file_names) {
+    bind_click(ed);
     set_typematic(ed);
     ed.save_reserve = budget_block(ed.budget, save_reserve_size);
     ed.geometry.rows = std::max(ed.pc.display_rows(), min_rows);
