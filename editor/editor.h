@@ -3,7 +3,8 @@
 // the subsystems are free functions taking the editor, or the smaller object
 // they need. It is a console (core/console.h), and gives the console its
 // hooks: the message row of the current window, the clock while a key is
-// awaited, and the command a click carries out.
+// awaited, and the command a click carries out. The pop-ups' frames and the
+// tools' state are its popup_state (screen/popup_state.h).
 #pragma once
 
 #include <array>
@@ -17,9 +18,7 @@
 #include "core/console.h"
 #include "core/messages.h"
 #include "platform/machine.h"
-#include "screen/calculator.h"
-#include "screen/frames.h"
-#include "screen/help.h"
+#include "screen/popup_state.h"
 #include "text/buffer.h"
 #include "view/line_cells.h"
 #include "text/line_pool.h"
@@ -40,7 +39,7 @@ struct typing_run_end {
 struct editor;
 using click_command = void (*)(editor& ed, int row, int col);
 
-struct editor : console {
+struct editor : console, popup_state {
     explicit editor(machine& pc);
     ~editor();
     editor(const editor&) = delete;
@@ -80,16 +79,6 @@ struct editor : console {
     std::string start_dir;
     msg io_msg = msg::help_hint;
     budget_block save_reserve;
-
-    // ---- pop-up frames ----
-    std::array<popup_frame, frame_count> frames{};
-    std::vector<cell> frame_save_area;
-    budget_block frame_save_reserve;
-
-    // ---- pop-up tools ----
-    help_state help;
-    calculator_state calc;
-    int ascii_page = 0;
 
     // What a click on the screen does (the key bindings set it at start-up;
     // until then a click does nothing).

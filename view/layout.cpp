@@ -85,7 +85,7 @@ void follow_display_size(editor& ed) {
     const std::vector<cell> message = copy_row(ed, ed.message_row());
     ed.geometry.rows = rows;
     ed.pc.set_screen_rows(rows);
-    if (!resize_frames(ed)) show_message(ed, msg::no_memory);
+    if (!resize_frames(ed, ed.frames)) show_message(ed, msg::no_memory);
     if (ed.split_mode) {
         const int s = ed.windows[0].bottom_row - 2;
         if (ed.geometry.split_allowed(s)) {
