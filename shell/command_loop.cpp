@@ -15,8 +15,9 @@
 #include "shell/bindings.h"
 #include "commands/settings.h"
 #include "file/output.h"
-#include "file/files.h"
+#include "file/load.h"
 #include "view/layout.h"
+#include "view/status_row.h"
 #include "view/window.h"
 
 namespace mivo {
