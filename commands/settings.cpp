@@ -6,6 +6,7 @@
 #include "commands/buffers.h"
 #include "commands/typing.h"
 #include "core/video.h"
+#include "view/status_row.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -30,11 +31,6 @@ void toggle_ignore_case(editor& ed) {
 void toggle_search_up(editor& ed) {
     ed.search_up = !ed.search_up;
     show_message(ed, ed.search_up ? msg::search_up : msg::search_down);
-}
-
-void toggle_clock(editor& ed) {
-    ed.clock_on = !ed.clock_on;
-    if (!ed.clock_on) ed.redraw_all = true;
 }
 
 void set_tab_width(editor& ed) {

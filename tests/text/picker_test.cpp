@@ -198,7 +198,7 @@ TEST_F(Picker, ARelativeNameKeepsItsFileWhenTheDirectoryChanges) {
     ASSERT_EQ(chdir(dir().c_str()), 0);
     h.type("new");
     h.keys({key::alt_f2});
-    EXPECT_EQ(read("src/fresh.txt"), "new\r\n");
+    EXPECT_EQ(read("src/fresh.txt"), h.ed.new_lines_lf ? "new\n" : "new\r\n");
     EXPECT_FALSE(exists("fresh.txt"));
 }
 
