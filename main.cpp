@@ -2,7 +2,9 @@
 //
 // The command line: --help and --version print and leave without touching the
 // terminal, -- ends the options, any other argument that begins with - is an
-// error (exit status 2), the rest are file names.
+// error (exit status 2), the rest are file names. Told to end (a hang-up,
+// SIGTERM), the editor writes recovery files and exits with status 3 when the
+// work of a buffer could not be written anywhere.
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,7 +18,9 @@
 #include "platform/signals.h"
 #include "platform/terminal_machine.h"
 #include "shell/command_loop.h"
+#include "file/crash_rescue.h"
 #include "file/emergency_save.h"
+#include "platform/term_output.h"
 
 namespace {
 
@@ -52,6 +56,28 @@ constexpr const char* usage_text =
 
 mivo::text_settings read_text_settings() {
     return mivo::read_text_settings([](const char* name) -> const char* { return std::getenv(name); });
+}
+
+// The exit status when the work of a buffer could not be saved anywhere.
+constexpr int status_work_lost = 3;
+
+// Where each buffer's work went, on the terminal the editor was started on
+// (which may be gone: never wait on it long). Names go out as glyphs, so that
+// none can send the terminal a control sequence. Returns the exit status.
+int report_recovery(mivo::terminal_machine& pc, const std::vector<mivo::recovery_outcome>& outcomes) {
+    bool all_kept = true;
+    alarm(5);
+    for (const mivo::recovery_outcome& o : outcomes) {
+        if (!o.written.empty()) {
+            pc.write_stdout("Mivo: unsaved changes written to " + mivo::glyph_text(o.written) + "\n");
+        } else {
+            all_kept = false;
+            pc.write_stdout("Mivo: the changes to " + mivo::glyph_text(o.buffer_name) +
+                            " could NOT be saved: no recovery file could be written\n");
+        }
+    }
+    alarm(0);
+    return all_kept ? 0 : status_work_lost;
 }
 
 enum class command_line_result { edit, done, error };
@@ -104,7 +130,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     mivo::apply_text_settings(ed, text);
-    mivo::signals::set_crash_rescue(mivo::rescue_after_crash, &ed);
+    mivo::crash_rescue_plan rescue(ed);
+    mivo::signals::set_crash_rescue(mivo::crash_rescue_plan::rescue, &rescue);
+    int exit_status = 0;
     try {
         mivo::run_editor(ed, file_names);
     } catch (const mivo::terminal_hangup&) {
@@ -113,16 +141,11 @@ int main(int argc, char** argv) {
         // not cut the recovery files short.
         mivo::signals::hold_off_endings();
         pc.release_display();
-        const std::vector<std::string> written = mivo::save_modified_buffers(ed);
-        // The names are for a terminal that may be gone: never wait on it long.
-        alarm(5);
-        for (const std::string& name : written)
-            pc.write_stdout("Mivo: unsaved changes written to " + name + "\n");
-        alarm(0);
+        exit_status = report_recovery(pc, mivo::save_modified_buffers(ed));
     } catch (const mivo::program_exit&) {
         // A fatal shortage: the message is out, the terminal given back below.
     }
     mivo::signals::set_crash_rescue(nullptr, nullptr);
     pc.release_display();
-    return 0;
+    return exit_status;
 }

@@ -1,15 +1,10 @@
 #include "file/emergency_save.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <sys/types.h>
 
 #include "editor/editor.h"
 #include "file/save.h"
 #include "file/recovery_files.h"
-#include "platform/file_io.h"
 
 namespace mivo {
 
@@ -18,98 +13,28 @@ namespace {
 // Beside the file first; then the user's own directory.
 std::string save_one(editor& ed, const edit_buffer& b) {
     const std::string subject = recovery_subject(b, ed.start_dir);
-    const std::string beside = free_recovery_name(recovery_base_beside(subject));
-    if (!beside.empty() && save_file(ed, beside, b.first_line, b.last_line, line_ends_of(b)))
+    const mode_t mode = recovery_file_mode(subject);
+    const auto save = [&](const std::string& name) {
+        return !name.empty() &&
+               save_file(ed, name, b.first_line, b.last_line, line_ends_of(b), mode) != 0;
+    };
+    if (const std::string beside = free_recovery_name(recovery_base_beside(subject)); save(beside))
         return beside;
     const std::string dir = recovery_directory();
     if (dir.empty()) return {};
-    const std::string elsewhere = free_recovery_name(recovery_base_in(dir, subject));
-    if (!elsewhere.empty() && save_file(ed, elsewhere, b.first_line, b.last_line, line_ends_of(b)))
+    if (const std::string elsewhere = free_recovery_name(recovery_base_in(dir, subject));
+        save(elsewhere))
         return elsewhere;
     return {};
 }
 
-// ---- the crash rescue: nothing here may allocate or take a lock ----
-
-constexpr std::size_t path_room = 4096;
-
-bool append(char* to, const char* text) {
-    const std::size_t have = std::strlen(to), add = std::strlen(text);
-    if (have + add + 1 > path_room) return false;
-    std::memcpy(to + have, text, add + 1);
-    return true;
-}
-
-// Opens the first free name of the series `base`, `base.1` ... `base.99`.
-int open_free(file_io& io, const char* base) {
-    char name[path_room];
-    for (int n = 0; n < 100; ++n) {
-        name[0] = '\0';
-        if (!append(name, base)) return -1;
-        if (n > 0) {
-            char suffix[4] = {'.', 0, 0, 0};
-            char* digit = suffix + 1;
-            if (n >= 10) *digit++ = static_cast<char>('0' + n / 10);
-            *digit = static_cast<char>('0' + n % 10);
-            if (!append(name, suffix)) return -1;
-        }
-        const int fd = io.open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// At most line_count lines: a damaged chain cannot loop for ever.
-void write_chain(file_io& io, int fd, const edit_buffer& b) {
-    const char* const end_of_line = b.lf_only ? "\n" : "\r\n";
-    const text_line* line = b.first_line;
-    for (std::int32_t i = 0; line && i < b.line_count; ++i, line = line->next_line) {
-        if (!line->text) return;
-        const std::size_t length = strnlen(line->text, static_cast<std::size_t>(line->capacity) + 1);
-        const std::size_t body = length > 0 && line->text[length - 1] == '\n' ? length - 1 : length;
-        if (!io.write_all(fd, line->text, body) ||
-            !io.write_all(fd, end_of_line, std::strlen(end_of_line)))
-            return;
-    }
-}
-
-void rescue_buffer(file_io& io, const edit_buffer& b) {
-    char base[path_room] = "";
-    const char* name = b.file_path.c_str();
-    if (b.file_name == "NEWFILE" || !append(base, name) || !append(base, ".save"))
-        base[0] = '\0';
-    int fd = base[0] ? open_free(io, base) : -1;
-    if (fd < 0) {
-        // The temporary directory, by the name's last part.
-        const char* slash = std::strrchr(name, '/');
-        base[0] = '\0';
-        if (append(base, "/tmp/") && append(base, slash ? slash + 1 : name) && append(base, ".save"))
-            fd = open_free(io, base);
-    }
-    if (fd < 0) return;
-    write_chain(io, fd, b);
-    io.fsync(fd);
-    io.close(fd);
-}
-
 }  // namespace
 
-std::vector<std::string> save_modified_buffers(editor& ed) {
-    std::vector<std::string> written;
-    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) {
-        if (!b->modified) continue;
-        const std::string name = save_one(ed, *b);
-        if (!name.empty()) written.push_back(name);
-    }
-    return written;
-}
-
-void rescue_after_crash(void* context) {
-    editor& ed = *static_cast<editor*>(context);
-    file_io& io = ed.pc.files();
-    int buffers = 0;
-    for (const edit_buffer* b = ed.store.buffer_list; b && buffers < 10000; b = b->next_buffer, ++buffers)
-        if (b->modified) rescue_buffer(io, *b);
+std::vector<recovery_outcome> save_modified_buffers(editor& ed) {
+    std::vector<recovery_outcome> outcomes;
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer)
+        if (b->modified) outcomes.push_back({b->file_name, save_one(ed, *b)});
+    return outcomes;
 }
 
 }  // namespace mivo

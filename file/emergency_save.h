@@ -2,7 +2,8 @@
 // key can ask whether to save: every modified buffer is written as a recovery
 // file (file/recovery_files.h: NAME.save beside the file, or in a directory
 // of the user's own when that directory cannot be written), so no work is
-// lost. The caller holds off further ending signals first.
+// lost. The caller holds off further ending signals first. A recovery file is
+// readable by its owner at most, and never more open than the file itself.
 #pragma once
 
 #include <string>
@@ -12,13 +13,14 @@ namespace mivo {
 
 struct editor;
 
-// Writes every modified buffer and returns the names written.
-std::vector<std::string> save_modified_buffers(editor& ed);
+// What became of one modified buffer's work.
+struct recovery_outcome {
+    std::string buffer_name;  // as the buffer is named on the status row
+    std::string written;      // the recovery file that holds it; empty: none would take it
+};
 
-// The same after a crash, from the signal handler: only async-signal-safe
-// calls, a bounded walk of each chain (which may be damaged), and straight
-// into a new NAME.save beside the file (or in the temporary directory), so
-// that no temporary file can be left behind. `context` is the editor.
-void rescue_after_crash(void* context);
+// Writes every modified buffer, each to the first place that takes the whole
+// of it, and says for each where it went.
+std::vector<recovery_outcome> save_modified_buffers(editor& ed);
 
 }  // namespace mivo

@@ -41,17 +41,6 @@ bool usable_directory(const std::string& dir) {
     return !dir.empty() && make_directories(dir) && access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
-// The directories of the user's own, in the order they are tried.
-std::vector<std::string> user_directories() {
-    std::vector<std::string> dirs;
-    if (const std::string state = absolute_env("XDG_STATE_HOME"); !state.empty())
-        dirs.push_back(state + "/mivo");
-    if (const std::string home = absolute_env("HOME"); !home.empty())
-        dirs.push_back(home + "/.local/state/mivo");
-    const std::string tmp = absolute_env("TMPDIR");
-    dirs.push_back(tmp.empty() ? "/tmp" : tmp);
-    return dirs;
-}
 
 std::int64_t mtime_ns(const struct stat& st) {
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
@@ -64,8 +53,19 @@ std::string recovery_subject(const edit_buffer& buffer, const std::string& start
     return buffer.file_path;
 }
 
+std::vector<std::string> recovery_directories() {
+    std::vector<std::string> dirs;
+    if (const std::string state = absolute_env("XDG_STATE_HOME"); !state.empty())
+        dirs.push_back(state + "/mivo");
+    if (const std::string home = absolute_env("HOME"); !home.empty())
+        dirs.push_back(home + "/.local/state/mivo");
+    const std::string tmp = absolute_env("TMPDIR");
+    dirs.push_back(tmp.empty() ? "/tmp" : tmp);
+    return dirs;
+}
+
 std::string recovery_directory() {
-    for (const std::string& dir : user_directories())
+    for (const std::string& dir : recovery_directories())
         if (usable_directory(dir)) return dir;
     return {};
 }
@@ -88,13 +88,19 @@ std::string recovery_base_in(const std::string& directory, const std::string& su
 
 std::vector<std::string> existing_recovery_files(const std::string& subject) {
     std::vector<std::string> bases{recovery_base_beside(subject)};
-    for (const std::string& dir : user_directories())
+    for (const std::string& dir : recovery_directories())
         bases.push_back(recovery_base_in(dir, subject));
     std::vector<std::string> found;
     for (const std::string& base : bases)
         for (int n = 0; n < series_length && exists(series_name(base, n)); ++n)
             found.push_back(series_name(base, n));
     return found;
+}
+
+mode_t recovery_file_mode(const std::string& subject) {
+    constexpr mode_t owner_only = 0600;
+    struct stat file;
+    return stat(subject.c_str(), &file) == 0 ? owner_only & file.st_mode : owner_only;
 }
 
 bool newer_recovery_exists(const std::string& subject) {

@@ -10,6 +10,8 @@
 // An unnamed buffer (NEWFILE) stands in the start-up directory.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ std::string recovery_subject(const edit_buffer& buffer, const std::string& start
 // The directory of the user's own that takes recovery files, made when
 // missing; empty when none can be had.
 std::string recovery_directory();
+// The directories recovery_directory() tries, in order, whether they exist
+// or not.
+std::vector<std::string> recovery_directories();
 // The first name of the series `base`, `base.1` ... that no file has; empty
 // when all are taken.
 std::string free_recovery_name(const std::string& base);
@@ -32,6 +37,9 @@ std::vector<std::string> existing_recovery_files(const std::string& subject);
 // The base names: beside the file, and in `directory`.
 std::string recovery_base_beside(const std::string& subject);
 std::string recovery_base_in(const std::string& directory, const std::string& subject);
+// The permission bits of a recovery file of `subject`: 0600 at most, and
+// none that the file itself does not have (0600 when it does not exist).
+mode_t recovery_file_mode(const std::string& subject);
 // A recovery file of `subject` is younger than the file itself (or the file
 // is gone): the user's lost work is there.
 bool newer_recovery_exists(const std::string& subject);

@@ -56,7 +56,7 @@ std::string follow_links(std::string path) {
     return path;
 }
 
-mode_t new_file_mode() {
+mode_t umask_mode() {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
@@ -64,8 +64,8 @@ mode_t new_file_mode() {
 
 // Gives the new file the old one's owner and group where we may, then its
 // permission bits (after chown, which may clear set-id bits).
-bool copy_ownership(file_io& io, int fd, const struct stat* old) {
-    if (!old) return io.fchmod(fd, new_file_mode()) == 0;
+bool copy_ownership(file_io& io, int fd, const struct stat* old, mode_t new_file_mode) {
+    if (!old) return io.fchmod(fd, new_file_mode) == 0;
     if (io.fchown(fd, old->st_uid, old->st_gid) != 0 &&
         io.fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
         // Not ours to give away: the file stays ours, as a new one would be.
@@ -88,6 +88,7 @@ struct save_job {
     file_io& io;
     std::function<bool(int fd)> write;
     std::uint64_t size;
+    mode_t new_file_mode = umask_mode();  // for a file that does not exist yet
 };
 
 // Temporary file, then rename. Nothing: the directory would not take a new file,
@@ -107,7 +108,7 @@ std::optional<msg> replace_by_rename(save_job& job, const std::string& path,
     show_message(job.ed, message_saving);
     bool ok = job.write(fd);
     ok = ok && io.fsync(fd) == 0;
-    ok = ok && copy_ownership(io, fd, old);
+    ok = ok && copy_ownership(io, fd, old, job.new_file_mode);
     ok = io.close(fd) == 0 && ok;
     if (!ok) {
         io.unlink(temp.c_str());
@@ -146,7 +147,7 @@ msg write_in_place(save_job& job, const std::string& path) {
     file_io& io = job.io;
     // Non-blocking open: a FIFO without a reader fails instead of hanging.
     const int fd = io.open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                           new_file_mode());
+                           job.new_file_mode);
     struct stat st;
     if (fd < 0) return message_open_failed;
     if (fstat(fd, &st) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
@@ -185,12 +186,17 @@ msg save_to(save_job& job, const std::string& name) {
 
 int save_file(editor& ed, const std::string& name, text_line* first, text_line* last,
               line_ends ends) {
+    return save_file(ed, name, first, last, ends, umask_mode());
+}
+
+int save_file(editor& ed, const std::string& name, text_line* first, text_line* last,
+              line_ends ends, mode_t new_file_mode) {
     msg outcome;
     {
         const save_reserve_lent lent(ed);
         file_io& io = ed.pc.files();
         save_job job{ed, io, [&](int fd) { return write_lines(io, fd, first, last, ends); },
-                     encoded_size(first, last, ends)};
+                     encoded_size(first, last, ends), new_file_mode};
         outcome = save_to(job, name);
     }
     show_message(ed, outcome);

@@ -221,11 +221,14 @@ TEST_F(RecoveryFaults, EveryRecoveryFileLeftHoldsTheWholeWork) {
         h.pc.use_files(io);
         h.start({path("notes.txt")});
         h.type("X");
-        const std::vector<std::string> written = save_modified_buffers(h.ed);
+        const std::vector<recovery_outcome> outcomes = save_modified_buffers(h.ed);
         const int calls = io.calls();
         EXPECT_EQ(read("notes.txt"), old_text) << what;
-        EXPECT_FALSE(written.empty()) << what << ": one place fails, the next takes the work";
-        for (const std::string& name : written) EXPECT_TRUE(slurp(name) == new_text) << what << ": " << name;
+        EXPECT_EQ(outcomes.size(), 1u) << what;
+        for (const recovery_outcome& o : outcomes) {
+            EXPECT_FALSE(o.written.empty()) << what << ": one place fails, the next takes the work";
+            EXPECT_TRUE(slurp(o.written) == new_text) << what << ": " << o.written;
+        }
         for (const std::string& name : recovery_files())
             EXPECT_TRUE(slurp(name) == new_text) << what << ": " << name << " is not whole";
         return calls;
