@@ -69,6 +69,30 @@ TEST(ShellEscape, F10RunsARealCommandAndTheScreenComesBack) {
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
+// A command that leaves the terminal in insert mode, origin mode, a scrolling
+// region, the line-drawing character set and reverse video: the editor's
+// screen comes back, and later frames land where they belong.
+TEST(ShellEscape, ModesACommandLeavesSetDoNotGarbleTheScreen) {
+    pty_screen s({.rows = 25, .cols = 80, .env = {{"SHELL", "/bin/sh"}}, .args = {}});
+    started(s);
+    s.send(f10);
+    ASSERT_TRUE(s.wait_for_text(23, " Enter DOS Command :"));
+    s.send("printf '\\033[4h\\033[?6h\\033[5;10r\\033(0\\033[?5h'\r");
+    ASSERT_TRUE(editor_screen_back(s)) << s.row_text(0) << "\n" << s.row_text(23);
+    s.send("\x1b[H/* x */");  // Home, then text before what is there
+    EXPECT_TRUE(s.wait_until([&] {
+        return s.row_text(0).starts_with("/* x */int main() { return 0; }") &&
+               s.row_text(0).find("}i") == std::string::npos;
+    })) << s.row_text(0);
+    s.send("\r\r");  // the rows below move down: a scroll inside the window
+    EXPECT_TRUE(s.wait_until([&] {
+        return s.row_text(0).starts_with("/* x */ ") && s.row_text(1).starts_with("  ") &&
+               s.row_text(2).starts_with("int main() { return 0; } ");
+    })) << s.row_text(0) << "\n" << s.row_text(1) << "\n" << s.row_text(2);
+    EXPECT_TRUE(s.wait_for_text(24, " Row: 3")) << s.row_text(24);
+    EXPECT_FALSE(s.reversed(5, 40)) << "the screen is not left in reverse video";
+}
+
 TEST(ShellEscape, ACommandThatDiesHoldingTheTerminalDoesNotStrandTheEditor) {
     pty_screen s({.rows = 25, .cols = 80, .env = {{"SHELL", "/bin/sh"}}, .args = {}});
     started(s);
