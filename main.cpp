@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
         mivo::signals::hold_off_endings();
         pc.release_display();
         exit_status = report_recovery(pc, mivo::save_modified_buffers(ed));
+        pc.wait_for_shell();  // a shell escape that ran on: it has the terminal until it ends
     } catch (const mivo::program_exit&) {
         // A fatal shortage: the message is out, the terminal given back below.
     }

@@ -2,7 +2,12 @@
 // screen, and the editor's screen comes back whole.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "e2e/pty_screen.h"
 
@@ -91,6 +96,39 @@ TEST(ShellEscape, ModesACommandLeavesSetDoNotGarbleTheScreen) {
     })) << s.row_text(0) << "\n" << s.row_text(1) << "\n" << s.row_text(2);
     EXPECT_TRUE(s.wait_for_text(24, " Row: 3")) << s.row_text(24);
     EXPECT_FALSE(s.reversed(5, 40)) << "the screen is not left in reverse video";
+}
+
+// SIGTERM while an Alt-F10 shell runs (an interactive shell ignores it): the
+// recovery files are written at once, not when the shell ends; the editor then
+// waits for the shell, which keeps the terminal until it is left.
+TEST(ShellEscape, TerminationWhileAShellRunsWritesTheRecoveryFilesFirst) {
+    const std::string scratch = std::filesystem::temp_directory_path() / ("mivo-shell-" + std::to_string(getpid()));
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch);
+    const std::string shell = scratch + "/stubborn-shell", file = scratch + "/notes.txt";
+    std::ofstream(shell) << "#!/bin/sh\ntrap '' TERM\nwhile [ ! -e " << scratch << "/leave ]; do sleep 0.05; done\n";
+    std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+    std::ofstream(file) << "notes\n";
+    pty_screen s({.rows = 25, .cols = 80, .env = {{"COMSPEC", shell}}, .args = {file}});
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(0, "notes"));
+    s.send("my ");
+    ASSERT_TRUE(s.wait_for_text(0, "my notes"));
+    s.send(alt_f10);
+    ASSERT_TRUE(s.wait_until([&] { return !s.alternate_screen(); }));
+    s.send_signal(SIGTERM);
+    EXPECT_TRUE(s.wait_until([&] { return std::filesystem::exists(file + ".save"); }))
+        << "the work is kept while the shell runs";
+    EXPECT_FALSE(s.has_exited()) << "the shell still has the terminal";
+    std::ofstream(scratch + "/leave") << "";
+    EXPECT_EQ(s.wait_exit(), 0);
+    std::ifstream in(file + ".save");
+    std::string saved;
+    std::getline(in, saved);
+    EXPECT_EQ(saved, "my notes");
+    EXPECT_NE(s.printed_text().find("unsaved changes written to " + file + ".save"), std::string::npos)
+        << s.printed_text();
+    std::filesystem::remove_all(scratch);
 }
 
 TEST(ShellEscape, ACommandThatDiesHoldingTheTerminalDoesNotStrandTheEditor) {
