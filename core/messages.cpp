@@ -1,5 +1,8 @@
 #include "core/messages.h"
 
+#include <string>
+
+
 #include "core/console.h"
 #include "core/video.h"
 
@@ -88,6 +91,8 @@ constexpr const char* messages[message_count] = {
     " File Removed From Disk Since Loaded - Save ? (Y/N)",            // 75
     " A Newer Recovery File (.save) Exists For This File",            // 76
     " File NOT Saved",                                                // 77
+    " A Save Was Interrupted - The Old Text Is In ",                  // 78
+    " Save Failed - The Old Text Is Kept In ",                        // 79
 };
 
 }  // namespace
@@ -99,6 +104,14 @@ const char* message_text(msg m) {
 
 void show_message(console& con, msg m) {
     put_string(con, con.message_row(), 0, 0, message_text(m), con.attr_message, con.attr_message);
+}
+
+void show_message(console& con, msg m, std::string_view detail) {
+    std::string text = message_text(m);
+    const std::size_t room = text.size() < screen_cols ? screen_cols - text.size() : 0;
+    if (detail.size() > room) detail = detail.substr(detail.size() - room);
+    for (const char c : detail) text += c == '\t' || c == '\0' ? ' ' : c;  // each byte one cell
+    put_string(con, con.message_row(), 0, 0, text.c_str(), con.attr_message, con.attr_message);
 }
 
 }  // namespace mivo

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace mivo {
 
@@ -90,12 +91,18 @@ enum class msg : std::uint8_t {
     removed_from_disk,  // 75
     recovery_newer,  // 76
     not_saved,  // 77
+    // Followed by where a copy of a file's old text is.
+    interrupted_save_copy,  // 78
+    save_failed_copy_kept,  // 79
 };
 
-inline constexpr int message_count = 78;
-static_assert(static_cast<int>(msg::not_saved) == message_count - 1);
+inline constexpr int message_count = 80;
+static_assert(static_cast<int>(msg::save_failed_copy_kept) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);
+// The message followed by `detail` (a file's name), its end kept when the two
+// do not fit the row.
+void show_message(console& con, msg m, std::string_view detail);
 
 }  // namespace mivo

@@ -71,6 +71,7 @@ struct editor : text_screen, popup_state {
     std::string work_name, picked_name;
     std::string start_dir;
     msg io_msg = msg::help_hint;
+    std::string io_detail;  // shown after io_msg: where a kept copy is
     budget_block save_reserve;
 
     // What a click on the screen does (the key bindings set it at start-up;

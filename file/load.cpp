@@ -58,10 +58,15 @@ int open_for_reading(const std::string& name, bool& missing) {
     return fd;
 }
 
-// The message a complete load of the buffer's own file leaves.
-msg loaded_message(const editor& ed, const edit_buffer& b) {
-    if (newer_recovery_exists(recovery_subject(b, ed.start_dir)))
-        return msg::recovery_newer;
+// The message a complete load of the buffer's own file leaves: first of
+// all, the old text an interrupted save in place kept, with its name.
+msg loaded_message(editor& ed, const edit_buffer& b) {
+    const std::string subject = recovery_subject(b, ed.start_dir);
+    if (std::string copy = kept_copy_of(subject); !copy.empty()) {
+        ed.io_detail = std::move(copy);
+        return msg::interrupted_save_copy;
+    }
+    if (newer_recovery_exists(subject)) return msg::recovery_newer;
     return b.lossy ? msg::lossy_load : msg::file_loaded;
 }
 
@@ -107,6 +112,7 @@ int load_opened(editor& ed, edit_buffer& b, int fd, piece_reader& reader, text_l
 
 int load_file(editor& ed, edit_buffer& buffer, const std::string& name, text_line* before,
               bool adopt_line_ends) {
+    ed.io_detail.clear();
     budget_block line_buffer(ed.budget, piece_limit + 1);
     if (!line_buffer.held()) {
         ed.io_msg = msg::no_memory;

@@ -42,6 +42,15 @@ bool usable_directory(const std::string& dir) {
 }
 
 
+// The whole path with each '/' as '%', its last longest_flat_name characters.
+std::string flat_name(const std::string& subject) {
+    std::string flat = subject;
+    for (char& c : flat)
+        if (c == '/') c = '%';
+    if (flat.size() > longest_flat_name) flat = flat.substr(flat.size() - longest_flat_name);
+    return flat;
+}
+
 std::int64_t mtime_ns(const struct stat& st) {
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
@@ -79,11 +88,21 @@ std::string free_recovery_name(const std::string& base) {
 std::string recovery_base_beside(const std::string& subject) { return subject + ".save"; }
 
 std::string recovery_base_in(const std::string& directory, const std::string& subject) {
-    std::string flat = subject;
-    for (char& c : flat)
-        if (c == '/') c = '%';
-    if (flat.size() > longest_flat_name) flat = flat.substr(flat.size() - longest_flat_name);
-    return directory + "/" + flat + ".save";
+    return directory + "/" + flat_name(subject) + ".save";
+}
+
+std::string kept_copy_base(const std::string& directory, const std::string& subject) {
+    return directory + "/" + flat_name(subject) + ".before-save";
+}
+
+std::string kept_copy_of(const std::string& subject) {
+    for (const std::string& dir : recovery_directories()) {
+        if (!exists(dir)) continue;
+        const std::string base = kept_copy_base(dir, subject);
+        for (int n = 0; n < series_length; ++n)
+            if (exists(series_name(base, n))) return series_name(base, n);
+    }
+    return {};
 }
 
 std::vector<std::string> existing_recovery_files(const std::string& subject) {

@@ -37,6 +37,14 @@ std::vector<std::string> existing_recovery_files(const std::string& subject);
 // The base names: beside the file, and in `directory`.
 std::string recovery_base_beside(const std::string& subject);
 std::string recovery_base_in(const std::string& directory, const std::string& subject);
+
+// A save in place keeps the file's old text until the new text is whole and
+// on the disk, in the user's recovery directory: %home%me%notes.txt.before-save
+// (.before-save.1 ...). The base name there:
+std::string kept_copy_base(const std::string& directory, const std::string& subject);
+// Such a copy of `subject` left behind by a save that did not end (killed,
+// or the old text could not be put back): its name, or empty.
+std::string kept_copy_of(const std::string& subject);
 // The permission bits of a recovery file of `subject`: 0600 at most, and
 // none that the file itself does not have (0600 when it does not exist).
 mode_t recovery_file_mode(const std::string& subject);

@@ -6,8 +6,7 @@
 //       rename over path, fsync dir
 //   otherwise (other hard links, FIFO, device, no right to create in dir,
 //   a name that cannot be renamed over):
-//       path written in place; a regular file has its new size reserved
-//       first, so that a full disk is found before anything is overwritten
+//       path written in place (file/save_in_place.cpp)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,14 +22,12 @@
 #include "core/messages.h"
 #include "file/output.h"
 #include "file/save.h"
+#include "file/save_steps.h"
 #include "platform/file_io.h"
 
 namespace mivo {
 
 namespace {
-
-constexpr msg message_saving = msg::saving_file, message_open_failed = msg::error_opening_file,
-              message_write_failed = msg::disk_full, message_saved = msg::file_saved;
 
 std::string directory_of(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -73,24 +70,6 @@ bool copy_ownership(file_io& io, int fd, const struct stat* old, mode_t new_file
     return io.fchmod(fd, old->st_mode & 07777) == 0;
 }
 
-bool sync_directory(file_io& io, const std::string& dir) {
-    const int fd = io.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return true;  // nothing to flush through
-    const bool ok = io.fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
-    io.close(fd);
-    return ok;
-}
-
-// What a save writes: the bytes through `write`, `size` of them in all, with
-// the file calls of `io`.
-struct save_job {
-    editor& ed;
-    file_io& io;
-    std::function<bool(int fd)> write;
-    std::uint64_t size;
-    mode_t new_file_mode = umask_mode();  // for a file that does not exist yet
-};
-
 // Temporary file, then rename. Nothing: the directory would not take a new file,
 // or the name would not be replaced (the caller may write in place);
 // otherwise the message number.
@@ -127,46 +106,6 @@ std::optional<msg> replace_by_rename(save_job& job, const std::string& path,
     return sync_directory(io, dir) ? message_saved : message_write_failed;
 }
 
-// Makes room for `size` bytes before anything is overwritten. False only
-// when the disk is known to be too full; the file is then as it was.
-bool reserve_space(file_io& io, int fd, const struct stat& old, std::uint64_t size) {
-    if (size > static_cast<std::uint64_t>(old.st_size) &&
-        io.fallocate(fd, static_cast<off_t>(size)) != 0) {
-        if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG) return true;
-        struct stat now;
-        if (fstat(fd, &now) == 0 && now.st_size != old.st_size &&
-            io.ftruncate(fd, old.st_size) != 0) {
-            // The size could not be put back; the contents are untouched.
-        }
-        return false;
-    }
-    return true;
-}
-
-msg write_in_place(save_job& job, const std::string& path) {
-    file_io& io = job.io;
-    // Non-blocking open: a FIFO without a reader fails instead of hanging.
-    const int fd = io.open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                           job.new_file_mode);
-    struct stat st;
-    if (fd < 0) return message_open_failed;
-    if (fstat(fd, &st) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        io.close(fd);
-        return message_open_failed;
-    }
-    show_message(job.ed, message_saving);
-    bool ok = true;
-    if (S_ISREG(st.st_mode)) {
-        ok = reserve_space(io, fd, st, job.size) && job.write(fd) &&
-             io.ftruncate(fd, static_cast<off_t>(job.size)) == 0 && io.fsync(fd) == 0;
-    } else {
-        ok = job.write(fd);
-        ok = ok && (io.fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
-    }
-    ok = io.close(fd) == 0 && ok;
-    return ok ? message_saved : message_write_failed;
-}
-
 msg save_to(save_job& job, const std::string& name) {
     if (name.empty()) return message_open_failed;
     const std::string path = follow_links(name);
@@ -184,6 +123,14 @@ msg save_to(save_job& job, const std::string& name) {
 
 }  // namespace
 
+bool sync_directory(file_io& io, const std::string& dir) {
+    const int fd = io.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;  // nothing to flush through
+    const bool ok = io.fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    io.close(fd);
+    return ok;
+}
+
 int save_file(editor& ed, const std::string& name, text_line* first, text_line* last,
               line_ends ends) {
     return save_file(ed, name, first, last, ends, umask_mode());
@@ -192,14 +139,19 @@ int save_file(editor& ed, const std::string& name, text_line* first, text_line* 
 int save_file(editor& ed, const std::string& name, text_line* first, text_line* last,
               line_ends ends, mode_t new_file_mode) {
     msg outcome;
+    std::string kept;
     {
         const save_reserve_lent lent(ed);
         file_io& io = ed.pc.files();
         save_job job{ed, io, [&](int fd) { return write_lines(io, fd, first, last, ends); },
-                     encoded_size(first, last, ends), new_file_mode};
+                     encoded_size(first, last, ends), new_file_mode, {}};
         outcome = save_to(job, name);
+        kept = job.kept_copy;
     }
-    show_message(ed, outcome);
+    if (kept.empty())
+        show_message(ed, outcome);
+    else
+        show_message(ed, msg::save_failed_copy_kept, kept);
     return outcome == message_saved ? 1 : 0;
 }
 
@@ -207,7 +159,7 @@ msg save_bytes(editor& ed, const std::string& name, std::string_view bytes) {
     const save_reserve_lent lent(ed);
     file_io& io = ed.pc.files();
     save_job job{ed, io, [&](int fd) { return io.write_all(fd, bytes.data(), bytes.size()); },
-                 bytes.size()};
+                 bytes.size(), umask_mode(), {}};
     return save_to(job, name);
 }
 

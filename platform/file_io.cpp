@@ -63,7 +63,7 @@ int file_io::fsync(int fd) {
 int file_io::fallocate(int fd, off_t length) {
     return retrying({call::fallocate, fd}, [&](std::size_t) {
 #ifdef __linux__
-        return ::fallocate(fd, 0, 0, length);
+        return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length);
 #else
         (void)length;
         errno = EOPNOTSUPP;

@@ -53,8 +53,9 @@ public:
     // when one failed (EIO for a write that wrote nothing).
     bool write_all(int fd, const void* bytes, std::size_t length);
     int fsync(int fd);
-    // Reserves the first `length` bytes of the file (EOPNOTSUPP where the
-    // file system cannot, or the system has no such call).
+    // Reserves room for the first `length` bytes of the file, its size kept
+    // as it is (EOPNOTSUPP where the file system cannot, or the system has
+    // no such call).
     int fallocate(int fd, off_t length);
     int ftruncate(int fd, off_t length);
     int fchmod(int fd, mode_t mode);

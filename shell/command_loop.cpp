@@ -34,7 +34,7 @@ void open_named_buffers(editor& ed, const std::vector<std::string>& file_names) 
         show_message(ed, msg::loading_file);
         if (!open_buffer(ed, name)) continue;
         load_file(ed);
-        show_message(ed, ed.io_msg);
+        show_message(ed, ed.io_msg, ed.io_detail);
         draw_status_line(ed);
     }
     ed.redraw_all = true;

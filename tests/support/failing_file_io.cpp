@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,10 +45,19 @@ file_io::outcome failing_file_io::before(const request& r) {
     const bool on_full_disk =
         !full_directory_.empty() && path_of(r).rfind(full_directory_, 0) == 0;
     if (!on_full_disk || r.what != call::write) return {};
-    if (room_ == 0) return {ENOSPC};
-    const std::uint64_t fits = r.length < room_ ? r.length : room_;
-    room_ -= fits;
-    return {0, static_cast<std::size_t>(fits)};
+    // Only what a write adds past the file's end takes room: overwriting
+    // blocks the file has needs none.
+    struct stat st;
+    const off_t at = lseek(r.fd, 0, SEEK_CUR);
+    if (at < 0 || fstat(r.fd, &st) != 0) return {};
+    const std::uint64_t inside =
+        st.st_size > at ? static_cast<std::uint64_t>(st.st_size - at) : 0;
+    if (r.length <= inside) return {};
+    const std::uint64_t growth = r.length - inside;
+    if (room_ == 0 && inside == 0) return {ENOSPC};
+    const std::uint64_t grows = growth < room_ ? growth : room_;
+    room_ -= grows;
+    return {0, static_cast<std::size_t>(inside + grows)};
 }
 
 const char* fault_name(failing_file_io::fault what, int error) {

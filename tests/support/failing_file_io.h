@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,17 @@ public:
     // Every fallocate answers EOPNOTSUPP, as on ext2, vfat and many network
     // file systems.
     bool no_fallocate = false;
-    // The files under `directory` share `bytes` of room: a write past it
-    // writes what fits, and the next fails with ENOSPC.
+    // The files under `directory` share `bytes` of room for growing: a write
+    // past their ends takes what is left and writes what fits, and the next
+    // fails with ENOSPC; overwriting what a file already holds takes none.
     void fill_after(const std::string& directory, std::uint64_t bytes);
 
     int calls() const { return static_cast<int>(log_.size()); }
+    // The call the fault was put on, once it has been made.
+    std::optional<call> failed() const {
+        if (fail_at_ < 1 || fail_at_ > calls()) return std::nullopt;
+        return log_[static_cast<std::size_t>(fail_at_ - 1)];
+    }
     const std::vector<call>& log() const { return log_; }
 
 protected:

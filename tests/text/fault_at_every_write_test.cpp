@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "file/emergency_save.h"
 #include "file/macro_file.h"
 #include "file_fixture.h"
+#include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
 #include "support/failing_file_io.h"
 
@@ -57,8 +59,23 @@ std::string which(const std::string& bytes, const std::string& old_text, const s
     return "neither text (" + std::to_string(bytes.size()) + " bytes)";
 }
 
+// The directories live on a memory file system where there is one: the
+// operations are run some hundred times, and what they do on a disk does not
+// change with where the disk is.
 class FaultAtEveryWrite : public file_test {
 protected:
+    void SetUp() override {
+        const char* tmpdir = std::getenv("TMPDIR");
+        saved_tmpdir_ = tmpdir ? tmpdir : "";
+        if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+        file_test::SetUp();
+    }
+    void TearDown() override {
+        file_test::TearDown();
+        if (saved_tmpdir_.empty()) unsetenv("TMPDIR");
+        else setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
+    }
+
     // One run of an operation: `io` carries the fault, `what` says which for
     // reports. Returns the calls the operation made (before the checks that
     // follow it make their own); a run that the fault kills never returns.
@@ -118,7 +135,24 @@ protected:
 
 private:
     int counted_ = 0;
+    std::string saved_tmpdir_;
 };
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// A directory of the user's own somewhere else than the test's directory.
+std::string scratch_state() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mivo-state-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
 
 bool says_saved(const std::string& message) { return message == " File Saved - OK"; }
 bool says_failed(const std::string& message) {
@@ -144,7 +178,7 @@ TEST_F(FaultAtEveryWrite, SavingLeavesTheOldTextOrTheNew) {
         // The work is still in the buffer: the next save writes it.
         io.fail_call(0, fault::none);
         h.keys({key::alt_f2});
-        if (!says_saved(h.message())) h.keys({'y'});  // the failed save did replace the file
+        EXPECT_TRUE(says_saved(h.message())) << what << ": " << h.message();
         EXPECT_TRUE(read("f.txt") == new_text) << what;
         return calls;
     };
@@ -153,6 +187,115 @@ TEST_F(FaultAtEveryWrite, SavingLeavesTheOldTextOrTheNew) {
         const std::string bytes = read("f.txt");
         EXPECT_TRUE(bytes == old_text || bytes == new_text) << what << ": " << which(bytes, old_text, new_text);
     });
+}
+
+// Alt-F2 over a file with two names: written in place, with a copy of the old
+// text in the state directory until the new text is whole.
+class InPlaceFaults : public FaultAtEveryWrite {
+protected:
+    void SetUp() override {
+        FaultAtEveryWrite::SetUp();
+        setenv("XDG_STATE_HOME", path("state").c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("XDG_STATE_HOME");
+        FaultAtEveryWrite::TearDown();
+    }
+    // The two names of one file.
+    void write_linked(const std::string& text) {
+        write("f.txt", text);
+        ASSERT_EQ(link(path("f.txt").c_str(), path("g.txt").c_str()), 0);
+    }
+    // The copies of the old text the state directory holds.
+    std::vector<std::string> kept_copies() const {
+        std::vector<std::string> found;
+        if (std::filesystem::is_directory(path("state/mivo")))
+            for (const auto& entry : std::filesystem::directory_iterator(path("state/mivo")))
+                found.push_back(entry.path());
+        return found;
+    }
+};
+
+TEST_F(InPlaceFaults, SavingInPlaceLeavesTheOldTextOrTheNew) {
+    const std::string old_text = big_text(), new_text = "X" + old_text;
+    const attempt run = [&](failing_file_io& io, const std::string& what) {
+        write_linked(old_text);
+        editor_harness h;
+        h.pc.use_files(io);
+        h.start({path("f.txt")});
+        h.type("X");
+        h.keys({key::alt_f2});
+        const int calls = io.calls();
+        const std::string bytes = read("f.txt"), told = h.message();
+        EXPECT_TRUE(bytes == old_text || bytes == new_text) << what << ": " << which(bytes, old_text, new_text);
+        EXPECT_TRUE(read("g.txt") == bytes) << what << ": both names are one file";
+        EXPECT_TRUE(says_saved(told) ? bytes == new_text : says_failed(told)) << what << ": " << told;
+        // (Unless removing it was the call that failed.)
+        if (io.failed() != file_io::call::unlink) {
+            EXPECT_TRUE(kept_copies().empty()) << what << ": the copy goes once the file is whole";
+        }
+        io.fail_call(0, fault::none);
+        h.keys({key::alt_f2});
+        EXPECT_TRUE(says_saved(h.message())) << what << ": " << h.message();
+        EXPECT_TRUE(read("f.txt") == new_text && read("g.txt") == new_text) << what;
+        return calls;
+    };
+    fail_every_call(run);
+    // Killed in the middle, the file may hold part of each text: the old text
+    // is then in the copy, and opening the file says where.
+    kill_at_every_call(run, [&](const std::string& what) {
+        const std::string bytes = read("f.txt");
+        const std::vector<std::string> copies = kept_copies();
+        if (bytes != old_text && bytes != new_text) {
+            ASSERT_EQ(copies.size(), 1u) << what << ": " << which(bytes, old_text, new_text);
+            EXPECT_TRUE(slurp(copies[0]) == old_text) << what;
+        }
+        if (copies.empty()) return;
+        editor_harness later;
+        later.start({path("f.txt")});
+        EXPECT_EQ(later.message(), std::string(" A Save Was Interrupted - The Old Text Is In ") +
+                                       copies[0].substr(copies[0].size() - 35))
+            << what;
+    });
+}
+
+// A file system without fallocate (ext2, vfat, many network file systems)
+// and a full disk: the save finds out part of the way, and puts the old text
+// back from its copy; without a place for a copy, it writes nothing at all.
+TEST_F(InPlaceFaults, AFullDiskWithoutFallocateKeepsTheOldText) {
+    const std::string whole = big_text();
+    const std::string old_text = whole.substr(0, whole.find('\n', 200'000) + 1);
+    const std::string new_text = old_text + old_text;
+    for (const bool copy_possible : {true, false}) {
+        empty_directory();
+        write_linked(old_text);
+        failing_file_io io;
+        io.no_fallocate = true;
+        io.fill_after(dir(), 50'000);  // the file's own disk; the state directory is elsewhere
+        // No place for a copy: every directory of the user's own refuses one.
+        const std::string state = copy_possible ? scratch_state() : "/proc/mivo-none";
+        const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+        const std::string tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        if (!copy_possible) {
+            setenv("HOME", state.c_str(), 1);
+            setenv("TMPDIR", state.c_str(), 1);
+        }
+        editor_harness h;
+        h.pc.use_files(io);
+        h.start({path("f.txt")});
+        fill_buffer(h.ed, lines_of(new_text));
+        h.keys({key::alt_f2});
+        EXPECT_EQ(h.message(), " Sorry....Disk Full") << copy_possible;
+        EXPECT_TRUE(read("f.txt") == old_text) << copy_possible << ": " << which(read("f.txt"), old_text, new_text);
+        EXPECT_TRUE(read("g.txt") == old_text) << copy_possible;
+        setenv("HOME", home.c_str(), 1);
+        setenv("TMPDIR", tmpdir.c_str(), 1);
+        if (copy_possible) {
+            EXPECT_TRUE(std::filesystem::is_empty(state + "/mivo")) << "the copy went once the text was back";
+            std::filesystem::remove_all(state);
+        }
+    }
 }
 
 // Alt-M S over an existing macro file.
