@@ -19,12 +19,17 @@ void start_utf8(editor_harness& h, const std::vector<std::string>& lines) {
 }
 
 // One cell as a test names it: the character shown, or the byte drawn as its
-// code-page glyph (code 0), or the second half of a wide character.
+// code-page glyph (code 0), or the second half of a wide character; stray
+// cells stand out in light red.
 struct shown {
     char32_t code;
     std::uint8_t byte = 0;
     char32_t mark = 0;
+    bool stray = false;
 };
+
+constexpr shown stray_byte(std::uint8_t byte) { return {0, byte, 0, true}; }
+constexpr shown stand_in(char32_t code) { return {code, '?', 0, true}; }
 
 struct line_case {
     const char* name;
@@ -45,9 +50,16 @@ const line_case line_cases[] = {
      {{U'\u4E2D'}, {tail}, {U'\U0001F600'}, {tail}, {0, 'z'}}, {2, 4, 5}},
     {"CombiningMarkJoinsTheCharacterBefore", "e\xcc\x81x", {{U'e', 0, U'\u0301'}, {0, 'x'}}, {1, 2}},
     {"MarkWithNothingBeforeStandsOnABlank", "\xcc\x81", {{U' ', 0, U'\u0301'}}, {1}},
-    {"InvalidBytesShowAsTheirGlyphs", "a\xff\xc3" "b\xe2\x82", {{0, 'a'}, {0, 0xFF}, {0, 0xC3}, {0, 'b'}, {0, 0xE2}, {0, 0x82}},
+    {"InvalidBytesShowAsTheirGlyphsAndTheBlankOneAsAStandIn", "a\xff\xc3" "b\xe2\x82",
+     {{0, 'a'}, stand_in(U'\u2423'), stray_byte(0xC3), {0, 'b'}, stray_byte(0xE2), stray_byte(0x82)},
      {1, 2, 3, 4, 5, 6}},
-    {"ControlCodesBeyondAsciiAreBytes", "\xc2\x85x", {{0, 0xC2}, {0, 0x85}, {0, 'x'}}, {1, 2, 3}},
+    {"ControlBytesShowTheirGlyphs", "\x01\x1a\x7f\x0c\x1b" "a",
+     {stray_byte(0x01), stray_byte(0x1A), stray_byte(0x7F), stray_byte(0x0C), stray_byte(0x1B), {0, 'a'}},
+     {1, 2, 3, 4, 5, 6}},
+    {"CodesThatAreNotDrawnShowOneReplacementEach", "\xc2\x85x\xe2\x80\x8b\xe2\x80\xae\xee\x80\x80y",
+     {stand_in(U'\uFFFD'), {0, 'x'}, stand_in(U'\uFFFD'), stand_in(U'\uFFFD'), stand_in(U'\uFFFD'), {0, 'y'}},
+     {1, 2, 3, 4, 5, 6}},
+    {"ASpaceBeforeACharacterBeyondAscii", "a \xc3\xa9", {{0, 'a'}, {0, ' '}, {U'\u00E9'}}, {1, 2, 3}},
     {"TabsBetweenCharactersKeepTheTabRule", "\xc3\xa9\t\xe4\xb8\xad\tx",
      {{U'\u00E9'}, {0, ' '}, {0, ' '}, {U'\u4E2D'}, {tail}, {0, ' '}, {0, ' '}, {0, 'x'}}, {1, 3, 5, 7, 8}},
 };
@@ -67,8 +79,7 @@ TEST_P(Utf8Line, DrawsWholeCharactersAndTheCursorStepsOverThem) {
         if (want.code == 0) {
             EXPECT_EQ(got.ch, want.byte);
         }
-        const bool stray = want.code == 0 && want.byte >= 0x80;
-        EXPECT_EQ(got.attr & 0x0F, stray ? 0x0C : 0x0F) << "stray bytes stand out";
+        EXPECT_EQ(got.attr & 0x0F, want.stray ? 0x0C : 0x0F) << "what is not text stands out";
     }
     EXPECT_EQ(h.at(0, static_cast<int>(c.cells.size())).ch, ' ');
     for (int col : c.cursor_cols) {
