@@ -58,29 +58,33 @@ int open_for_reading(const std::string& name, bool& missing) {
     return fd;
 }
 
-// The message a complete load of the buffer's own file leaves.
-msg loaded_message(const editor& ed, const edit_buffer& b) {
-    if (newer_recovery_exists(recovery_subject(b.file_name, ed.start_dir)))
+// The message a complete load leaves: for the buffer's own file what the
+// user must know first, a lost work or a changed text, before whether UTF-8
+// text is not valid UTF-8 (its bytes are kept as they are, so saving asks
+// nothing).
+msg loaded_message(const editor& ed, const edit_buffer& b, const reading_notes& notes,
+                   bool own_file) {
+    if (own_file && newer_recovery_exists(recovery_subject(b.file_name, ed.start_dir)))
         return msg::recovery_newer;
-    return b.lossy ? msg::lossy_load : msg::file_loaded;
+    if (own_file && b.lossy) return msg::lossy_load;
+    return notes.not_utf8 ? msg::not_utf8 : msg::file_loaded;
 }
 
 int load_opened(editor& ed, edit_buffer& b, int fd, piece_reader& reader, text_line* before,
                 bool adopt_line_ends) {
     line_chain c;
     const std::int32_t room_for = std::numeric_limits<std::int32_t>::max() - b.line_count;
-    bool saw_crlf = false, lossy = false;
+    reading_notes notes;
     read_end end = read_end::whole;
-    if (!read_split(ed, fd, room_for, c, saw_crlf, lossy)) {
+    if (!read_split(ed, fd, room_for, c, notes)) {
         end = read_chain(ed, reader, c, room_for);
-        saw_crlf = reader.saw_crlf();
-        lossy = reader.lossy();
+        notes = reader.notes();
     }
-    if (adopt_line_ends && end != read_end::read_error) b.lf_only = !saw_crlf;
-    if (adopt_line_ends) b.lossy = lossy;
+    if (adopt_line_ends && end != read_end::read_error) b.lf_only = !notes.saw_crlf;
+    if (adopt_line_ends) b.lossy = notes.lossy;
     if (c.count == 0) {
         if (end == read_end::whole) {
-            ed.io_msg = adopt_line_ends ? loaded_message(ed, b) : msg::file_loaded;
+            ed.io_msg = loaded_message(ed, b, notes, adopt_line_ends);
             return b.pristine ? 1 : 0;
         }
         if (end == read_end::out_of_memory) {
@@ -93,7 +97,7 @@ int load_opened(editor& ed, edit_buffer& b, int fd, piece_reader& reader, text_l
     }
     attach_chain(ed, b, c, before);
     if (end == read_end::whole) {
-        ed.io_msg = adopt_line_ends ? loaded_message(ed, b) : msg::file_loaded;
+        ed.io_msg = loaded_message(ed, b, notes, adopt_line_ends);
     } else {
         // What follows was never read: saving would cut the file short, so
         // the buffer asks before every save.
@@ -129,6 +133,7 @@ int load_file(editor& ed, edit_buffer& buffer, const std::string& name, text_lin
         return 0;
     }
     piece_reader reader(fd);
+    if (ed.utf8_text) reader.check_utf8();
     int result = 0;
     if (!reader.ready())
         ed.io_msg = msg::no_memory;

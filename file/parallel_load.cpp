@@ -32,13 +32,13 @@ struct file_part {
     std::uint64_t cost = 0;  // what the budget will count for the chain
     bool whole = false;      // read to its end, every line made
     bool met_ctrl_z = false;
-    bool saw_crlf = false;
-    bool lossy = false;
+    reading_notes notes;
 };
 
-void read_part(int fd, file_part& part, std::uint64_t cost_cap, std::int32_t count_cap) {
+void read_part(int fd, file_part& part, std::uint64_t cost_cap, std::int32_t count_cap, bool utf8) {
     piece_reader reader(fd, part.from, part.last ? piece_reader::to_file_end : part.to);
     if (!reader.ready()) return;
+    if (utf8) reader.check_utf8();
     const char* text;
     std::size_t length;
     while (reader.next(text, length)) {
@@ -51,8 +51,7 @@ void read_part(int fd, file_part& part, std::uint64_t cost_cap, std::int32_t cou
     }
     part.whole = !reader.failed() && !reader.came_short();
     part.met_ctrl_z = reader.met_ctrl_z();
-    part.saw_crlf = reader.saw_crlf();
-    part.lossy = reader.lossy();
+    part.notes = reader.notes();
 }
 
 // The offset right after the first line feed at or after from (size when
@@ -88,11 +87,11 @@ unsigned part_count(const split_reading& how, unsigned threads, std::uint64_t si
 // Reads every part on up to `threads` threads, this one among them (alone,
 // when no thread can be started).
 void read_parts(int fd, file_part* parts, unsigned count, unsigned threads,
-                std::uint64_t cost_cap, std::int32_t count_cap) {
+                std::uint64_t cost_cap, std::int32_t count_cap, bool utf8) {
     std::atomic<unsigned> next{0};
     auto work = [&] {
         for (unsigned i; (i = next.fetch_add(1)) < count;)
-            read_part(fd, parts[i], cost_cap, count_cap);
+            read_part(fd, parts[i], cost_cap, count_cap, utf8);
     };
     std::vector<std::thread> helpers;
     try {
@@ -116,8 +115,7 @@ unsigned parts_kept(const file_part* parts, unsigned count) {
 
 }  // namespace
 
-bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, bool& saw_crlf,
-                bool& lossy) {
+bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, reading_notes& notes) {
     struct stat st;
     if (fstat(fd, &st) != 0 || st.st_size <= 0) return false;
     const auto size = static_cast<std::uint64_t>(st.st_size);
@@ -145,7 +143,7 @@ bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, bool& 
                              static_cast<std::size_t>(bytes + bytes / 4));
     }
 
-    read_parts(fd, parts.get(), count, threads, allowance / count, room_for);
+    read_parts(fd, parts.get(), count, threads, allowance / count, room_for, ed.utf8_text);
 
     const unsigned kept = parts_kept(parts.get(), count);
     if (kept == 0) return false;
@@ -172,8 +170,9 @@ bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, bool& 
     }
     for (unsigned i = 0; i < kept; ++i) {
         append_chain(c, parts[i].chain);
-        saw_crlf = saw_crlf || parts[i].saw_crlf;
-        lossy = lossy || parts[i].lossy;
+        notes.saw_crlf = notes.saw_crlf || parts[i].notes.saw_crlf;
+        notes.lossy = notes.lossy || parts[i].notes.lossy;
+        notes.not_utf8 = notes.not_utf8 || parts[i].notes.not_utf8;
     }
     return true;
 }

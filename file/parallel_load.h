@@ -20,6 +20,8 @@
 
 #include <cstdint>
 
+#include "file/piece_reader.h"
+
 namespace mivo {
 
 struct editor;
@@ -31,11 +33,10 @@ struct split_reading {
     int threads = 0;                      // 0: one a processor, at most eight
 };
 
-// Reads the open file fd into c (empty on entry) on several threads. True
-// when it did, with saw_crlf and lossy (file/piece_reader.h) set; false when
-// the file is read line by line instead (c is then still empty and the budget
-// as it was).
-bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, bool& saw_crlf,
-                bool& lossy);
+// Reads the open file fd into c (empty on entry) on several threads, checking
+// its UTF-8 when the editor's text is UTF-8. True when it did, with `notes`
+// set; false when the file is read line by line instead (c is then still
+// empty and the budget as it was).
+bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, reading_notes& notes);
 
 }  // namespace mivo

@@ -225,6 +225,52 @@ TEST_F(Utf8Files, AUtf8FileComesBackUnchanged) {
     EXPECT_EQ(read("a.c"), bytes);
 }
 
+constexpr const char* not_utf8_message = " File Loaded - NOT Valid UTF-8: Its Bytes Are Kept As They Are";
+
+TEST_F(Utf8Files, AFileThatIsNotUtf8SaysSoOnceAndSavesItsBytesAsTheyWere) {
+    write("latin1.txt", "caf\xe9\nna\xefve \xff\n");
+    editor_harness h;
+    h.start({path("latin1.txt")});
+    EXPECT_EQ(h.message(), not_utf8_message);
+    h.keys({key::down, key::end});
+    EXPECT_EQ(h.message(), " Press F1 for Help") << "said once";
+    h.type(" ok");
+    h.keys({key::alt_f2});
+    EXPECT_EQ(h.message(), " File Saved - OK") << "no question: nothing was changed but the edit";
+    EXPECT_EQ(read("latin1.txt"), "caf\xe9\nna\xefve \xff ok\n");
+}
+
+TEST_F(Utf8Files, TheLoadSaysWhetherUtf8TextIsValid) {
+    struct load_case {
+        std::string bytes;
+        bool utf8;
+        const char* message;
+    };
+    const load_case cases[] = {
+        {"caf\xc3\xa9 \xe2\x82\xac\n", true, " File Loaded - OK"},
+        {"caf\xe9\n", false, " File Loaded - OK"},
+        {"ok\ncut \xe2\x82", true, not_utf8_message},
+        {"ok\n\xff\x1a", true, not_utf8_message},
+        {"ok\n\x1a", true, " File Loaded - OK"},
+        // A changed text is said first.
+        {std::string("caf\xe9\nnul \0 here\n", 15), true, " Loading Changed This File: Lines Split or Bytes Dropped"},
+    };
+    int n = 0;
+    for (const load_case& c : cases) {
+        const std::string name = "f" + std::to_string(n++) + ".txt";
+        write(name, c.bytes);
+        editor_harness h;
+        h.ed.utf8_text = c.utf8;
+        h.start({path(name)});
+        EXPECT_EQ(h.message(), c.message) << c.bytes;
+    }
+    editor_harness h;
+    h.start({path("f0.txt")});
+    h.keys({key::shift_f3});
+    h.type(path("f2.txt") + "\r");
+    EXPECT_EQ(h.message(), not_utf8_message) << "inserting a file says it too";
+}
+
 TEST_F(Utf8Files, NewBuffersTakeTheLineEndsOfTheSetting) {
     editor_harness h;
     h.ed.new_lines_lf = true;
