@@ -54,8 +54,9 @@ struct editor : text_screen {
     // status row's letters the text screen's) ----
     bool snow_check = false;
     bool clock_on = false;
-    // Buffers not loaded from a file end their lines with LF (MIVO_NEWLINE=LF).
-    bool new_lines_lf = false;
+    // Buffers not loaded from a file end their lines with LF rather than the
+    // PC's CR LF (MIVO_NEWLINE).
+    bool new_lines_lf = true;
 
     // Detached chains of copied lines, shared by every buffer (commands/registers.h).
     std::array<text_line*, register_count> text_reg{};

@@ -79,6 +79,7 @@ TEST_F(FileCommands, AltF2SavesAndKeepsEditingModifiedOrNot) {
 
 TEST_F(FileCommands, F2OnNewfileAsksForANameThenSavesAndEnds) {
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     h.keys({key::esc});  // away with the banner
     h.type("hello");
@@ -130,6 +131,7 @@ TEST_F(FileCommands, CancellingTheNameSavesNothingAndMarksTheBufferModified) {
 
 TEST_F(FileCommands, AltF2OnNewfileNamesTheBufferAndKeepsIt) {
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     h.keys({key::esc, key::alt_f2});
     h.type(path("kept.txt"));
@@ -184,6 +186,7 @@ protected:
 TEST_F(Printing, AltPSendsTheTextToThePrinterCommand) {
     printer("cat > '" + path("printed") + "'");
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     fill_buffer(h.ed, {"first", "", "last"});
     h.keys({key::alt_p});
