@@ -106,7 +106,7 @@ void pick_buffer(editor& ed) {
     }
     if (left_out) show_message(ed, msg::no_memory);
     // The entry's place says which buffer it is: two buffers may share a name.
-    if (const auto chosen = pick_from_list(ed, std::move(list), ed.prompt_buf))
+    if (const auto chosen = pick_from_list(ed, ed.frames, std::move(list), ed.prompt_buf))
         show_buffer(ed.current_window(), *listed[*chosen]);
     ed.prompt_buf.clear();
     fit_view_to_window(ed);

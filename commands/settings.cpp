@@ -31,11 +31,6 @@ void toggle_search_up(editor& ed) {
     show_message(ed, ed.search_up ? msg::search_up : msg::search_down);
 }
 
-void toggle_clock(editor& ed) {
-    ed.clock_on = !ed.clock_on;
-    if (!ed.clock_on) ed.redraw_all = true;
-}
-
 void set_tab_width(editor& ed) {
     show_message(ed, msg::enter_tab_value);
     hide_cursor(ed);
