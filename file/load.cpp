@@ -60,7 +60,7 @@ int open_for_reading(const std::string& name, bool& missing) {
 
 // The message a complete load of the buffer's own file leaves.
 msg loaded_message(const editor& ed, const edit_buffer& b) {
-    if (newer_recovery_exists(recovery_subject(b.file_name, ed.start_dir)))
+    if (newer_recovery_exists(recovery_subject(b, ed.start_dir)))
         return msg::recovery_newer;
     return b.lossy ? msg::lossy_load : msg::file_loaded;
 }
@@ -142,7 +142,7 @@ int load_file(editor& ed, edit_buffer& buffer, const std::string& name, text_lin
 
 void load_file(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
-    load_file(ed, b, b.file_name, b.first_line, true);
+    load_file(ed, b, b.file_path, b.first_line, true);
 }
 
 }  // namespace mivo
