@@ -87,7 +87,8 @@ constexpr const char* messages[message_count] = {
     " File Changed on Disk Since Loaded - Overwrite ? (Y/N)",         // 74
     " File Removed From Disk Since Loaded - Save ? (Y/N)",            // 75
     " A Newer Recovery File (.save) Exists For This File",            // 76
-    " File Loaded - NOT Valid UTF-8: Its Bytes Are Kept As They Are", // 77
+    " File NOT Saved",                                                // 77
+    " File Loaded - NOT Valid UTF-8: Its Bytes Are Kept As They Are", // 78
 };
 
 }  // namespace

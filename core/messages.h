@@ -89,11 +89,12 @@ enum class msg : std::uint8_t {
     changed_on_disk,  // 74
     removed_from_disk,  // 75
     recovery_newer,  // 76
+    not_saved,  // 77
     // Today's text.
-    not_utf8,  // 77
+    not_utf8,  // 78
 };
 
-inline constexpr int message_count = 78;
+inline constexpr int message_count = 79;
 static_assert(static_cast<int>(msg::not_utf8) == message_count - 1);
 
 const char* message_text(msg m);

@@ -64,7 +64,7 @@ int open_for_reading(const std::string& name, bool& missing) {
 // nothing).
 msg loaded_message(const editor& ed, const edit_buffer& b, const reading_notes& notes,
                    bool own_file) {
-    if (own_file && newer_recovery_exists(recovery_subject(b.file_name, ed.start_dir)))
+    if (own_file && newer_recovery_exists(recovery_subject(b, ed.start_dir)))
         return msg::recovery_newer;
     if (own_file && b.lossy) return msg::lossy_load;
     return notes.not_utf8 ? msg::not_utf8 : msg::file_loaded;
@@ -147,7 +147,7 @@ int load_file(editor& ed, edit_buffer& buffer, const std::string& name, text_lin
 
 void load_file(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
-    load_file(ed, b, b.file_name, b.first_line, true);
+    load_file(ed, b, b.file_path, b.first_line, true);
 }
 
 }  // namespace mivo
