@@ -3,7 +3,8 @@
 // the subsystems are free functions taking the editor, or the smaller object
 // they need. It is a console (core/console.h), and gives the console its
 // hooks: the message row of the current window, the clock while a key is
-// awaited, and the command a click carries out.
+// awaited, and the command a click carries out. What the file layer keeps is
+// its file_state (file/file_state.h); ed.files is what file operations take.
 #pragma once
 
 #include <array>
@@ -24,7 +25,7 @@
 #include "view/line_cells.h"
 #include "text/line_pool.h"
 #include "text/store.h"
-#include "file/parallel_load.h"
+#include "file/file_state.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -40,14 +41,14 @@ struct typing_run_end {
 struct editor;
 using click_command = void (*)(editor& ed, int row, int col);
 
-struct editor : console {
+struct editor : console, file_state {
     explicit editor(machine& pc);
     ~editor();
     editor(const editor&) = delete;
     editor& operator=(const editor&) = delete;
 
     text_store store{budget};  // the buffers, their lines and the undo step recorded
-    split_reading file_split;  // when a file is read on several threads
+    file_context files{*this, store, *this};  // for loading, saving, printing, macro files
 
     // ---- settings (tab width, insert mode and UTF-8 are the console's) ----
     bool auto_indent = true;
@@ -55,8 +56,6 @@ struct editor : console {
     bool search_up = false;
     bool snow_check = false;
     bool clock_on = false;
-    // Buffers not loaded from a file end their lines with LF (MIVO_NEWLINE=LF).
-    bool new_lines_lf = false;
     line_cell_cache line_cells;  // UTF-8 rows drawn lately
 
     // ---- windows (the buffers are the store's) ----
@@ -77,9 +76,6 @@ struct editor : console {
     // ---- shared answers (a first byte 1 means the prompt was left with Esc) ----
     std::string search_text, replace_text, prompt_buf;
     std::string work_name, picked_name;
-    std::string start_dir;
-    msg io_msg = msg::help_hint;
-    budget_block save_reserve;
 
     // ---- pop-up frames ----
     std::array<popup_frame, frame_count> frames{};
