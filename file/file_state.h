@@ -32,8 +32,9 @@ struct file_state {
     // Kept back so that a save or a print can always be started
     // (save_reserve_lent, file/output.h).
     budget_block save_reserve;
-    // Buffers not loaded from a file end their lines with LF (MIVO_NEWLINE=LF).
-    bool new_lines_lf = false;
+    // Buffers not loaded from a file end their lines with LF rather than the
+    // PC's CR LF (MIVO_NEWLINE).
+    bool new_lines_lf = true;
 };
 
 // Built once by its owner and passed by reference: the references stay
