@@ -27,7 +27,7 @@ int open_buffer(editor& ed, const std::string& name) {
 
 void load_file(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
-    load_file(ed.files, b, b.file_name, b.first_line, true);
+    load_file(ed.files, b, b.file_path, b.first_line, true);
 }
 
 void free_buffer(editor& ed, edit_buffer* buffer) {

@@ -4,8 +4,9 @@
 // they need. It is a text screen (view/text_screen.h, itself a console of
 // core/console.h), and gives the console its hooks: the message row of the
 // current window, the clock while a key is awaited, and the command a click
-// carries out. What the file layer keeps is its file_state
-// (file/file_state.h); ed.files is what file operations take.
+// carries out. The pop-ups' frames and the tools' state are its popup_state
+// (screen/popup_state.h); what the file layer keeps is its file_state
+// (file/file_state.h), and ed.files is what file operations take.
 #pragma once
 
 #include <array>
@@ -19,9 +20,7 @@
 #include "core/console.h"
 #include "core/messages.h"
 #include "platform/machine.h"
-#include "screen/calculator.h"
-#include "screen/frames.h"
-#include "screen/help.h"
+#include "screen/popup_state.h"
 #include "text/buffer.h"
 #include "text/line_pool.h"
 #include "text/store.h"
@@ -42,7 +41,7 @@ struct typing_run_end {
 struct editor;
 using click_command = void (*)(editor& ed, int row, int col);
 
-struct editor : text_screen, file_state {
+struct editor : text_screen, popup_state, file_state {
     explicit editor(machine& pc);
     ~editor();
     editor(const editor&) = delete;
@@ -68,16 +67,6 @@ struct editor : text_screen, file_state {
     // ---- shared answers (a first byte 1 means the prompt was left with Esc) ----
     std::string search_text, replace_text, prompt_buf;
     std::string work_name, picked_name;
-
-    // ---- pop-up frames ----
-    std::array<popup_frame, frame_count> frames{};
-    std::vector<cell> frame_save_area;
-    budget_block frame_save_reserve;
-
-    // ---- pop-up tools ----
-    help_state help;
-    calculator_state calc;
-    int ascii_page = 0;
 
     // What a click on the screen does (the key bindings set it at start-up;
     // until then a click does nothing).

@@ -65,7 +65,7 @@ int open_for_reading(const std::string& name, bool& missing) {
 
 // The message a complete load of the buffer's own file leaves.
 msg loaded_message(const file_state& state, const edit_buffer& b) {
-    if (newer_recovery_exists(recovery_subject(b.file_name, state.start_dir)))
+    if (newer_recovery_exists(recovery_subject(b, state.start_dir)))
         return msg::recovery_newer;
     return b.lossy ? msg::lossy_load : msg::file_loaded;
 }

@@ -107,20 +107,20 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
     ed.redraw_all = true;
     ed.work_name = "NEWFILE";
     if (!video_init(ed)) return false;
-    if (!init_frames(ed)) return false;
+    if (!init_frames(ed, ed.frames)) return false;
     mouse_check(ed);
     bool banner_wait = false;
     if (file_names.empty()) {
         if (open_buffer(ed, ed.work_name)) {
             draw_status_line(ed);
             hide_cursor(ed);
-            show_banner(ed);
+            show_banner(ed, ed.frames);
             banner_wait = true;
         }
         ed.redraw_all = true;
     } else {
         hide_cursor(ed);
-        show_banner(ed);
+        show_banner(ed, ed.frames);
         open_named_buffers(ed, file_names);
     }
     // Without any buffer the loop has nothing to act on: start with an empty
