@@ -155,7 +155,7 @@ void insert_chosen_file(editor& ed, const std::string& name) {
         const std::int32_t line_no = v.cur_line_no;
         const load_result put = load_file(ed.files, b, name, before, false);
         if (put.first_put && v.cur_line == before) take_cursor_place(v, put.first_put, line_no);
-        v.cur_index = 0;
+        v.cur_index = {};
         place_at_index(ed);
     }
     show_message(ed, ed.io_msg);

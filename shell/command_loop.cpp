@@ -140,7 +140,7 @@ void command_pass(editor& ed) {
     follow_display_size(ed);
     poll_mouse(ed);
     text_view& v = ed.view();
-    set_cursor(ed, ed.current_window().top_row + v.cursor_row, v.cursor_col);
+    set_cursor(ed, ed.current_window().top_row + v.cursor_row, v.cursor_col.value());
     if (ed.redraw_all || ed.redraw_pending) {
         draw_window(ed, ed.current_window());
         ed.redraw_all = false;
