@@ -16,7 +16,6 @@
 #include "shell/bindings.h"
 #include "commands/settings.h"
 #include "file/output.h"
-#include "file/load.h"
 #include "view/layout.h"
 #include "view/status_row.h"
 #include "view/window.h"
