@@ -43,8 +43,8 @@ void show_match(editor& ed, text_line* line, std::int32_t line_no, int index) {
     centre_cursor_line(ed);
 }
 
-// In UTF-8 a match must begin and end between characters: the first such
-// match at or after index in line, or -1.
+}  // namespace
+
 int first_whole_match(const editor& ed, const line_matcher& matcher, const text_line* line,
                       int index, int length) {
     if (!ed.utf8_text) return index;
@@ -53,8 +53,6 @@ int first_whole_match(const editor& ed, const line_matcher& matcher, const text_
         index = matcher.find(line, index + 1);
     return index;
 }
-
-}  // namespace
 
 int find_text(editor& ed, text_line* line, const std::string& pattern, int start, bool up) {
     const int length = static_cast<int>(std::strlen(pattern.c_str()));

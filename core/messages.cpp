@@ -87,6 +87,12 @@ constexpr const char* messages[message_count] = {
     " File Changed on Disk Since Loaded - Overwrite ? (Y/N)",         // 74
     " File Removed From Disk Since Loaded - Save ? (Y/N)",            // 75
     " A Newer Recovery File (.save) Exists For This File",            // 76
+    " Replacing... ",                                                 // 77
+    " Replacement Made",                                              // 78
+    " Replacements Made",                                             // 79
+    " Line Too Long, Left As It Was",                                 // 80
+    " Lines Too Long, Left As They Were",                             // 81
+    " - Stopped by a Key",                                            // 82
 };
 
 }  // namespace
@@ -96,8 +102,10 @@ const char* message_text(msg m) {
     return n >= 0 && n < message_count ? messages[n] : "";
 }
 
-void show_message(editor& ed, msg m) {
-    put_string(ed, ed.message_row(), 0, 0, message_text(m), ed.attr_message, ed.attr_message);
+void show_message(editor& ed, msg m) { show_message_text(ed, message_text(m)); }
+
+void show_message_text(editor& ed, const char* text) {
+    put_string(ed, ed.message_row(), 0, 0, text, ed.attr_message, ed.attr_message);
 }
 
 }  // namespace mivo

@@ -89,12 +89,22 @@ enum class msg : std::uint8_t {
     changed_on_disk,  // 74
     removed_from_disk,  // 75
     recovery_newer,  // 76
+    // Replacing every match at once: the figures go before the texts.
+    replacing,  // 77
+    replacement_made,  // 78
+    replacements_made,  // 79
+    line_too_long,  // 80
+    lines_too_long,  // 81
+    stopped_by_key,  // 82
 };
 
-inline constexpr int message_count = 77;
-static_assert(static_cast<int>(msg::recovery_newer) == message_count - 1);
+inline constexpr int message_count = 83;
+static_assert(static_cast<int>(msg::stopped_by_key) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(editor& ed, msg m);
+// Any text on the message row, drawn as a table text is: for messages made
+// of table texts and figures.
+void show_message_text(editor& ed, const char* text);
 
 }  // namespace mivo
