@@ -13,6 +13,7 @@
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
 #include "file/files.h"
+#include "shell/command_loop.h"
 
 namespace mivo::bench {
 
@@ -24,8 +25,11 @@ struct loaded_file {
     headless_machine pc{pc_rows, 3, 16ull << 30};
     editor ed{pc};
 
-    // `prefix` names the scratch directory under /tmp.
-    loaded_file(const std::string& prefix, file_maker make, int line_count = 1'000'000) {
+    // `prefix` names the scratch directory under /tmp. With started, the
+    // editor goes through its start-up with the file, ready for the command
+    // loop (command_pass).
+    loaded_file(const std::string& prefix, file_maker make, int line_count = 1'000'000,
+                bool started = false) {
         const char* given = std::getenv("MIVO_BENCH_FILE");
         std::string name;
         if (given && *given) {
@@ -34,6 +38,10 @@ struct loaded_file {
             std::string pattern = "/tmp/" + prefix + "-XXXXXX";
             scratch = mkdtemp(pattern.data());
             name = make(scratch, line_count);
+        }
+        if (started) {
+            start_up(ed, {name});
+            return;
         }
         open_buffer(ed, name);
         load_file(ed);
