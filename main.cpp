@@ -1,8 +1,10 @@
 // mivo: a full-screen text editor for programmers.
 //
-// The command line: --help and --version print and leave without touching the
-// terminal, -- ends the options, any other argument that begins with - is an
-// error (exit status 2), the rest are file names.
+// The command line (shell/command_line.h): --help and --version print and
+// leave without touching the terminal, -- ends the options, any other
+// argument that begins with - (but a lone -) is an error (exit status 2), the
+// rest are file names, each with the line and column to start at.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,14 +17,20 @@
 #include "editor/text_settings.h"
 #include "platform/signals.h"
 #include "platform/terminal_machine.h"
+#include "shell/command_line.h"
 #include "shell/command_loop.h"
 #include "file/emergency_save.h"
 
 namespace {
 
 constexpr const char* usage_text =
-    "Usage: mivo [OPTION]... [--] [FILE]...\n"
+    "Usage: mivo [OPTION]... [--] [+LINE] [FILE[:LINE[:COL]]]... [-]\n"
     "Edit the FILEs, each in a buffer of its own (with none, a new empty buffer).\n"
+    "\n"
+    "  +LINE        start the next file on line LINE\n"
+    "  FILE:LINE[:COL]  start FILE on that line (and column), as compilers and\n"
+    "               grep -n print it; a name that exists as written is taken whole\n"
+    "  -            read standard input into a new buffer (keys come from the terminal)\n"
     "\n"
     "Options:\n"
     "  --help       show this text and leave\n"
@@ -57,48 +65,55 @@ std::string printable(std::string_view text) {
     return shown;
 }
 
-enum class command_line_result { edit, done, error };
-
-// Sorts the arguments into file names, or prints what an option asks for.
-command_line_result read_command_line(int argc, char** argv, std::vector<std::string>& file_names,
-                                      int& status) {
-    bool options_over = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (options_over || arg.empty() || arg.front() != '-') {
-            file_names.emplace_back(arg);
-        } else if (arg == "--") {
-            options_over = true;
-        } else if (arg == "--help") {
-            std::fputs(usage_text, stdout);
-            status = 0;
-            return command_line_result::done;
-        } else if (arg == "--version") {
-            std::printf("mivo %s\n", MIVO_VERSION);
-            status = 0;
-            return command_line_result::done;
-        } else {
-            std::fprintf(stderr, "mivo: unknown option '%s' (mivo --help lists the options)\n",
-                         printable(arg).c_str());
-            status = 2;
-            return command_line_result::error;
+// Standard input holds the text of a buffer: it is taken to a descriptor of
+// its own, to be read at start-up, and the keys come from the terminal. The
+// text is read before the terminal goes into raw mode, so Ctrl-C still ends a
+// command that never ends its output.
+bool take_text_from_stdin(std::vector<mivo::start_file>& files) {
+    for (mivo::start_file& file : files) {
+        if (file.text_fd < 0) continue;
+        const int text = dup(STDIN_FILENO);
+        const int tty = open("/dev/tty", O_RDWR | O_CLOEXEC);
+        if (text < 0 || tty < 0 || dup2(tty, STDIN_FILENO) < 0) {
+            std::fputs("mivo: - takes the text from standard input, and the keys then come from\n"
+                       "mivo: /dev/tty, which cannot be opened\n",
+                       stderr);
+            return false;
         }
+        close(tty);
+        fcntl(text, F_SETFD, FD_CLOEXEC);
+        file.text_fd = text;
+        if (isatty(STDERR_FILENO)) std::fputs("mivo: reading standard input...\n", stderr);
     }
-    return command_line_result::edit;
+    return true;
+}
+
+int refuse_without_terminal() {
+    std::fputs("mivo: standard input and standard output must be a terminal\n", stderr);
+    return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> file_names;
-    int status = 0;
-    if (read_command_line(argc, argv, file_names, status) != command_line_result::edit) return status;
+    const mivo::command_line asked =
+        mivo::read_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    switch (asked.what) {
+    case mivo::command_line::action::help: std::fputs(usage_text, stdout); return 0;
+    case mivo::command_line::action::version: std::printf("mivo %s\n", MIVO_VERSION); return 0;
+    case mivo::command_line::action::error:
+        std::fprintf(stderr, "mivo: %s\n", printable(asked.complaint).c_str());
+        return 2;
+    case mivo::command_line::action::edit: break;
+    }
+    std::vector<mivo::start_file> files = asked.files;
+    // Before standard input is read: nothing is to wait for when the screen
+    // cannot be shown anyway.
+    if (!isatty(STDOUT_FILENO)) return refuse_without_terminal();
+    if (!take_text_from_stdin(files)) return 1;
     mivo::terminal_machine pc(STDIN_FILENO, STDOUT_FILENO);
     pc.probe();
-    if (!pc.is_terminal()) {
-        std::fputs("mivo: standard input and standard output must be a terminal\n", stderr);
-        return 1;
-    }
+    if (!pc.is_terminal()) return refuse_without_terminal();
     mivo::editor ed(pc);
     const std::string complaint =
         mivo::apply_text_settings(ed, [](const char* name) -> const char* { return std::getenv(name); });
@@ -108,7 +123,7 @@ int main(int argc, char** argv) {
     }
     mivo::signals::set_crash_rescue(mivo::rescue_after_crash, &ed);
     try {
-        mivo::run_editor(ed, file_names);
+        mivo::run_editor(ed, files);
     } catch (const mivo::terminal_hangup&) {
         // The terminal went away or we were told to end: keep the work. A
         // second hang-up (a login shell and its terminal both send one) must

@@ -45,6 +45,11 @@ int load_file(editor& ed, edit_buffer& buffer, const std::string& name, text_lin
               bool adopt_line_ends);
 // Start-up: the current buffer's own file, as its whole text.
 void load_file(editor& ed);
+// The text that arrives on fd (standard input, a pipe), read to its end as a
+// file is read, becomes the pristine buffer's text; the buffer keeps its name
+// and knows no file on disk. Returns 1 when it took text; io_msg as for
+// load_file (a stream that cannot be read is 71).
+int load_stream(editor& ed, edit_buffer& buffer, int fd);
 
 // Writes the lines first..last (stopping early at the end of the chain) to the
 // file `name`. Shows messages 3, then 22 when every byte reached the disk, or

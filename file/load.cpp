@@ -67,15 +67,20 @@ int open_for_reading(const std::string& name, bool& missing) {
     return fd;
 }
 
-// The message a complete load of the buffer's own file leaves.
-msg loaded_message(const editor& ed, const edit_buffer& b) {
-    if (newer_recovery_exists(recovery_subject(b.file_name, ed.start_dir)))
+enum class source { own_file, other_file, stream };
+
+// The message a complete load of the buffer's own file (or of a stream that
+// becomes its text) leaves.
+msg loaded_message(const editor& ed, const edit_buffer& b, source from) {
+    if (from == source::other_file) return msg::file_loaded;
+    if (from == source::own_file && newer_recovery_exists(recovery_subject(b.file_name, ed.start_dir)))
         return msg::recovery_newer;
     return b.lossy ? msg::lossy_load : msg::file_loaded;
 }
 
 int load_opened(editor& ed, edit_buffer& b, int fd, piece_reader& reader, text_line* before,
-                bool adopt_line_ends) {
+                source from) {
+    const bool adopt_line_ends = from != source::other_file;
     line_chain c;
     const std::int32_t room_for = std::numeric_limits<std::int32_t>::max() - b.line_count;
     bool saw_crlf = false, lossy = false;
@@ -89,7 +94,7 @@ int load_opened(editor& ed, edit_buffer& b, int fd, piece_reader& reader, text_l
     if (adopt_line_ends) b.lossy = lossy;
     if (c.count == 0) {
         if (end == read_end::whole) {
-            ed.io_msg = adopt_line_ends ? loaded_message(ed, b) : msg::file_loaded;
+            ed.io_msg = loaded_message(ed, b, from);
             return b.pristine ? 1 : 0;
         }
         if (end == read_end::out_of_memory) {
@@ -102,25 +107,42 @@ int load_opened(editor& ed, edit_buffer& b, int fd, piece_reader& reader, text_l
     }
     attach_chain(ed, b, c, before);
     if (end == read_end::whole) {
-        ed.io_msg = adopt_line_ends ? loaded_message(ed, b) : msg::file_loaded;
+        ed.io_msg = loaded_message(ed, b, from);
     } else {
         // What follows was never read: saving would cut the file short, so
-        // the buffer asks before every save.
-        b.truncated = true;
+        // the buffer asks before every save (a stream has no file to cut).
+        if (from != source::stream) b.truncated = true;
         ed.io_msg = msg::file_truncated;
     }
     return 1;
+}
+
+int load_from(editor& ed, edit_buffer& buffer, int fd, text_line* before, source from) {
+    piece_reader reader(fd);
+    int result = 0;
+    if (!reader.ready())
+        ed.io_msg = msg::no_memory;
+    else
+        result = load_opened(ed, buffer, fd, reader, before, from);
+    // A buffer that takes a file as its text starts its history there.
+    if (from != source::other_file) clear_history(ed, buffer);
+    return result;
+}
+
+// The piece reader's line buffer, counted against the budget while a load runs.
+bool take_line_buffer(editor& ed, budget_block& line_buffer) {
+    line_buffer = budget_block(ed.budget, piece_limit + 1);
+    if (line_buffer.held()) return true;
+    ed.io_msg = msg::no_memory;
+    return false;
 }
 
 }  // namespace
 
 int load_file(editor& ed, edit_buffer& buffer, const std::string& name, text_line* before,
               bool adopt_line_ends) {
-    budget_block line_buffer(ed.budget, piece_limit + 1);
-    if (!line_buffer.held()) {
-        ed.io_msg = msg::no_memory;
-        return 0;
-    }
+    budget_block line_buffer;
+    if (!take_line_buffer(ed, line_buffer)) return 0;
     bool missing = false;
     const int fd = open_for_reading(name, missing);
     // The buffer's own file: a later save checks that nobody changed it since.
@@ -137,16 +159,16 @@ int load_file(editor& ed, edit_buffer& buffer, const std::string& name, text_lin
         if (adopt_line_ends) clear_history(ed, buffer);
         return 0;
     }
-    piece_reader reader(fd);
-    int result = 0;
-    if (!reader.ready())
-        ed.io_msg = msg::no_memory;
-    else
-        result = load_opened(ed, buffer, fd, reader, before, adopt_line_ends);
+    const int result =
+        load_from(ed, buffer, fd, before, adopt_line_ends ? source::own_file : source::other_file);
     close(fd);
-    // A buffer that takes a file as its text starts its history there.
-    if (adopt_line_ends) clear_history(ed, buffer);
     return result;
+}
+
+int load_stream(editor& ed, edit_buffer& buffer, int fd) {
+    budget_block line_buffer;
+    if (!take_line_buffer(ed, line_buffer)) return 0;
+    return load_from(ed, buffer, fd, buffer.first_line, source::stream);
 }
 
 void load_file(editor& ed) {

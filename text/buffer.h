@@ -131,6 +131,9 @@ int line_length(const text_line* line);
 // Index of the newline: the end-of-line position.
 inline int end_index(const text_line* line) { return line_length(line) - 1; }
 
+// The name of a buffer that has no file yet: saving it asks for one.
+inline constexpr const char* unnamed_buffer = "NEWFILE";
+
 int open_buffer(editor& ed, const std::string& name);
 void free_buffer(editor& ed, edit_buffer* buffer);
 void destroy_buffer(editor& ed, edit_buffer* buffer);

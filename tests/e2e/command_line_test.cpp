@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "e2e/pty_screen.h"
 
@@ -36,8 +39,8 @@ run_result run(const std::string& args, const std::string& redirect = "< /dev/nu
 TEST(CommandLine, HelpPrintsUsageEnvironmentAndFirstKeys) {
     const run_result r = run("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* part : {"Usage: mivo [OPTION]... [--] [FILE]...", "--version", "ESCDELAY",
-                             "NO_COLOR", "MIVO_MEMORY", "F1 ", "F2 ", "Alt-X"})
+    for (const char* part : {"Usage: mivo [OPTION]... [--] [+LINE] [FILE[:LINE[:COL]]]... [-]",
+                             "--version", "ESCDELAY", "NO_COLOR", "MIVO_MEMORY", "F1 ", "F2 ", "Alt-X"})
         EXPECT_NE(r.output.find(part), std::string::npos) << part << " in\n" << r.output;
     EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << "no terminal control";
 }
@@ -49,7 +52,7 @@ TEST(CommandLine, VersionPrintsOneLine) {
 }
 
 TEST(CommandLine, AnUnknownOptionIsAnErrorOfOneLine) {
-    for (const char* option : {"-x", "--halp", "-"}) {
+    for (const char* option : {"-x", "--halp", "-+"}) {
         const run_result r = run(std::string("file.txt ") + option);
         EXPECT_EQ(r.status, 2) << option;
         EXPECT_EQ(r.output, std::string("mivo: unknown option '") + option +
@@ -79,6 +82,71 @@ TEST(CommandLine, DoubleDashMakesTheRestFileNames) {
     ASSERT_TRUE(s.wait_for_text(24, "File : --help")) << s.row_text(24);
     s.send("\x1bx");
     EXPECT_EQ(s.wait_exit(), 0);
+}
+
+class scratch_file {
+public:
+    explicit scratch_file(const std::string& text) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mivo-start-XXXXXX").string();
+        if (mkdtemp(pattern.data())) dir_ = pattern;
+        path = dir_ + "/f.c";
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    ~scratch_file() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::string path;
+
+private:
+    std::string dir_;
+};
+
+std::string hundred_lines() {
+    std::string text;
+    for (int i = 1; i <= 100; ++i) text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
+TEST(CommandLine, StartsOnTheLineAndColumnAsked) {
+    const scratch_file file(hundred_lines());
+    const struct {
+        std::vector<std::string> args;
+        const char* column;
+    } cases[] = {
+        {{"+20", file.path}, "Col:  1 "},
+        {{file.path + ":20"}, "Col:  1 "},
+        {{file.path + ":20:5"}, "Col:  5 "},
+    };
+    for (const auto& c : cases) {
+        screen_options options;
+        options.args = c.args;
+        pty_screen s(options);
+        s.start();
+        ASSERT_TRUE(s.wait_for_text(24, "Row: 20 ")) << c.args[0] << "\n" << s.row_text(24);
+        EXPECT_NE(s.row_text(24).find(c.column), std::string::npos) << s.row_text(24);
+        EXPECT_NE(s.row_text(24).find("f.c"), std::string::npos) << "the file's own name";
+        EXPECT_TRUE(s.wait_for_text(11, "line 20 ")) << "in the middle of the window";
+        s.send("\x1bx");
+        EXPECT_EQ(s.wait_exit(), 0);
+    }
+}
+
+// The keys come from the terminal once the text is read.
+TEST(CommandLine, StandardInputIsReadIntoANewBuffer) {
+    screen_options options;
+    options.args = {"-c", std::string("seq 100 | exec '") + MIVO_BINARY + "' -"};
+    pty_screen s(options);
+    s.use_binary("/bin/sh");
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(24, "/ 100 ")) << s.row_text(24);
+    EXPECT_NE(s.row_text(24).find("NEWFILE"), std::string::npos);
+    EXPECT_TRUE(s.wait_for_text(0, "1 "));
+    s.send("\x1b[1;5F");  // Ctrl-End
+    ASSERT_TRUE(s.wait_for_text(24, "Row: 100 ")) << s.row_text(24);
+    EXPECT_TRUE(s.wait_until([&] { return s.text_at(22, 0, 4) == "100 "; })) << s.row_text(22);
+    s.send("\x1bx");
+    EXPECT_EQ(s.wait_exit(), 0) << "nothing typed: nothing to ask";
 }
 
 }  // namespace
