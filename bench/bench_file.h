@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"

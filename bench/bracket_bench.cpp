@@ -59,7 +59,8 @@ using bench::loaded_file;
 void BM_MatchBracket(benchmark::State& state, bool back) {
     static loaded_file file("mivo-bracket-bench", make_file);
     editor& ed = file.ed;
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
     for (auto _ : state) {
         state.PauseTiming();
         if (back)
@@ -69,7 +70,7 @@ void BM_MatchBracket(benchmark::State& state, bool back) {
         if (back) cursor_left(ed);
         state.ResumeTiming();
         match_bracket(ed, back ? '}' : '{');
-        if (b.cur_line_no != (back ? 1 : b.line_count)) state.SkipWithError("the partner was not found");
+        if (v.cur_line_no != (back ? 1 : b.line_count)) state.SkipWithError("the partner was not found");
     }
     std::uintmax_t bytes = 0;
     for (const text_line* line = b.first_line; line; line = line->next_line) bytes += line_length(line);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
@@ -52,8 +53,7 @@ struct open_buffers {
             load_file(ed);
             buffer_end(ed);
         }
-        ed.cur_buffer = ed.buffer_list;
-        ed.windows[0].win_buffer = ed.cur_buffer;
+        show_buffer(ed.current_window(), *ed.store.buffer_list);
     }
     ~open_buffers() {
         std::error_code ignored;
@@ -61,14 +61,14 @@ struct open_buffers {
     }
 
     void split() {
-        while (ed.cur_buffer->cursor_row > 10) cursor_up(ed);
+        while (ed.view().cursor_row > 10) cursor_up(ed);
         split_or_zoom(ed);
     }
 };
 
 int count_buffers(const editor& ed) {
     int n = 0;
-    for (const edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) ++n;
+    for (const edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) ++n;
     return n;
 }
 
@@ -85,13 +85,13 @@ void BM_StepThroughBuffers(benchmark::State& state, bool backwards, bool split) 
                 previous_buffer(ed);
             else
                 next_buffer(ed);
-            edit_buffer& b = *ed.cur_buffer;
-            draw_window(ed, b.top_line, b.hscroll);
+            edit_buffer& b = *ed.cur_buffer();
+            draw_window(ed, ed.current_window());
             draw_status_line(ed);
             ed.redraw_all = false;
         }
     }
-    if (ed.cur_buffer != ed.buffer_list) state.SkipWithError("a round did not come back");
+    if (ed.cur_buffer() != ed.store.buffer_list) state.SkipWithError("a round did not come back");
     state.counters["buffers"] = buffer_count;
     state.counters["per_step"] = benchmark::Counter(static_cast<double>(state.iterations() * buffer_count),
                                                     benchmark::Counter::kIsRate |

@@ -19,6 +19,7 @@
 #include <random>
 #include <string>
 
+#include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
@@ -77,7 +78,7 @@ struct loaded_editor {
     explicit loaded_editor(const std::string& name) {
         open_buffer(ed, name);
         budget_before = ed.budget.used() - line_cost(8);  // the initial line is replaced
-        heap_before = ed.line_memory.heap_bytes();
+        heap_before = ed.store.pool.heap_bytes();
         load_file(ed);
     }
 };
@@ -89,9 +90,9 @@ void BM_LoadFile(benchmark::State& state) {
     for (auto _ : state) {
         auto loaded = std::make_unique<loaded_editor>(in.name);
         state.PauseTiming();
-        lines = loaded->ed.cur_buffer->line_count;
+        lines = loaded->ed.cur_buffer()->line_count;
         budget = static_cast<double>(loaded->ed.budget.used() - loaded->budget_before);
-        heap = static_cast<double>(loaded->ed.line_memory.heap_bytes() - loaded->heap_before);
+        heap = static_cast<double>(loaded->ed.store.pool.heap_bytes() - loaded->heap_before);
         if (loaded->ed.io_msg != msg::file_loaded) state.SkipWithError("the load did not complete");
         loaded.reset();
         state.ResumeTiming();
@@ -108,7 +109,7 @@ void BM_SaveFile(benchmark::State& state) {
     const bench_input& in = input();
     loaded_editor loaded(in.name);
     editor& ed = loaded.ed;
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
     const std::string target = (in.scratch / "saved.txt").string();
     for (auto _ : state) {
         if (!save_file(ed, target, b.first_line, b.last_line, line_ends_of(b)))
@@ -125,7 +126,7 @@ void BM_FreeBuffer(benchmark::State& state) {
         state.PauseTiming();
         auto loaded = std::make_unique<loaded_editor>(in.name);
         state.ResumeTiming();
-        free_buffer(loaded->ed, loaded->ed.cur_buffer);
+        free_buffer(loaded->ed, loaded->ed.cur_buffer());
         state.PauseTiming();
         loaded.reset();
         state.ResumeTiming();

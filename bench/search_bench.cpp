@@ -63,7 +63,8 @@ loaded_file& the_file() {
 
 void BM_Search(benchmark::State& state, bool ignore_case, bool up) {
     editor& ed = the_file().ed;
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
     const std::string& text = up ? first_text : last_text;
     const std::int32_t target = up ? 1 : b.line_count;
     ed.ignore_case = ignore_case;
@@ -74,7 +75,7 @@ void BM_Search(benchmark::State& state, bool ignore_case, bool up) {
         else
             buffer_start(ed);
         state.ResumeTiming();
-        if (!find_text(ed, b.cur_line, text, b.cur_index + 1, up) || b.cur_line_no != target)
+        if (!find_text(ed, v.cur_line, text, v.cur_index + 1, up) || v.cur_line_no != target)
             state.SkipWithError("the marker line was not found");
     }
     std::uintmax_t bytes = 0;

@@ -74,7 +74,7 @@ struct session {
     void run() {
         while (pc.key_waiting()) command_pass(ed);
     }
-    std::int32_t lines() const { return ed.cur_buffer->line_count; }
+    std::int32_t lines() const { return ed.cur_buffer()->line_count; }
 };
 
 void delete_whole_file_block(session& s) {
@@ -110,19 +110,19 @@ BENCHMARK(BM_RedoBlockDelete)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_UndoReplaceAll(benchmark::State& state) {
     session s(file().name);
-    s.ed.undo_steps.next_step();
-    s.ed.undo_steps.hold();
-    s.pc.push_code(key::f5);
-    s.type("int\rlong\r");
-    for (int i = 1; i < file_lines; ++i) s.keys({key::f6});
-    s.ed.undo_steps.release();
-    const std::string first = s.ed.cur_buffer->first_line->text;
-    if (first.find("long") == std::string::npos || s.ed.cur_buffer->cur_line_no != file_lines)
+    {
+        const undo_group one_step(s.ed.store);
+        s.pc.push_code(key::f5);
+        s.type("int\rlong\r");
+        for (int i = 1; i < file_lines; ++i) s.keys({key::f6});
+    }
+    const std::string first = s.ed.cur_buffer()->first_line->text;
+    if (first.find("long") == std::string::npos || s.ed.view().cur_line_no != file_lines)
         state.SkipWithError("the replacements did not reach the end");
     for (auto _ : state) {
         s.keys({key::ctrl_z});
         state.PauseTiming();
-        if (std::string(s.ed.cur_buffer->last_line->text).find("int") == std::string::npos)
+        if (std::string(s.ed.cur_buffer()->last_line->text).find("int") == std::string::npos)
             state.SkipWithError("the undo did not bring the text back");
         s.keys({key::ctrl_y});
         state.ResumeTiming();
@@ -144,7 +144,7 @@ void BM_TypingHistory(benchmark::State& state) {
             s.keys({key::enter});
             typed += per_line + 1;
         }
-        per_char = static_cast<double>(history_bytes(*s.ed.cur_buffer)) / static_cast<double>(typed);
+        per_char = static_cast<double>(history_bytes(*s.ed.cur_buffer())) / static_cast<double>(typed);
     }
     state.counters["history_bytes_per_char"] = per_char;
 }

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
@@ -71,7 +72,7 @@ struct loaded {
         load_file(ed);
     }
     void draw() {
-        draw_window(ed, ed.cur_buffer->top_line, ed.cur_buffer->hscroll);
+        draw_window(ed, ed.current_window());
         draw_status_line(ed);
     }
 };
@@ -81,7 +82,7 @@ void BM_Load(benchmark::State& state, bool utf8) {
     for (auto _ : state) {
         loaded l(utf8);
         l.draw();
-        benchmark::DoNotOptimize(l.ed.cur_buffer->line_count);
+        benchmark::DoNotOptimize(l.ed.cur_buffer()->line_count);
     }
 }
 

@@ -30,10 +30,10 @@ struct block_span {
 // it), searched outward from the cursor's line in both directions at once,
 // so the cost is the block's size. Nothing when the anchor is not in the
 // chain at all.
-std::optional<std::int32_t> anchor_offset(const edit_buffer& b) {
+std::optional<std::int32_t> anchor_offset(const edit_buffer& b, const text_line* cursor) {
     if (!b.block_anchor) return std::nullopt;
-    const text_line* up = b.cur_line;
-    const text_line* down = b.cur_line;
+    const text_line* up = cursor;
+    const text_line* down = cursor;
     for (std::int32_t k = 0; up || down; ++k) {
         if (down == b.block_anchor) return k;
         if (up == b.block_anchor) return -k;
@@ -45,7 +45,7 @@ std::optional<std::int32_t> anchor_offset(const edit_buffer& b) {
 
 // The marks are cleared; with announce, message 0 replaces the menu's.
 void end_block(editor& ed, bool announce) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
     b.block_anchor = nullptr;
     b.block_end = nullptr;
     b.block_anchor_no = 0;
@@ -54,20 +54,20 @@ void end_block(editor& ed, bool announce) {
 }
 
 void delete_block(editor& ed, const block_span& span) {
-    edit_buffer& b = *ed.cur_buffer;
+    text_view& v = ed.view();
     show_message(ed, msg::deleting_lines);
-    b.cur_line = span.first;
-    b.cur_line_no = span.first_no;
-    for (std::int32_t i = 0; i < span.count; ++i) delete_line(ed, b.cur_line);
+    v.cur_line = span.first;
+    v.cur_line_no = span.first_no;
+    for (std::int32_t i = 0; i < span.count; ++i) delete_line(ed, v.cur_line);
     // The line after the block stays on the cursor's row where the text
     // above it allows.
-    b.top_line = b.cur_line;
+    v.top_line = v.cur_line;
     int moved = 0;
-    while (moved < b.cursor_row && b.top_line->prev_line) {
-        b.top_line = b.top_line->prev_line;
+    while (moved < v.cursor_row && v.top_line->prev_line) {
+        v.top_line = v.top_line->prev_line;
         ++moved;
     }
-    b.cursor_row = moved;
+    v.cursor_row = moved;
     ed.redraw_all = true;
 }
 
@@ -103,7 +103,7 @@ void save_block(editor& ed, const block_span& span) {
     }
     show_message(ed, msg::saving_block);
     hide_cursor(ed);
-    save_file(ed, ed.prompt_buf, span.first, span.last, line_ends_of(*ed.cur_buffer));
+    save_file(ed, ed.prompt_buf, span.first, span.last, line_ends_of(*ed.cur_buffer()));
 }
 
 void run_block_menu(editor& ed, const block_span& span) {
@@ -128,34 +128,36 @@ void run_block_menu(editor& ed, const block_span& span) {
 }
 
 void start_block(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    b.block_anchor_no = b.cur_line_no;
-    b.block_anchor = b.cur_line;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
+    b.block_anchor_no = v.cur_line_no;
+    b.block_anchor = v.cur_line;
     b.block_on = true;
     show_message(ed, msg::defining_block);
     draw_cur_line(ed);
 }
 
 void finish_block(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
     b.block_on = false;
-    b.block_end = b.cur_line;
-    const std::optional<std::int32_t> offset = anchor_offset(b);
+    b.block_end = v.cur_line;
+    const std::optional<std::int32_t> offset = anchor_offset(b, v.cur_line);
     if (!offset) {
         end_block(ed, true);
         return;
     }
-    b.block_anchor_no = b.cur_line_no + *offset;
+    b.block_anchor_no = v.cur_line_no + *offset;
     const block_span span = *offset >= 0
-        ? block_span{b.cur_line, b.block_anchor, b.cur_line_no, *offset + 1}
-        : block_span{b.block_anchor, b.cur_line, b.block_anchor_no, 1 - *offset};
+        ? block_span{v.cur_line, b.block_anchor, v.cur_line_no, *offset + 1}
+        : block_span{b.block_anchor, v.cur_line, b.block_anchor_no, 1 - *offset};
     run_block_menu(ed, span);
 }
 
 }  // namespace
 
 void define_block(editor& ed) {
-    if (ed.cur_buffer->block_on)
+    if (ed.cur_buffer()->block_on)
         finish_block(ed);
     else
         start_block(ed);

@@ -138,12 +138,12 @@ private:
 void match_bracket(editor& ed, int bracket) {
     const bracket_pair* pair = pair_of(bracket);
     if (!pair) return;
-    edit_buffer& b = *ed.cur_buffer;
+    text_view& v = ed.view();
     bracket_scan scan(ed, *pair);
-    scan_position at{b.cur_line, b.cur_line_no, b.top_line, b.cursor_row};
-    int p = b.cur_index + 1;
+    scan_position at{v.cur_line, v.cur_line_no, v.top_line, v.cursor_row};
+    int p = v.cur_index + 1;
     if (!pair->forward) {
-        p = b.cur_index - 1;
+        p = v.cur_index - 1;
         // At the start of the first line the bracket itself is examined: it
         // raises the count, and the scan ends without a match.
         if (p < 0) p = scan.step_up(at) ? end_index(at.line) : 0;
@@ -153,18 +153,18 @@ void match_bracket(editor& ed, int bracket) {
         show_message(ed, msg::brackets_not_balanced);
         return;
     }
-    b.cur_line = at.line;
-    b.cur_index = q;
-    b.cur_line_no = at.line_no;
+    v.cur_line = at.line;
+    v.cur_index = q;
+    v.cur_line_no = at.line_no;
     place_column(ed, screen_column(ed, at.line, q));
-    b.top_line = at.top;
-    b.cursor_row = at.row;
+    v.top_line = at.top;
+    v.cursor_row = at.row;
 }
 
 void match_bracket_command(editor& ed) {
     push_position(ed);
-    const edit_buffer& b = *ed.cur_buffer;
-    match_bracket(ed, static_cast<unsigned char>(b.cur_line->text[b.cur_index]));
+    const text_view& v = ed.view();
+    match_bracket(ed, static_cast<unsigned char>(v.cur_line->text[v.cur_index]));
 }
 
 }  // namespace mivo

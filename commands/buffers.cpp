@@ -1,6 +1,7 @@
 // F9, Alt-F9, F4, Alt-F3 and Alt-R.
 #include <cctype>
 
+#include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
@@ -18,8 +19,8 @@ constexpr int open_prompt_col = 17, rename_prompt_col = 20, name_prompt_max = 62
 
 // Another buffer in the current window: it is shown where it was left, fitted
 // to the window it lands in.
-void show_buffer(editor& ed, edit_buffer* buffer) {
-    ed.cur_buffer = buffer;
+void show_in_current_window(editor& ed, edit_buffer* buffer) {
+    show_buffer(ed.current_window(), *buffer);
     fit_view_to_window(ed);
     ed.redraw_all = true;
 }
@@ -27,20 +28,20 @@ void show_buffer(editor& ed, edit_buffer* buffer) {
 }  // namespace
 
 void next_buffer(editor& ed) {
-    edit_buffer* next = ed.cur_buffer->next_buffer;
-    show_buffer(ed, next ? next : ed.buffer_list);
+    edit_buffer* next = ed.cur_buffer()->next_buffer;
+    show_in_current_window(ed, next ? next : ed.store.buffer_list);
 }
 
 void previous_buffer(editor& ed) {
-    edit_buffer* before = ed.buffer_list;
-    while (before->next_buffer && before->next_buffer != ed.cur_buffer) before = before->next_buffer;
-    show_buffer(ed, before);
+    edit_buffer* before = ed.store.buffer_list;
+    while (before->next_buffer && before->next_buffer != ed.cur_buffer()) before = before->next_buffer;
+    show_in_current_window(ed, before);
 }
 
 void close_current_buffer(editor& ed) {
-    const bool other_showed_it = ed.split_mode && ed.other_window().win_buffer == ed.cur_buffer;
-    free_buffer(ed, ed.cur_buffer);
-    if (!ed.cur_buffer) {
+    const bool other_showed_it = ed.split_mode && ed.other_window().view.buffer() == ed.cur_buffer();
+    free_buffer(ed, ed.cur_buffer());
+    if (!ed.cur_buffer()) {
         ed.quit_requested = true;
         return;
     }
@@ -53,7 +54,7 @@ void close_current_buffer(editor& ed) {
 void close_buffer_command(editor& ed) {
     hide_cursor(ed);
     show_message(ed, msg::abandon_edits);
-    if (!ed.cur_buffer->modified || std::toupper(get_key(ed)) == 'Y') close_current_buffer(ed);
+    if (!ed.cur_buffer()->modified || std::toupper(get_key(ed)) == 'Y') close_current_buffer(ed);
     show_message(ed, msg::help_hint);
 }
 
@@ -73,10 +74,10 @@ void open_empty_buffer(editor& ed) {
 }
 
 void rename_buffer(editor& ed) {
-    ed.cur_buffer->modified = true;  // also when the prompt is left without a name
+    ed.cur_buffer()->modified = true;  // also when the prompt is left without a name
     prompt_line(ed, rename_prompt_col, name_prompt_max, false, ed.prompt_buf, msg::rename_buffer);
     if (has_answer(ed.prompt_buf)) {
-        edit_buffer& b = *ed.cur_buffer;
+        edit_buffer& b = *ed.cur_buffer();
         // A buffer that never looked at the disk (Alt-F3) may replace the file
         // it was opened for unasked, not one it is renamed to: the save asks
         // about a new name as it does for a loaded buffer.

@@ -21,37 +21,39 @@ bool is_word_char(char c) { return static_cast<unsigned char>(c) > ' '; }
 
 // The buffer's only line gives way to a fresh empty one; it is not stacked.
 void replace_only_line(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
     ed.redraw_all = true;
-    if (!change::replace_only_line(ed, b)) fatal_exit(ed, "Fatal System Error");
+    if (!change::replace_only_line(ed.store, b)) fatal_exit(ed, "Fatal System Error");
     // hscroll too: the cursor's column 0 must be the start of the line.
-    b.cursor_row = b.cursor_col = b.cur_index = b.hscroll = 0;
+    v.cursor_row = v.cursor_col = v.cur_index = v.hscroll = 0;
 }
 
 // Takes the cursor's line, which has at least one neighbour, out of the
 // chain: the line below takes the cursor's place (the primitive moves every
 // reference there), or the one above when it was the last line.
 text_line* unlink_cursor_line(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    const bool last = !b.cur_line->next_line;
-    const bool view_starts_here = b.top_line == b.cur_line;
-    text_line* gone = change::unlink_lines(ed, b, {b.cur_line, b.cur_line_no}, 1).first;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
+    const bool last = !v.cur_line->next_line;
+    const bool view_starts_here = v.top_line == v.cur_line;
+    text_line* gone = change::unlink_lines(ed.store, b, {v.cur_line, v.cur_line_no}, 1).first;
     if (!last) return gone;
     ed.redraw_all = true;
     // The view moves back a line where it can and the cursor keeps its row;
     // a view that began at the deleted line already begins at the new last.
     if (view_starts_here) return gone;
-    if (b.top_line->prev_line)
-        b.top_line = b.top_line->prev_line;
-    else if (b.cursor_row > 0)
-        --b.cursor_row;
+    if (v.top_line->prev_line)
+        v.top_line = v.top_line->prev_line;
+    else if (v.cursor_row > 0)
+        --v.cursor_row;
     return gone;
 }
 
 }  // namespace
 
 void delete_line(editor& ed, text_line* line) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
     // The marking's anchor goes with its line: the marking is over. A kept
     // mark (block_on clear) must not point at a stacked line either.
     if (b.block_anchor == line) {
@@ -70,34 +72,34 @@ void delete_line(editor& ed, text_line* line) {
 }
 
 void delete_word(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    const char* text = b.cur_line->text;
-    if (b.cur_index >= end_index(b.cur_line)) return;
-    int i = b.cur_index;
+    text_view& v = ed.view();
+    const char* text = v.cur_line->text;
+    if (v.cur_index >= end_index(v.cur_line)) return;
+    int i = v.cur_index;
     while (is_word_char(text[i]) && i > 0) --i;
-    b.cur_index = is_word_char(text[i]) ? i : i + 1;
+    v.cur_index = is_word_char(text[i]) ? i : i + 1;
     // delete_char may move the text to a smaller room: read it afresh.
-    while (is_word_char(b.cur_line->text[b.cur_index])) delete_char(ed, b.cur_line, b.cur_index);
-    if (b.cur_line->text[b.cur_index] == ' ') delete_char(ed, b.cur_line, b.cur_index);
+    while (is_word_char(v.cur_line->text[v.cur_index])) delete_char(ed, v.cur_line, v.cur_index);
+    if (v.cur_line->text[v.cur_index] == ' ') delete_char(ed, v.cur_line, v.cur_index);
     place_at_index(ed);
 }
 
 void delete_to_end(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    const int from = b.cur_index;
-    b.cur_index = end_index(b.cur_line);
-    while (b.cur_index > from) {
-        --b.cur_index;
-        delete_char(ed, b.cur_line, b.cur_index);
+    text_view& v = ed.view();
+    const int from = v.cur_index;
+    v.cur_index = end_index(v.cur_line);
+    while (v.cur_index > from) {
+        --v.cur_index;
+        delete_char(ed, v.cur_line, v.cur_index);
         place_at_index(ed);
     }
 }
 
 void delete_to_start(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    while (b.cur_index > 0) {
-        --b.cur_index;
-        delete_char(ed, b.cur_line, b.cur_index);
+    text_view& v = ed.view();
+    while (v.cur_index > 0) {
+        --v.cur_index;
+        delete_char(ed, v.cur_line, v.cur_index);
         place_at_index(ed);
     }
 }
@@ -109,7 +111,7 @@ void delete_menu(editor& ed) {
     if (choice >= 'a' && choice <= 'z') choice -= 'a' - 'A';
     switch (choice) {
     case 'L':
-        delete_line(ed, ed.cur_buffer->cur_line);
+        delete_line(ed, ed.view().cur_line);
         fit_cursor_column(ed);
         break;
     case 'E': delete_to_end(ed); break;
@@ -121,7 +123,7 @@ void delete_menu(editor& ed) {
 }
 
 void delete_line_command(editor& ed) {
-    delete_line(ed, ed.cur_buffer->cur_line);
+    delete_line(ed, ed.view().cur_line);
     ed.redraw_all = true;
 }
 

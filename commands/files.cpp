@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
@@ -10,6 +11,7 @@
 #include "core/video.h"
 #include "commands/buffers.h"
 #include "file/files.h"
+#include "file/stamp.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -23,7 +25,7 @@ constexpr int name_prompt_col = 20, name_prompt_max = 62;
 // or when the name is an existing file's and the user would not replace it
 // (the buffer then stays unnamed).
 bool name_buffer(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
     b.modified = true;
     prompt_line(ed, name_prompt_col, name_prompt_max, false, ed.prompt_buf, msg::rename_buffer);
     if (!has_answer(ed.prompt_buf)) return false;
@@ -39,7 +41,7 @@ bool name_buffer(editor& ed) {
 // the editor last read or wrote it. The truncation question keeps its old
 // reading (only N declines); the others want Y.
 bool may_save_over_own_file(editor& ed) {
-    const edit_buffer& b = *ed.cur_buffer;
+    const edit_buffer& b = *ed.cur_buffer();
     if (b.truncated) {
         show_message(ed, msg::truncate_file);
         if (std::toupper(get_key(ed)) == 'N') return false;
@@ -60,7 +62,7 @@ bool may_save_over_own_file(editor& ed) {
 // After a save the file holds exactly the buffer: nothing is left to ask about
 // but a truncation, which the buffer keeps for good.
 int save_buffer(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
     if (!save_file(ed, b.file_name, b.first_line, b.last_line, line_ends_of(b))) return 0;
     b.lossy = false;
     b.unread = false;
@@ -79,7 +81,7 @@ bool may_write_to_new_name(editor& ed, const std::string& name) {
 }
 
 void save_and_close(editor& ed) {
-    ed.work_name = ed.cur_buffer->file_name;
+    ed.work_name = ed.cur_buffer()->file_name;
     if (ed.work_name == unnamed) {
         if (!name_buffer(ed)) {
             ed.prompt_buf.clear();
@@ -90,7 +92,7 @@ void save_and_close(editor& ed) {
         return;
     }
     hide_cursor(ed);
-    if (!ed.cur_buffer->modified) {
+    if (!ed.cur_buffer()->modified) {
         close_buffer(ed);
     } else {
         if (!may_save_over_own_file(ed)) return;
@@ -100,7 +102,7 @@ void save_and_close(editor& ed) {
 }
 
 void save_and_keep(editor& ed) {
-    ed.work_name = ed.cur_buffer->file_name;
+    ed.work_name = ed.cur_buffer()->file_name;
     if (ed.work_name == unnamed) {
         if (!name_buffer(ed)) return;
         hide_cursor(ed);
@@ -113,7 +115,7 @@ void save_and_keep(editor& ed) {
 
 void print_buffer(editor& ed) {
     hide_cursor(ed);
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
     print_lines(ed, b.first_line, b.last_line, line_ends_of(b));
 }
 
@@ -123,7 +125,7 @@ void load_chosen_file(editor& ed, const std::string& name) {
         show_message(ed, msg::loading_file);
         hide_cursor(ed);
         if (open_buffer(ed, name)) {
-            edit_buffer& b = *ed.cur_buffer;
+            edit_buffer& b = *ed.cur_buffer();
             if (!load_file(ed, b, b.file_name, b.first_line, true)) free_buffer(ed, &b);
         } else {
             ed.io_msg = msg::no_memory;  // the new buffer could not be had; say so rather than nothing
@@ -140,9 +142,10 @@ void insert_chosen_file(editor& ed, const std::string& name) {
     if (has_answer(name)) {
         show_message(ed, msg::loading_file);
         hide_cursor(ed);
-        edit_buffer& b = *ed.cur_buffer;
-        load_file(ed, b, name, b.cur_line, false);
-        b.cur_index = 0;
+        edit_buffer& b = *ed.cur_buffer();
+        text_view& v = ed.view();
+        load_file(ed, b, name, v.cur_line, false);
+        v.cur_index = 0;
         place_at_index(ed);
     }
     show_message(ed, ed.io_msg);

@@ -16,20 +16,20 @@ int line_store_char(editor& ed, text_line* line, int index, int ch) {
 }
 
 int line_store_text(editor& ed, text_line* line, int index, std::string_view bytes) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
     b.pristine = false;
     b.modified = true;
     const int length = line_length(line);
     if (ed.insert_mode && length >= full_line_length) return 0;
     if (index == length - 1 && !ed.insert_mode) set_insert_mode(ed, true);
-    const int overwritten = ed.insert_mode ? 0 : next_char(ed, line, index) - index;
+    const int overwritten = ed.insert_mode ? 0 : next_char(ed.utf8_text, line, index) - index;
     const int size = static_cast<int>(bytes.size());
     // A character of several bytes goes in whole or not at all.
     if (length - overwritten + size > full_line_length && size > 1) {
         show_message(ed, msg::no_memory);
         return 0;
     }
-    if (change::replace_chars(ed, b, line, index, overwritten, bytes) != change_result::done) {
+    if (change::replace_chars(ed.store, b, line, index, overwritten, bytes) != change_result::done) {
         show_message(ed, msg::no_memory);
         return 0;
     }
@@ -37,12 +37,13 @@ int line_store_text(editor& ed, text_line* line, int index, std::string_view byt
 }
 
 void delete_char(editor& ed, text_line* line, int index) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
     if (index < end_index(line)) {
         // A smaller room that cannot be had costs nothing but the message:
         // the character stays deleted.
-        const int size = next_char(ed, line, index) - index;
-        if (change::replace_chars(ed, b, line, index, size, {}) == change_result::kept_larger_room)
+        const int size = next_char(ed.utf8_text, line, index) - index;
+        if (change::replace_chars(ed.store, b, line, index, size, {}) == change_result::kept_larger_room)
             show_message(ed, msg::no_memory);
         b.modified = true;
         draw_cur_line(ed);
@@ -52,7 +53,7 @@ void delete_char(editor& ed, text_line* line, int index) {
     // told; a join past the largest room a line can have is refused silently,
     // as a full line is.
     if (!line->next_line) return;
-    const change_result joined = change::join_next(ed, b, {line, b.cur_line_no});
+    const change_result joined = change::join_next(ed.store, b, {line, v.cur_line_no});
     if (joined == change_result::no_memory) show_message(ed, msg::no_memory);
     if (joined != change_result::done) return;
     b.modified = true;
@@ -60,15 +61,16 @@ void delete_char(editor& ed, text_line* line, int index) {
 }
 
 int split_line(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    text_line* line = b.cur_line;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
+    text_line* line = v.cur_line;
     b.pristine = false;
     const int length = line_length(line);
     if (length >= full_line_length) return 0;
-    if (b.cur_index == length - 1 && !ed.insert_mode) set_insert_mode(ed, true);
+    if (v.cur_index == length - 1 && !ed.insert_mode) set_insert_mode(ed, true);
     if (!ed.insert_mode) return 1;
     b.modified = true;
-    if (change::split_line(ed, b, {line, b.cur_line_no}, b.cur_index) != change_result::done) {
+    if (change::split_line(ed.store, b, {line, v.cur_line_no}, v.cur_index) != change_result::done) {
         show_message(ed, msg::no_memory);
         return 0;
     }
@@ -76,9 +78,10 @@ int split_line(editor& ed) {
 }
 
 void draw_cur_line(editor& ed) {
-    const edit_buffer& b = *ed.cur_buffer;
+    const edit_buffer& b = *ed.cur_buffer();
+    const text_view& v = ed.view();
     const std::uint8_t attr = b.block_on ? ed.attr_block : ed.attr_text | ed.attr_highlight;
-    put_line_cells(ed, ed.current_window().top_row + b.cursor_row, b.hscroll, b.cur_line->text, attr,
+    put_line_cells(ed, ed.current_window().top_row + v.cursor_row, v.hscroll, v.cur_line->text, attr,
                    ed.attr_text);
 }
 

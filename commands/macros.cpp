@@ -99,4 +99,6 @@ void macro_menu(editor& ed) {
     }
 }
 
+void execute_register(editor& ed, int n) { execute_macro(ed, n); }
+
 }  // namespace mivo

@@ -10,26 +10,26 @@
 
 namespace mivo {
 
-bool on_last_text_row(editor& ed) { return ed.cur_buffer->cursor_row >= window_last_row(ed); }
+bool on_last_text_row(editor& ed) { return ed.view().cursor_row >= window_last_row(ed); }
 
 void step_to_previous_line(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    b.cur_line = b.cur_line->prev_line;
-    --b.cur_line_no;
-    if (b.cursor_row > 0)
-        --b.cursor_row;
-    else if (b.top_line->prev_line)
-        b.top_line = b.top_line->prev_line;
+    text_view& v = ed.view();
+    v.cur_line = v.cur_line->prev_line;
+    --v.cur_line_no;
+    if (v.cursor_row > 0)
+        --v.cursor_row;
+    else if (v.top_line->prev_line)
+        v.top_line = v.top_line->prev_line;
 }
 
 void step_to_next_line(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    b.cur_line = b.cur_line->next_line;
-    ++b.cur_line_no;
+    text_view& v = ed.view();
+    v.cur_line = v.cur_line->next_line;
+    ++v.cur_line_no;
     if (!on_last_text_row(ed))
-        ++b.cursor_row;
-    else if (b.top_line->next_line)
-        b.top_line = b.top_line->next_line;
+        ++v.cursor_row;
+    else if (v.top_line->next_line)
+        v.top_line = v.top_line->next_line;
 }
 
 namespace {
@@ -79,74 +79,74 @@ private:
 }  // namespace
 
 void cursor_up(editor& ed) {
-    if (ed.cur_buffer->cur_line->prev_line) step_to_previous_line(ed);
+    if (ed.view().cur_line->prev_line) step_to_previous_line(ed);
     fit_cursor_column(ed);
 }
 
 void cursor_down(editor& ed) {
-    if (ed.cur_buffer->cur_line->next_line) step_to_next_line(ed);
+    if (ed.view().cur_line->next_line) step_to_next_line(ed);
     fit_cursor_column(ed);
 }
 
 void cursor_left(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    if (b.cur_index > 0) {
-        b.cur_index = previous_char(ed, b.cur_line, b.cur_index);
-    } else if (b.cur_line->prev_line) {
+    text_view& v = ed.view();
+    if (v.cur_index > 0) {
+        v.cur_index = previous_char(ed.utf8_text, v.cur_line, v.cur_index);
+    } else if (v.cur_line->prev_line) {
         step_to_previous_line(ed);
-        b.cur_index = end_index(b.cur_line);
-        b.cursor_col = last_cursor_col;
+        v.cur_index = end_index(v.cur_line);
+        v.cursor_col = last_cursor_col;
     }
     place_at_index(ed);
 }
 
 void cursor_right(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    if (b.cur_index < end_index(b.cur_line)) {
-        b.cur_index = next_char(ed, b.cur_line, b.cur_index);
-    } else if (b.cur_line->next_line) {
-        b.cur_index = b.cursor_col = b.hscroll = 0;
+    text_view& v = ed.view();
+    if (v.cur_index < end_index(v.cur_line)) {
+        v.cur_index = next_char(ed.utf8_text, v.cur_line, v.cur_index);
+    } else if (v.cur_line->next_line) {
+        v.cur_index = v.cursor_col = v.hscroll = 0;
         step_to_next_line(ed);
     }
     place_at_index(ed);
 }
 
 void line_start(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    if (b.cur_index == 0 && b.cur_line->prev_line) step_to_previous_line(ed);
-    b.cursor_col = b.hscroll = b.cur_index = 0;
+    text_view& v = ed.view();
+    if (v.cur_index == 0 && v.cur_line->prev_line) step_to_previous_line(ed);
+    v.cursor_col = v.hscroll = v.cur_index = 0;
     ed.redraw_all = true;
 }
 
 void line_end(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    const int old = b.cur_index;
-    b.cur_index = end_index(b.cur_line);
+    text_view& v = ed.view();
+    const int old = v.cur_index;
+    v.cur_index = end_index(v.cur_line);
     // From column 75 the placement shows a far end at column 75, scrolled.
-    b.cursor_col = last_cursor_col;
-    if (old == b.cur_index && b.cur_line->next_line) {
+    v.cursor_col = last_cursor_col;
+    if (old == v.cur_index && v.cur_line->next_line) {
         step_to_next_line(ed);
-        b.cur_index = end_index(b.cur_line);
+        v.cur_index = end_index(v.cur_line);
     }
     place_at_index(ed);
 }
 
 void word_left(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    if (b.cur_index == 0) {
-        if (b.cur_line->prev_line) {
+    text_view& v = ed.view();
+    if (v.cur_index == 0) {
+        if (v.cur_line->prev_line) {
             step_to_previous_line(ed);
-            b.cur_index = end_index(b.cur_line);
+            v.cur_index = end_index(v.cur_line);
         }
     } else {
         // Two characters back: from inside a word to its start, from a
         // word's first character to the previous word's start.
-        const word_view line(ed, b.cur_line);
-        const int start = line.unit_at(b.cur_index) - 2;
-        b.cursor_col = b.hscroll = b.cur_index = 0;
+        const word_view line(ed, v.cur_line);
+        const int start = line.unit_at(v.cur_index) - 2;
+        v.cursor_col = v.hscroll = v.cur_index = 0;
         for (int k = start; k >= 0; --k) {
             if (is_separator(line.kind(k)) && is_word_char(line.kind(k + 1))) {
-                b.cur_index = line.start(k + 1);
+                v.cur_index = line.start(k + 1);
                 break;
             }
         }
@@ -155,22 +155,22 @@ void word_left(editor& ed) {
 }
 
 void word_right(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    const int n = end_index(b.cur_line);
-    if (b.cur_index == n) {
-        if (b.cur_line->next_line) {
-            b.cursor_col = b.hscroll = b.cur_index = 0;
+    text_view& v = ed.view();
+    const int n = end_index(v.cur_line);
+    if (v.cur_index == n) {
+        if (v.cur_line->next_line) {
+            v.cursor_col = v.hscroll = v.cur_index = 0;
             step_to_next_line(ed);
         }
     } else {
         // The unit after the newline is the NUL, never a word character:
         // trailing separators leave the cursor where it is.
-        const word_view line(ed, b.cur_line);
-        for (int k = line.unit_at(b.cur_index), last = line.unit_at(n); k <= last; ++k) {
+        const word_view line(ed, v.cur_line);
+        for (int k = line.unit_at(v.cur_index), last = line.unit_at(n); k <= last; ++k) {
             if (!is_separator(line.kind(k))) {
-                b.cur_index = n;
+                v.cur_index = n;
             } else if (is_word_char(line.kind(k + 1))) {
-                b.cur_index = line.start(k + 1);
+                v.cur_index = line.start(k + 1);
                 break;
             }
         }

@@ -45,9 +45,6 @@ void push_position(editor& ed);
 // The view puts the cursor's line in the middle of the window or, near the
 // start of the buffer, as far down as there are lines above it.
 void centre_cursor_line(editor& ed);
-// Line n (1 <= n <= line_count), walked from whichever known line is
-// nearest: the first, the cursor's or the last.
-text_line* find_line(const edit_buffer& b, std::int32_t n);
 // Line n becomes the cursor line, in the middle of the window, at column 0;
 // a number below 1 or beyond the last line gives the last line.
 void go_to_line(editor& ed, std::int32_t n);

@@ -7,26 +7,28 @@
 namespace mivo {
 
 void buffer_start(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    b.cur_line = b.top_line = b.first_line;
-    b.cursor_row = b.cursor_col = b.cur_index = b.hscroll = 0;
-    b.cur_line_no = 1;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
+    v.cur_line = v.top_line = b.first_line;
+    v.cursor_row = v.cursor_col = v.cur_index = v.hscroll = 0;
+    v.cur_line_no = 1;
     ed.redraw_all = true;
 }
 
 // The last line is at hand; only the window's height is walked back.
 void buffer_end(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    b.cur_line = b.top_line = b.last_line;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
+    v.cur_line = v.top_line = b.last_line;
     const int last_row = window_last_row(ed);
     int k = 0;
-    while (b.top_line->prev_line && k < last_row) {
-        b.top_line = b.top_line->prev_line;
+    while (v.top_line->prev_line && k < last_row) {
+        v.top_line = v.top_line->prev_line;
         ++k;
     }
-    b.cursor_row = k;
-    b.cur_line_no = b.line_count;
-    b.cursor_col = 0;
+    v.cursor_row = k;
+    v.cur_line_no = b.line_count;
+    v.cursor_col = 0;
     fit_cursor_column(ed);
 }
 
@@ -34,14 +36,15 @@ void buffer_end(editor& ed) {
 // line already on the window's first row nothing moves.
 void page_up(editor& ed, int lines) {
     push_position(ed);
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
     int k = 0;
-    while (b.top_line != b.first_line && k < lines) {
-        b.cur_line = b.cur_line->prev_line;
-        b.top_line = b.top_line->prev_line;
+    while (v.top_line != b.first_line && k < lines) {
+        v.cur_line = v.cur_line->prev_line;
+        v.top_line = v.top_line->prev_line;
         ++k;
     }
-    b.cur_line_no -= k;
+    v.cur_line_no -= k;
     fit_cursor_column(ed);
 }
 
@@ -49,14 +52,15 @@ void page_up(editor& ed, int lines) {
 // rows below it.
 void page_down(editor& ed, int lines) {
     push_position(ed);
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
     int k = 0;
-    while (b.cur_line != b.last_line && k < lines) {
-        b.cur_line = b.cur_line->next_line;
-        b.top_line = b.top_line->next_line;
+    while (v.cur_line != b.last_line && k < lines) {
+        v.cur_line = v.cur_line->next_line;
+        v.top_line = v.top_line->next_line;
         ++k;
     }
-    b.cur_line_no += k;
+    v.cur_line_no += k;
     fit_cursor_column(ed);
 }
 

@@ -13,41 +13,31 @@
 namespace mivo {
 
 void push_position(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    push_bounded(b.pos_stack, b.pos_count, b.cur_line_no);
-}
-
-text_line* find_line(const edit_buffer& b, std::int32_t n) {
-    struct start { text_line* line; std::int32_t no; };
-    const start starts[] = {{b.first_line, 1}, {b.cur_line, b.cur_line_no}, {b.last_line, b.line_count}};
-    const start* from = &starts[0];
-    for (const start& s : starts)
-        if (std::abs(s.no - n) < std::abs(from->no - n)) from = &s;
-    text_line* line = from->line;
-    for (std::int32_t i = from->no; i < n; ++i) line = line->next_line;
-    for (std::int32_t i = from->no; i > n; --i) line = line->prev_line;
-    return line;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
+    push_bounded(b.pos_stack, b.pos_count, v.cur_line_no);
 }
 
 void centre_cursor_line(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
+    text_view& v = ed.view();
     const int half = window_last_row(ed) / 2;
-    b.top_line = b.cur_line;
+    v.top_line = v.cur_line;
     int k = 0;
-    while (k < half && b.top_line->prev_line) {
-        b.top_line = b.top_line->prev_line;
+    while (k < half && v.top_line->prev_line) {
+        v.top_line = v.top_line->prev_line;
         ++k;
     }
-    b.cursor_row = k;
+    v.cursor_row = k;
 }
 
 void go_to_line(editor& ed, std::int32_t n) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
     if (n < 1 || n > b.line_count) n = b.line_count;
-    b.cur_line = find_line(b, n);
+    v.cur_line = find_line(b, n);
     centre_cursor_line(ed);
-    b.cursor_col = b.cur_index = b.hscroll = 0;
-    b.cur_line_no = n;
+    v.cursor_col = v.cur_index = v.hscroll = 0;
+    v.cur_line_no = n;
     ed.redraw_all = true;
 }
 
@@ -63,7 +53,7 @@ void go_to_line_command(editor& ed) {
 }
 
 void pop_position_command(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
     if (b.pos_count == 0) return;
     --b.pos_count;
     go_to_line(ed, b.pos_stack[b.pos_count]);

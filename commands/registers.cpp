@@ -15,7 +15,7 @@ namespace {
 
 // A detached copy with the source's capacity, or null when memory is out.
 text_line* copy_line(editor& ed, const text_line* line) {
-    return new_line(ed, line->text, static_cast<std::size_t>(line_length(line)), line->capacity);
+    return new_line(ed.store, line->text, static_cast<std::size_t>(line_length(line)), line->capacity);
 }
 
 // Copies of the lines from first on, up to last (or the end of the chain,
@@ -51,7 +51,7 @@ copy_result copy_to_register(editor& ed, const text_line* first, const text_line
 void clear_register(editor& ed, int n) {
     if (ed.text_reg[n]) {
         show_message(ed, msg::removing_buffer);
-        release_chain(ed, ed.text_reg[n]);
+        release_chain(ed.store, ed.text_reg[n]);
         show_message(ed, msg::buffer_removed);
     } else {
         show_message(ed, msg::help_hint);
@@ -60,20 +60,17 @@ void clear_register(editor& ed, int n) {
 }
 
 int paste_lines(editor& ed, const text_line* head) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
     show_message(ed, msg::copying_text);
     bool whole = false;
     const line_chain copies = copy_lines(ed, head, nullptr, whole);
     if (copies.count == 0) return 0;
     b.modified = true;
     b.pristine = false;
-    const bool view_starts_here = b.top_line == b.cur_line;
-    const std::int32_t line_no = b.cur_line_no;
-    change::link_lines(ed, b, {b.cur_line, line_no}, copies);
-    // The first copy takes the cursor's place, number and row.
-    b.cur_line = copies.first;
-    b.cur_line_no = line_no;
-    if (view_starts_here) b.top_line = copies.first;
+    const std::int32_t line_no = v.cur_line_no;
+    change::link_lines(ed.store, b, {v.cur_line, line_no}, copies);
+    take_cursor_place(v, copies.first, line_no);
     fit_cursor_column(ed);
     return 1;
 }

@@ -24,9 +24,9 @@ int text_length(const std::string& text) { return static_cast<int>(std::strlen(t
 // The window is shown at once with the cursor on the match, before the text
 // under it changes.
 void show_found(editor& ed) {
-    const edit_buffer& b = *ed.cur_buffer;
-    draw_window(ed, b.top_line, b.hscroll);
-    set_cursor(ed, ed.current_window().top_row + b.cursor_row, b.cursor_col);
+    const text_view& v = ed.view();
+    draw_window(ed, ed.current_window());
+    set_cursor(ed, ed.current_window().top_row + v.cursor_row, v.cursor_col);
     show_message(ed, msg::found);
 }
 
@@ -37,9 +37,10 @@ void show_found(editor& ed) {
 // with the line's newline joins the next line on first; the joined line's
 // room is then taken large enough for the replacement as well.
 void replace_found(editor& ed, const std::string& old_text, const std::string& new_text) {
-    edit_buffer& b = *ed.cur_buffer;
-    text_line* line = b.cur_line;
-    const int at = b.cur_index;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
+    text_line* line = v.cur_line;
+    const int at = v.cur_index;
     const int length = line_length(line);
     const int old_count = std::min(text_length(old_text), length - at);
     const int new_count = text_length(new_text);
@@ -53,7 +54,7 @@ void replace_found(editor& ed, const std::string& old_text, const std::string& n
         return;
     }
     if (takes_newline && next) {
-        if (change::join_next(ed, b, {line, b.cur_line_no}, std::max(inserted, 0)) !=
+        if (change::join_next(ed.store, b, {line, v.cur_line_no}, std::max(inserted, 0)) !=
             change_result::done) {
             show_message(ed, msg::no_memory);
             return;
@@ -61,7 +62,7 @@ void replace_found(editor& ed, const std::string& old_text, const std::string& n
         b.modified = true;
     }
     const change_result result =
-        change::replace_chars(ed, b, line, at, plain, std::string_view(new_text.c_str(), new_count));
+        change::replace_chars(ed.store, b, line, at, plain, std::string_view(new_text.c_str(), new_count));
     if (result == change_result::no_memory || result == change_result::too_long) {
         show_message(ed, msg::no_memory);
         return;
@@ -86,10 +87,10 @@ void search_replace_command(editor& ed) {
 
 void replace_again_command(editor& ed) {
     if (!search_text_set(ed)) return;
-    edit_buffer& b = *ed.cur_buffer;
+    text_view& v = ed.view();
     show_message(ed, msg::searching);
     push_position(ed);
-    if (!find_text(ed, b.cur_line, ed.search_text, b.cur_index + 1, ed.search_up)) {
+    if (!find_text(ed, v.cur_line, ed.search_text, v.cur_index + 1, ed.search_up)) {
         show_message(ed, msg::not_found);
         return;
     }
@@ -101,9 +102,9 @@ void replace_again_command(editor& ed) {
 // first character of the replacement text.
 void reverse_replace_command(editor& ed) {
     if (ed.search_text.empty()) return;
-    edit_buffer& b = *ed.cur_buffer;
+    text_view& v = ed.view();
     show_message(ed, msg::searching);
-    if (!find_text(ed, b.cur_line, ed.replace_text, b.cur_index, ed.search_up)) {
+    if (!find_text(ed, v.cur_line, ed.replace_text, v.cur_index, ed.search_up)) {
         show_message(ed, msg::not_found);
         return;
     }

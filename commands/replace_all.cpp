@@ -44,7 +44,7 @@ struct replace_tally {
 class replace_run {
 public:
     replace_run(editor& ed, std::string_view old_text, std::string_view new_text)
-        : ed_(ed), b_(*ed.cur_buffer), old_(old_text), new_(new_text),
+        : ed_(ed), b_(*ed.cur_buffer()), old_(old_text), new_(new_text),
           matcher_(old_text.data(), old_text.size(), ed.ignore_case) {}
 
     void run();
@@ -144,7 +144,7 @@ bool replace_run::replace_inner_matches(line_at at, int& index) {
         index = -1;
         return true;
     }
-    const change_result result = change::replace_chars(ed_, b_, at, from, pos - from, text);
+    const change_result result = change::replace_chars(ed_.store, b_, at, from, pos - from, text);
     if (result == change_result::no_memory || result == change_result::too_long) {
         tally_.out_of_memory = true;
         return false;
@@ -171,11 +171,11 @@ bool replace_run::replace_newline_match(line_at at, int& index) {
         return true;
     }
     if (!next && plain == 0 && count == 0) return true;  // the buffer's last newline stays
-    if (next && change::join_next(ed_, b_, at, std::max(inserted, 0)) != change_result::done) {
+    if (next && change::join_next(ed_.store, b_, at, std::max(inserted, 0)) != change_result::done) {
         tally_.out_of_memory = true;
         return false;
     }
-    const change_result result = change::replace_chars(ed_, b_, at, at_index, plain, new_);
+    const change_result result = change::replace_chars(ed_.store, b_, at, at_index, plain, new_);
     if (result == change_result::no_memory || result == change_result::too_long) {
         tally_.out_of_memory = true;
         return false;
@@ -213,10 +213,10 @@ void tell_outcome(editor& ed, const replace_tally& tally) {
 // The cursor on the first character of the last replacement, its line in
 // the middle of the window as a search shows a match.
 void show_last_replacement(editor& ed, const replace_tally& tally) {
-    edit_buffer& b = *ed.cur_buffer;
-    b.cur_line = tally.last.line;
-    b.cur_line_no = tally.last.no;
-    b.cur_index = tally.last_index;
+    text_view& v = ed.view();
+    v.cur_line = tally.last.line;
+    v.cur_line_no = tally.last.no;
+    v.cur_index = tally.last_index;
     place_at_index(ed);
     centre_cursor_line(ed);
 }
@@ -231,12 +231,7 @@ void replace_all_command(editor& ed) {
     replace_run run(ed, answer_text(ed.search_text), answer_text(ed.replace_text));
     run.run();
     const replace_tally& tally = run.tally();
-    if (tally.made > 0) {
-        edit_buffer& b = *ed.cur_buffer;
-        b.modified = true;
-        b.pristine = false;
-        show_last_replacement(ed, tally);
-    }
+    if (tally.made > 0) show_last_replacement(ed, tally);
     ed.redraw_all = true;
     tell_outcome(ed, tally);
 }

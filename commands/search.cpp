@@ -35,10 +35,10 @@ bool key_ends_search(editor& ed) {
 // The match becomes the cursor's place, its line in the middle of the window
 // or, near the start of the buffer, as far down as there are lines above it.
 void show_match(editor& ed, text_line* line, std::int32_t line_no, int index) {
-    edit_buffer& b = *ed.cur_buffer;
-    b.cur_index = index;
-    b.cur_line = line;
-    b.cur_line_no = line_no;
+    text_view& v = ed.view();
+    v.cur_index = index;
+    v.cur_line = line;
+    v.cur_line_no = line_no;
     place_at_index(ed);
     centre_cursor_line(ed);
 }
@@ -48,7 +48,7 @@ void show_match(editor& ed, text_line* line, std::int32_t line_no, int index) {
 int first_whole_match(const editor& ed, const line_matcher& matcher, const text_line* line,
                       int index, int length) {
     if (!ed.utf8_text) return index;
-    const auto between = [&](int at) { return at >= end_index(line) || char_start(ed, line, at) == at; };
+    const auto between = [&](int at) { return at >= end_index(line) || char_start(ed.utf8_text, line, at) == at; };
     while (index >= 0 && !(between(index) && between(index + length)))
         index = matcher.find(line, index + 1);
     return index;
@@ -61,7 +61,7 @@ int find_text(editor& ed, text_line* line, const std::string& pattern, int start
         key_ends_search(ed);
         return 0;
     }
-    std::int32_t line_no = ed.cur_buffer->cur_line_no;
+    std::int32_t line_no = ed.view().cur_line_no;
     for (std::int32_t batch = 1;; batch = lines_between_key_checks) {
         scan_stop stop = matcher.find_in_lines(line, start, up, batch);
         if (stop.index >= 0) stop.index = first_whole_match(ed, matcher, stop.line, stop.index, length);
@@ -94,11 +94,11 @@ void search_command(editor& ed) {
 
 void search_again_command(editor& ed) {
     if (!search_text_set(ed)) return;
-    edit_buffer& b = *ed.cur_buffer;
+    text_view& v = ed.view();
     push_position(ed);
     hide_cursor(ed);
     show_message(ed, msg::searching);
-    if (find_text(ed, b.cur_line, ed.search_text, b.cur_index + 1, ed.search_up)) {
+    if (find_text(ed, v.cur_line, ed.search_text, v.cur_index + 1, ed.search_up)) {
         show_message(ed, msg::found);
         ed.redraw_all = true;
     } else {

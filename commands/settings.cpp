@@ -46,16 +46,13 @@ void set_tab_width(editor& ed) {
     ed.redraw_all = true;
     // Every buffer's cursor column moves with its tabs, not only the current
     // one's: a buffer shown again later would put its cursor beside its text.
-    edit_buffer* const current = ed.cur_buffer;
-    for (edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) {
-        ed.cur_buffer = b;
-        place_at_index(ed);
-    }
-    ed.cur_buffer = current;
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) place_at_index(ed, b->last_view);
+    for (edit_window& w : ed.windows)
+        if (w.view.buffer()) place_at_index(ed, w.view);
 }
 
 void cancel_block(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
     if (b.block_on) {
         b.block_on = false;
         b.block_anchor = nullptr;
@@ -73,7 +70,7 @@ void verbatim_prefix(editor& ed) {
 
 void leave_editor(editor& ed) {
     hide_cursor(ed);
-    if (ed.cur_buffer->modified) {
+    if (ed.cur_buffer()->modified) {
         show_message(ed, msg::abandon_edits);
         const int answer = get_key(ed);
         if (answer == 'Y' || answer == 'y') ed.quit_requested = true;

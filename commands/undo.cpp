@@ -17,30 +17,32 @@ namespace {
 // keeps the view; any other is shown in the middle of the window, as a
 // numbered line is.
 void show_change(editor& ed, const replay_spot& spot) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
     const std::int32_t no = std::clamp(spot.no, 1, b.line_count);
     text_line* line = find_line(b, no);
     int row = -1;
-    const text_line* p = b.top_line;
+    const text_line* p = v.top_line;
     for (int r = 0; p && r <= window_last_row(ed); ++r, p = p->next_line)
         if (p == line) {
             row = r;
             break;
         }
-    b.cur_line = line;
-    b.cur_line_no = no;
+    v.cur_line = line;
+    v.cur_line_no = no;
     if (row >= 0)
-        b.cursor_row = row;
+        v.cursor_row = row;
     else
         centre_cursor_line(ed);
-    b.cur_index = std::clamp(spot.index, 0, end_index(line));
+    v.cur_index = std::clamp(spot.index, 0, end_index(line));
     place_at_index(ed);
 }
 
 void replay_command(editor& ed, bool undoing) {
-    edit_buffer& b = *ed.cur_buffer;
-    replay_spot spot{b.cur_line_no, b.cur_index};
-    const replay_result result = replay_step(ed, b, undoing, spot);
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
+    replay_spot spot{v.cur_line_no, v.cur_index};
+    const replay_result result = replay_step(ed.store, b, undoing, spot);
     if (result == replay_result::nothing) {
         show_message(ed, undoing ? msg::nothing_to_undo : msg::nothing_to_redo);
         return;

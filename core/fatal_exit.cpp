@@ -1,14 +1,14 @@
 #include "core/fatal_exit.h"
 
-#include "editor/editor.h"
+#include "core/console.h"
 #include "core/video.h"
 
 namespace mivo {
 
-void fatal_exit(editor& ed, const char* text) {
-    set_cursor_shape(ed, ed.cursor_normal);
-    ed.pc.release_display();
-    ed.pc.write_stdout(text);
+void fatal_exit(console& con, const char* text) {
+    set_cursor_shape(con, con.cursor_normal);
+    con.pc.release_display();
+    con.pc.write_stdout(text);
     throw program_exit{};
 }
 

@@ -5,10 +5,10 @@
 
 namespace mivo {
 
-struct editor;
+struct console;
 
 // Ends the program from deep inside a command when it cannot go on: the
 // terminal is given back, the text is printed, and the exit status is 0.
-[[noreturn]] void fatal_exit(editor& ed, const char* text);
+[[noreturn]] void fatal_exit(console& con, const char* text);
 
 }  // namespace mivo

@@ -1,10 +1,9 @@
 #include "core/keyboard.h"
 
-#include "editor/editor.h"
+#include "core/console.h"
 #include "core/macros.h"
 #include "core/messages.h"
 #include "core/mouse.h"
-#include "screen/clock.h"
 
 namespace mivo {
 
@@ -16,47 +15,41 @@ int key_code_of(std::uint16_t key_word) {
 
 namespace {
 
-void end_playback(editor& ed) {
-    ed.macro_playing = false;
-    ed.play_steps = 0;
+void end_playback(console& con) {
+    con.macro_playing = false;
+    con.play_steps = 0;
 }
 
 // A key from the macro being played, or 0 when the keyboard takes over.
-int next_played_key(editor& ed) {
-    if (ed.play_steps >= macro_key_limit) {
-        end_playback(ed);
-        show_message(ed, msg::help_hint);
+int next_played_key(console& con) {
+    if (con.play_steps >= macro_key_limit) {
+        end_playback(con);
+        show_message(con, msg::help_hint);
         return 0;
     }
-    if (ed.pc.key_waiting()) {
-        end_playback(ed);
+    if (con.pc.key_waiting()) {
+        end_playback(con);
         return 0;
     }
-    const std::uint8_t* reg = ed.macro_reg[ed.cur_macro].get();
-    const int code = reg && ed.macro_pos < macro_reg_size ? reg[ed.macro_pos] : 0;
+    const std::uint8_t* reg = con.macro_reg[con.cur_macro].get();
+    const int code = reg && con.macro_pos < macro_reg_size ? reg[con.macro_pos] : 0;
     if (code != 0) {
-        ++ed.macro_pos;
-        ++ed.play_steps;
+        ++con.macro_pos;
+        ++con.play_steps;
         return code;
     }
-    end_playback(ed);
-    show_message(ed, msg::help_hint);
+    end_playback(con);
+    show_message(con, msg::help_hint);
     return 0;
 }
 
-// How long the wait may sleep: the clock wants to wake when its second changes.
-int idle_timeout_ms(editor& ed) {
-    if (!ed.clock_on) return -1;
-    return clock_wait_ms(ed);
-}
-
 // Returns false when the wait was given up because the display changed size.
-bool wait_for_key(editor& ed, bool stop_on_resize) {
-    while (!ed.pc.key_waiting()) {
-        if (stop_on_resize && display_size_changed(ed)) return false;
-        if (ed.clock_on) draw_clock(ed);
-        poll_mouse(ed);
-        ed.pc.wait_for_input(idle_timeout_ms(ed));
+bool wait_for_key(console& con, bool stop_on_resize) {
+    while (!con.pc.key_waiting()) {
+        if (stop_on_resize && display_size_changed(con)) return false;
+        if (con.hooks) con.hooks->while_idle();
+        poll_mouse(con);
+        con.pc.wait_for_input(con.hooks ? con.hooks->idle_timeout_ms() : -1);
     }
     return true;
 }
@@ -66,16 +59,16 @@ bool wait_for_key(editor& ed, bool stop_on_resize) {
 // ends it, and is lost; in a dialog, where an Alt-M would mean nothing and
 // every later key would turn into one too, the definition ends here and the
 // dialog gets its key.
-key_event record_key(editor& ed, key_event in, bool to_command_loop) {
-    std::uint8_t* reg = ed.macro_reg[ed.cur_macro].get();
+key_event record_key(console& con, key_event in, bool to_command_loop) {
+    std::uint8_t* reg = con.macro_reg[con.cur_macro].get();
     if (!reg) return in;
-    if (ed.macro_pos >= macro_key_limit) {
+    if (con.macro_pos >= macro_key_limit) {
         if (to_command_loop) return {key::alt_m, false};
-        end_definition(ed);  // keeps 509 keys, as the Alt-M would
+        end_definition(con);  // keeps 509 keys, as the Alt-M would
         return in;
     }
-    reg[ed.macro_pos++] = static_cast<std::uint8_t>(in.code);
-    reg[ed.macro_pos] = 0;
+    reg[con.macro_pos++] = static_cast<std::uint8_t>(in.code);
+    reg[con.macro_pos] = 0;
     return in;
 }
 
@@ -103,40 +96,40 @@ bool dialog_input(const key_event& in) {
 enum class reader { dialog, command, paste };
 
 // A macro keeps what a paste inserts as key codes; its markers are not keys.
-key_event read_input(editor& ed, reader who) {
-    if (ed.macro_playing && who != reader::paste) {
-        if (const int code = next_played_key(ed)) return {code, false};
+key_event read_input(console& con, reader who) {
+    if (con.macro_playing && who != reader::paste) {
+        if (const int code = next_played_key(con)) return {code, false};
     }
     for (;;) {
-        if (!wait_for_key(ed, who == reader::command)) return {};
-        key_event event = event_of(ed.pc.read_key());
+        if (!wait_for_key(con, who == reader::command)) return {};
+        key_event event = event_of(con.pc.read_key());
         const bool marker = event.paste == paste_part::begin || event.paste == paste_part::end;
         // While the display is too small it shows a notice, not the screen:
         // what is typed then would act unseen.
-        if (!marker && ed.pc.display_rows() < min_rows) continue;
+        if (!marker && con.pc.display_rows() < min_rows) continue;
         if (who == reader::dialog) {
             if (!dialog_input(event)) continue;
             event.paste = paste_part::none;
         }
         // A macro keeps codes, and a character the code page lacks has none.
-        if (ed.macro_recording && !marker && event.code != 0)
-            return record_key(ed, event, who != reader::dialog);
+        if (con.macro_recording && !marker && event.code != 0)
+            return record_key(con, event, who != reader::dialog);
         return event;
     }
 }
 
 }  // namespace
 
-int get_key(editor& ed) { return read_input(ed, reader::dialog).code; }
+int get_key(console& con) { return read_input(con, reader::dialog).code; }
 
-key_event get_input(editor& ed) { return read_input(ed, reader::dialog); }
+key_event get_input(console& con) { return read_input(con, reader::dialog); }
 
-key_event get_command_input(editor& ed) { return read_input(ed, reader::command); }
+key_event get_command_input(console& con) { return read_input(con, reader::command); }
 
-key_event get_paste_input(editor& ed) { return read_input(ed, reader::paste); }
+key_event get_paste_input(console& con) { return read_input(con, reader::paste); }
 
 // Keyboard repeat rate and delay belong to the terminal; there is nothing to
 // set from here.
-void set_typematic(editor&) {}
+void set_typematic(console&) {}
 
 }  // namespace mivo

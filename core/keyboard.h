@@ -1,8 +1,9 @@
 // Every key the editor reads comes from get_key: it turns the BIOS key word
 // into the 8-bit key code (the character, or the scan code | 0x80 for
-// extended keys), does the idle work while waiting, and plays back or records
-// keyboard macros, so a macro replays whole dialogues. Keys that arrive while
-// the display is too small for the screen are dropped.
+// extended keys), does the idle work while waiting (through the console's
+// hooks, core/console_hooks.h), and plays back or records keyboard macros,
+// so a macro replays whole dialogues. Keys that arrive while the display is
+// too small for the screen are dropped.
 //
 // A typed character (text the terminal sent) and a key can share a code: 132
 // is both a-umlaut and Ctrl-PgUp. Dialogs take the code alone; the command
@@ -14,7 +15,7 @@
 
 namespace mivo {
 
-struct editor;
+struct console;
 
 // Key codes the editor refers to by name.
 namespace key {
@@ -57,18 +58,18 @@ struct key_event {
 
 // Dialogs see a paste as typed characters: its markers and line ends are left
 // out, so that nothing pasted can answer or end a dialog.
-int get_key(editor& ed);
+int get_key(console& con);
 // get_key with the typed flag, for the prompt.
-key_event get_input(editor& ed);
+key_event get_input(console& con);
 // get_input for the command loop, with the paste markers and line ends: also
 // gives up waiting, returning code 0 with no paste part, when the display
 // changed size, so that the screen is laid out again at once (a dialog's own
 // get_key keeps its layout until it closes).
-key_event get_command_input(editor& ed);
+key_event get_command_input(console& con);
 // The next event of a paste under way: a pasted character or its end. Waits
 // for it (the terminal ends a paste whose end marker is lost).
-key_event get_paste_input(editor& ed);
-void set_typematic(editor& ed);
+key_event get_paste_input(console& con);
+void set_typematic(console& con);
 
 // The most keys a definition stores and a playback takes.
 inline constexpr int macro_key_limit = 510;

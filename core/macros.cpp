@@ -1,59 +1,75 @@
 #include "core/macros.h"
 
-#include "editor/editor.h"
+#include <utility>
+
+#include "core/console.h"
 #include "core/messages.h"
 
 namespace mivo {
 
-bool start_definition(editor& ed, int n) {
-    macro_register& reg = ed.macro_reg[n];
-    if (!reg.take(ed.budget)) {
-        show_message(ed, msg::no_memory);
-        return false;
-    }
-    ed.cur_macro = n;
-    ed.macro_pos = 0;
-    reg.get()[0] = 0;
-    ed.macro_recording = true;
-    show_message(ed, msg::macro_recording);
+bool macro_register::take(memory_budget& budget) {
+    if (keys_) return true;
+    budget_block held(budget, macro_reg_size);
+    if (!held.held()) return false;
+    keys_ = std::make_unique<std::uint8_t[]>(macro_reg_size);
+    held_ = std::move(held);
     return true;
 }
 
-void end_definition(editor& ed) {
-    ed.macro_recording = false;
+void macro_register::release() {
+    keys_.reset();
+    held_.release();
+}
+
+bool start_definition(console& con, int n) {
+    macro_register& reg = con.macro_reg[n];
+    if (!reg.take(con.budget)) {
+        show_message(con, msg::no_memory);
+        return false;
+    }
+    con.cur_macro = n;
+    con.macro_pos = 0;
+    reg.get()[0] = 0;
+    con.macro_recording = true;
+    show_message(con, msg::macro_recording);
+    return true;
+}
+
+void end_definition(console& con) {
+    con.macro_recording = false;
     // The Alt-M came from the keyboard and was recorded last: drop it. One
     // that a playback handed over was not recorded, and cur_macro and
     // macro_pos are the playback's own, so both are left alone.
-    if (!ed.macro_playing) {
-        std::uint8_t* keys = ed.macro_reg[ed.cur_macro].get();
-        if (keys && ed.macro_pos > 0) keys[ed.macro_pos - 1] = 0;
-        ed.macro_pos = 0;
-        ed.cur_macro = 0;
+    if (!con.macro_playing) {
+        std::uint8_t* keys = con.macro_reg[con.cur_macro].get();
+        if (keys && con.macro_pos > 0) keys[con.macro_pos - 1] = 0;
+        con.macro_pos = 0;
+        con.cur_macro = 0;
     }
-    show_message(ed, msg::macro_defined);
+    show_message(con, msg::macro_defined);
 }
 
-void execute_macro(editor& ed, int n) {
-    ed.cur_macro = n;
-    if (ed.macro_reg[n]) {
-        ed.macro_pos = 0;
-        ed.macro_playing = true;
-        ed.play_steps = 0;
-        show_message(ed, msg::macro_playing);
+void execute_macro(console& con, int n) {
+    con.cur_macro = n;
+    if (con.macro_reg[n]) {
+        con.macro_pos = 0;
+        con.macro_playing = true;
+        con.play_steps = 0;
+        show_message(con, msg::macro_playing);
         return;
     }
-    ed.macro_recording = false;
-    ed.macro_playing = false;
-    ed.play_steps = 0;
-    show_message(ed, msg::macro_not_defined);
+    con.macro_recording = false;
+    con.macro_playing = false;
+    con.play_steps = 0;
+    show_message(con, msg::macro_not_defined);
 }
 
-void free_macros(editor& ed) {
-    for (macro_register& reg : ed.macro_reg) reg.release();
-    ed.macro_recording = false;
-    ed.macro_playing = false;
-    ed.play_steps = 0;
-    ed.macro_pos = 0;
+void free_macros(console& con) {
+    for (macro_register& reg : con.macro_reg) reg.release();
+    con.macro_recording = false;
+    con.macro_playing = false;
+    con.play_steps = 0;
+    con.macro_pos = 0;
 }
 
 }  // namespace mivo

@@ -1,5 +1,5 @@
 // The ten keyboard-macro registers and the state that recording and playback
-// share (editor.h: macro_reg, cur_macro, macro_pos, macro_recording,
+// share (console.h: macro_reg, cur_macro, macro_pos, macro_recording,
 // macro_playing, play_steps). get_key records and plays key by key; these
 // start and end definitions and executions.
 //
@@ -11,7 +11,7 @@
 
 namespace mivo {
 
-struct editor;
+struct console;
 
 // Most keys a register loaded from a file holds (the block less its 0 byte).
 inline constexpr int macro_loaded_limit = 511;
@@ -19,14 +19,14 @@ inline constexpr int macro_loaded_limit = 511;
 // Starts recording into register n (0..9) from its first byte, taking the
 // register when it is absent. False (message 7, nothing recorded) when there
 // is no memory for it; otherwise message 37.
-bool start_definition(editor& ed, int n);
+bool start_definition(console& con, int n);
 // Ends the running definition the way the Alt-M that ends it asks: the
 // register keeps every key recorded before that Alt-M. Message 39.
-void end_definition(editor& ed);
+void end_definition(console& con);
 // The Alt-digit commands: plays register n (message 38), or, when it is
 // absent, stops any definition or playback (message 43).
-void execute_macro(editor& ed, int n);
+void execute_macro(console& con, int n);
 // Makes every register absent; a definition or playback running ends.
-void free_macros(editor& ed);
+void free_macros(console& con);
 
 }  // namespace mivo

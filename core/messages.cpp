@@ -1,6 +1,6 @@
 #include "core/messages.h"
 
-#include "editor/editor.h"
+#include "core/console.h"
 #include "core/video.h"
 
 namespace mivo {
@@ -102,10 +102,10 @@ const char* message_text(msg m) {
     return n >= 0 && n < message_count ? messages[n] : "";
 }
 
-void show_message(editor& ed, msg m) { show_message_text(ed, message_text(m)); }
+void show_message(console& con, msg m) { show_message_text(con, message_text(m)); }
 
-void show_message_text(editor& ed, const char* text) {
-    put_string(ed, ed.message_row(), 0, 0, text, ed.attr_message, ed.attr_message);
+void show_message_text(console& con, const char* text) {
+    put_string(con, con.message_row(), 0, 0, text, con.attr_message, con.attr_message);
 }
 
 }  // namespace mivo

@@ -8,7 +8,7 @@
 
 namespace mivo {
 
-struct editor;
+struct console;
 
 enum class msg : std::uint8_t {
     help_hint = 0,  // 0
@@ -102,9 +102,9 @@ inline constexpr int message_count = 83;
 static_assert(static_cast<int>(msg::stopped_by_key) == message_count - 1);
 
 const char* message_text(msg m);
-void show_message(editor& ed, msg m);
+void show_message(console& con, msg m);
 // Any text on the message row, drawn as a table text is: for messages made
 // of table texts and figures.
-void show_message_text(editor& ed, const char* text);
+void show_message_text(console& con, const char* text);
 
 }  // namespace mivo

@@ -1,11 +1,7 @@
 #include "core/mouse.h"
 
-#include <algorithm>
-
-#include "editor/editor.h"
+#include "core/console.h"
 #include "core/video.h"
-#include "text/buffer.h"
-#include "view/window.h"
 
 namespace mivo {
 
@@ -14,74 +10,52 @@ namespace {
 constexpr int pixels_per_cell = 8;
 constexpr int software_cursor = 0, hardware_cursor = 1;
 
-void set_software_pointer(editor& ed) {
-    ed.mouse.text_cursor(software_cursor, 0, static_cast<std::uint16_t>(ed.attr_popup << 8 | 178));
+void set_software_pointer(console& con) {
+    con.mouse.text_cursor(software_cursor, 0,
+                          static_cast<std::uint16_t>(con.attr_popup << 8 | 178));
 }
 
 }  // namespace
 
-void mouse_check(editor& ed) {
-    ed.mouse_present = ed.mouse.reset();
-    if (!ed.mouse_present) return;
-    set_software_pointer(ed);
-    ed.mouse.move_to(ed.geometry.rows - 1, screen_cols - 1);
+void mouse_check(console& con) {
+    con.mouse_present = con.mouse.reset();
+    if (!con.mouse_present) return;
+    set_software_pointer(con);
+    con.mouse.move_to(con.geometry.rows - 1, screen_cols - 1);
 }
 
-void mouse_show(editor& ed) {
-    if (ed.mouse_present) ed.mouse.show();
+void mouse_show(console& con) {
+    if (con.mouse_present) con.mouse.show();
 }
 
-void mouse_hide(editor& ed) {
-    if (ed.mouse_present) ed.mouse.hide();
+void mouse_hide(console& con) {
+    if (con.mouse_present) con.mouse.hide();
 }
 
-void poll_mouse(editor& ed) {
-    if (!ed.mouse_present) return;
-    for (mouse_status s = ed.mouse.release_status(0); s.releases > 0; s = ed.mouse.release_status(0)) {
-        if (!ed.mouse.shown()) continue;
-        mouse_hide(ed);
-        click_to_cursor(ed, s.y / pixels_per_cell, s.x / pixels_per_cell);
-        mouse_show(ed);
+void poll_mouse(console& con) {
+    if (!con.mouse_present) return;
+    for (mouse_status s = con.mouse.release_status(0); s.releases > 0;
+         s = con.mouse.release_status(0)) {
+        if (!con.mouse.shown()) continue;
+        mouse_hide(con);
+        if (con.hooks) con.hooks->pointer_clicked(s.y / pixels_per_cell, s.x / pixels_per_cell);
+        mouse_show(con);
     }
 }
 
-void click_to_cursor(editor& ed, int click_row, int click_col) {
-    edit_buffer& b = *ed.cur_buffer;
-    const edit_window& w = ed.current_window();
-    const int row = std::clamp(click_row - w.top_row, 0, window_last_row(ed));
-    const int col = std::clamp(click_col, 0, screen_cols - 1);
-    while (b.cursor_row > row && b.cur_line->prev_line) {
-        b.cur_line = b.cur_line->prev_line;
-        --b.cursor_row;
-        --b.cur_line_no;
-    }
-    while (b.cursor_row < row && b.cur_line->next_line) {
-        b.cur_line = b.cur_line->next_line;
-        ++b.cursor_row;
-        ++b.cur_line_no;
-    }
-    b.cur_index = text_index(ed, b.cur_line, b.hscroll + col);
-    place_at_index(ed);
-    set_cursor(ed, w.top_row + b.cursor_row, b.cursor_col);
-    draw_window(ed, b.top_line, b.hscroll);
-    // The click may come while a key is awaited, long before the loop draws
-    // the status row again: its figures follow the cursor at once.
-    draw_status_line(ed);
+void mouse_before_shell(console& con) {
+    if (!con.mouse_present) return;
+    con.mouse.reset();
+    con.mouse.text_cursor(hardware_cursor, 0, 0);
 }
 
-void mouse_before_shell(editor& ed) {
-    if (!ed.mouse_present) return;
-    ed.mouse.reset();
-    ed.mouse.text_cursor(hardware_cursor, 0, 0);
-}
-
-void mouse_after_shell(editor& ed) {
-    if (!ed.mouse_present) return;
+void mouse_after_shell(console& con) {
+    if (!con.mouse_present) return;
     // A driver that no longer answers leaves mouse_present set and the
     // pointer away.
-    if (!ed.mouse.reset()) return;
-    set_software_pointer(ed);
-    ed.mouse.show();
+    if (!con.mouse.reset()) return;
+    set_software_pointer(con);
+    con.mouse.show();
 }
 
 }  // namespace mivo

@@ -1,17 +1,17 @@
 #include "core/prompt.h"
 
-#include "editor/editor.h"
+#include "core/console.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
 #include "core/video.h"
-#include "text/utf8_text.h"
+#include "platform/utf8_char.h"
 
 namespace mivo {
 
 namespace {
 
 struct prompt_field {
-    editor& ed;
+    console& con;
     int row, col, maxlen;
     bool digits_only;
     std::string& buf;
@@ -20,7 +20,7 @@ struct prompt_field {
 
     // The size of the character at i (every byte is one without UTF-8).
     int char_size(int i) const {
-        if (!ed.utf8_text) return 1;
+        if (!con.utf8_text) return 1;
         return utf8_char_at(buf.data() + i, buf.data() + buf.size()).size;
     }
     int previous(int i) const {
@@ -32,16 +32,16 @@ struct prompt_field {
     // Returns the screen column of the cursor. Every character takes one
     // column: a wide one shows as "?".
     int show(msg question) {
-        show_message(ed, question);
+        show_message(con, question);
         const char* const end = buf.data() + buf.size();
         int cursor = -1, c = col;
         for (int i = 0; i < static_cast<int>(buf.size()); ++c) {
             if (i == index) cursor = c;
-            const text_char t = ed.utf8_text ? utf8_char_at(buf.data() + i, end) : text_char{};
+            const text_char t = con.utf8_text ? utf8_char_at(buf.data() + i, end) : text_char{};
             const auto byte = static_cast<std::uint8_t>(buf[i]);
-            put_cell(ed, row, c,
-                     t.code ? cell{'?', ed.attr_message, t.width == 1 ? t.code : U'?', t.mark}
-                            : cell{byte, ed.attr_message});
+            put_cell(con, row, c,
+                     t.code ? cell{'?', con.attr_message, t.width == 1 ? t.code : U'?', t.mark}
+                            : cell{byte, con.attr_message});
             i += t.size;
         }
         return cursor < 0 ? c : cursor;
@@ -61,7 +61,7 @@ struct prompt_field {
 
     void set_insert(bool on) {
         insert = on;
-        set_cursor_shape(ed, insert ? ed.cursor_insert : ed.cursor_normal);
+        set_cursor_shape(con, insert ? con.cursor_insert : con.cursor_normal);
     }
 
     void type(int code) {
@@ -79,7 +79,7 @@ struct prompt_field {
     // Returns true when the prompt is done. A typed character is text
     // whatever its code: the editing keys and extended keys are keys only.
     bool act(key_event in) {
-        if (in.typed && ed.utf8_text && in.unicode >= 0x80) {
+        if (in.typed && con.utf8_text && in.unicode >= 0x80) {
             type_unicode(in.unicode);
             return false;
         }
@@ -116,17 +116,18 @@ struct prompt_field {
 
 }  // namespace
 
-int prompt_line(editor& ed, int col, int maxlen, bool digits_only, std::string& buf, msg question) {
+int prompt_line(console& con, int col, int maxlen, bool digits_only, std::string& buf,
+                msg question) {
     if (static_cast<int>(buf.size()) > maxlen) buf.resize(maxlen);
-    prompt_field field{ed, ed.message_row(), col, maxlen, digits_only, buf};
-    show_message(ed, question);
-    set_cursor_shape(ed, ed.cursor_normal);
-    set_cursor(ed, field.row, col);
+    prompt_field field{con, con.message_row(), col, maxlen, digits_only, buf};
+    show_message(con, question);
+    set_cursor_shape(con, con.cursor_normal);
+    set_cursor(con, field.row, col);
     for (bool done = false; !done;) {
-        set_cursor(ed, field.row, field.show(question));
-        done = field.act(get_input(ed));
+        set_cursor(con, field.row, field.show(question));
+        done = field.act(get_input(con));
     }
-    set_cursor_shape(ed, ed.insert_mode ? ed.cursor_insert : ed.cursor_normal);
+    set_cursor_shape(con, con.insert_mode ? con.cursor_insert : con.cursor_normal);
     return buf.empty() ? 0 : 1;
 }
 
@@ -134,9 +135,9 @@ int prompt_line(editor& ed, int col, int maxlen, bool digits_only, std::string& 
 
 namespace mivo {
 
-bool ask_yes(editor& ed, msg question) {
-    show_message(ed, question);
-    const int answer = get_key(ed);
+bool ask_yes(console& con, msg question) {
+    show_message(con, question);
+    const int answer = get_key(con);
     return answer == 'Y' || answer == 'y';
 }
 

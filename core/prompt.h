@@ -9,17 +9,18 @@
 
 namespace mivo {
 
-struct editor;
+struct console;
 
 inline constexpr char prompt_escaped = '\x01';
 
 // Returns 1 when buf is not empty afterwards. buf's contents on entry are the
 // default answer.
-int prompt_line(editor& ed, int col, int maxlen, bool digits_only, std::string& buf, msg question);
+int prompt_line(console& con, int col, int maxlen, bool digits_only, std::string& buf,
+                msg question);
 
 // A yes/no question on the message row, answered with one key: Y or y is
 // yes, any other key no.
-bool ask_yes(editor& ed, msg question);
+bool ask_yes(console& con, msg question);
 
 // True when an answer is something to act on (neither empty nor Esc).
 inline bool has_answer(const std::string& buf) {

@@ -9,7 +9,7 @@
 
 namespace mivo {
 
-struct editor;
+struct console;
 
 // The attribute set, chosen once by video_init for the video mode.
 struct video_attributes {
@@ -21,20 +21,20 @@ video_attributes attributes_for_mode(int mode);
 // Checks the video mode, picks attributes and cursor shapes, sets insert mode.
 // Returns false (after printing the refusal) when the display is no 80-column
 // text screen; the caller then ends the program.
-bool video_init(editor& ed);
-void clear_screen(editor& ed);
-void set_cursor(editor& ed, int row, int col);
-void hide_cursor(editor& ed);
-void set_cursor_shape(editor& ed, cursor_shape shape);
+bool video_init(console& con);
+void clear_screen(console& con);
+void set_cursor(console& con, int row, int col);
+void hide_cursor(console& con);
+void set_cursor_shape(console& con, cursor_shape shape);
 // Writes exactly 80 cells of one row from a NUL-terminated string: `skip`
 // display cells of the expanded text are left out, the text is drawn in
 // `attr`, the padding after it in `fill_attr`.
-void put_string(editor& ed, int row, int col, int skip, const char* text, std::uint8_t attr,
+void put_string(console& con, int row, int col, int skip, const char* text, std::uint8_t attr,
                 std::uint8_t fill_attr);
 // One cell at the linear address row * 80 + col; past the last cell: ignored.
-void put_char(editor& ed, int row, int col, std::uint8_t ch, std::uint8_t attr);
+void put_char(console& con, int row, int col, std::uint8_t ch, std::uint8_t attr);
 // The same for a whole cell (one that may carry a Unicode character).
-void put_cell(editor& ed, int row, int col, cell look);
-cell get_cell(editor& ed, int row, int col);
+void put_cell(console& con, int row, int col, cell look);
+cell get_cell(console& con, int row, int col);
 
 }  // namespace mivo

@@ -1,102 +1,65 @@
 // The editor's whole state: one object, so that tests can run many editors
 // side by side. Members carry the names the rest of the code knows them by;
-// the subsystems are free functions taking the editor.
+// the subsystems are free functions taking the editor, or the smaller object
+// they need. It is a console (core/console.h), and gives the console its
+// hooks: the message row of the current window, the clock while a key is
+// awaited, and the command a click carries out.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/budget_block.h"
+#include "core/console.h"
 #include "core/messages.h"
 #include "platform/machine.h"
-#include "platform/memory_budget.h"
-#include "platform/mouse_driver.h"
 #include "screen/calculator.h"
-#include "screen/clock.h"
 #include "screen/frames.h"
-#include "core/geometry.h"
 #include "screen/help.h"
-#include "core/video.h"
 #include "text/buffer.h"
 #include "view/line_cells.h"
 #include "text/line_pool.h"
+#include "text/store.h"
 #include "file/parallel_load.h"
 #include "view/window.h"
 
 namespace mivo {
 
-// A block taken from the budget for as long as it lives (the 512-byte save
-// reserve, the frames' save area).
-class budget_block {
-public:
-    budget_block() = default;
-    budget_block(memory_budget& budget, std::size_t bytes);
-    ~budget_block();
-    budget_block(const budget_block&) = delete;
-    budget_block& operator=(const budget_block&) = delete;
-    budget_block(budget_block&& other) noexcept;
-    budget_block& operator=(budget_block&& other) noexcept;
-
-    bool held() const { return budget_ != nullptr; }
-    void release();
-
-private:
-    memory_budget* budget_ = nullptr;
-    std::size_t bytes_ = 0;
+// Where a run of typed characters stopped: a typed character that goes on
+// from there joins its undo step (null buffer: no run).
+struct typing_run_end {
+    const edit_buffer* buffer = nullptr;
+    std::int32_t line_no = 0;
+    int index = 0;
 };
 
-inline constexpr int macro_reg_size = 512;
-inline constexpr int register_count = 10;
+struct editor;
+using click_command = void (*)(editor& ed, int row, int col);
 
-// A keyboard-macro register: macro_reg_size bytes of key codes ended by a 0
-// byte, counted against the budget while present.
-class macro_register {
-public:
-    // Makes the register present (zero-filled); false when the budget has no
-    // room. A present register stays as it is.
-    bool take(memory_budget& budget);
-    void release();
-    std::uint8_t* get() const { return keys_.get(); }
-    explicit operator bool() const { return keys_ != nullptr; }
-
-private:
-    std::unique_ptr<std::uint8_t[]> keys_;
-    budget_block held_;
-};
-
-struct editor : video_attributes {
+struct editor : console {
     explicit editor(machine& pc);
     ~editor();
     editor(const editor&) = delete;
     editor& operator=(const editor&) = delete;
 
-    machine& pc;
-    memory_budget budget;
-    line_pool line_memory;  // where line nodes and their text rooms live
+    text_store store{budget};  // the buffers, their lines and the undo step recorded
     split_reading file_split;  // when a file is read on several threads
-    screen_geometry geometry;
 
-    // ---- settings ----
-    int tab_width = 4;
-    bool insert_mode = true;
+    // ---- settings (tab width, insert mode and UTF-8 are the console's) ----
     bool auto_indent = true;
     bool ignore_case = false;
     bool search_up = false;
     bool snow_check = false;
     bool clock_on = false;
-    bool mouse_present = false;
-    mouse_driver mouse{pc};  // called only while mouse_present, but for its resets
-    // Text of buffers is UTF-8 (MIVO_CHARSET=UTF-8) rather than code page 437.
-    bool utf8_text = false;
     // Buffers not loaded from a file end their lines with LF (MIVO_NEWLINE=LF).
     bool new_lines_lf = false;
     line_cell_cache line_cells;  // UTF-8 rows drawn lately
 
-    // ---- buffers and windows ----
-    edit_buffer* buffer_list = nullptr;
-    edit_buffer* cur_buffer = nullptr;
+    // ---- windows (the buffers are the store's) ----
     std::array<edit_window, 2> windows{};
     int cur_window = 0;
     bool split_mode = false;
@@ -108,15 +71,8 @@ struct editor : video_attributes {
     bool redraw_pending = false;
     bool verbatim_next = false;
     bool quit_requested = false;
-    step_clock undo_steps;  // which undo step changes go into (text/history.h)
-
-    // ---- keyboard macros ----
-    std::array<macro_register, register_count> macro_reg;
-    int cur_macro = 0;
-    int macro_pos = 0;
-    bool macro_recording = false;
-    bool macro_playing = false;
-    int play_steps = 0;
+    std::optional<undo_group> playback_step;  // open while a macro plays: one undo step
+    typing_run_end typing_run;               // where the last typed text left the cursor
 
     // ---- shared answers (a first byte 1 means the prompt was left with Esc) ----
     std::string search_text, replace_text, prompt_buf;
@@ -124,11 +80,6 @@ struct editor : video_attributes {
     std::string start_dir;
     msg io_msg = msg::help_hint;
     budget_block save_reserve;
-
-    // ---- video ----
-    int video_mode = 3;
-    cursor_shape cursor_normal = 0x0607;
-    cursor_shape cursor_insert = 0x0006;
 
     // ---- pop-up frames ----
     std::array<popup_frame, frame_count> frames{};
@@ -140,13 +91,29 @@ struct editor : video_attributes {
     calculator_state calc;
     int ascii_page = 0;
 
-    edit_window& current_window() { return windows[cur_window]; }
-    edit_window& other_window() { return windows[1 - cur_window]; }
-    int message_row() { return current_window().bottom_row - 1; }
-};
+    // What a click on the screen does (the key bindings set it at start-up;
+    // until then a click does nothing).
+    click_command click_action = nullptr;
 
-// The display offers a usable height other than the screen's (view/layout.h
-// lays the screen out again for it).
-bool display_size_changed(const editor& ed);
+    edit_window& current_window() { return windows[cur_window]; }
+    const edit_window& current_window() const { return windows[cur_window]; }
+    edit_window& other_window() { return windows[1 - cur_window]; }
+    // The current window's view, and the buffer it shows.
+    text_view& view() { return windows[cur_window].view; }
+    const text_view& view() const { return windows[cur_window].view; }
+    edit_buffer* cur_buffer() const { return windows[cur_window].view.buffer(); }
+
+private:
+    // The console's way up into this editor.
+    struct console_link final : console_hooks {
+        explicit console_link(editor& owner) : ed(owner) {}
+        int current_message_row() const override;
+        void while_idle() override;
+        int idle_timeout_ms() override;
+        void pointer_clicked(int row, int col) override;
+        editor& ed;
+    };
+    console_link link_{*this};
+};
 
 }  // namespace mivo

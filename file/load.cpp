@@ -15,6 +15,7 @@
 #include "text/change.h"
 #include "text/history.h"
 #include "file/piece_reader.h"
+#include "file/stamp.h"
 #include "file/recovery_files.h"
 #include "file/parallel_load.h"
 
@@ -22,30 +23,21 @@ namespace mivo {
 
 namespace {
 
-// The number of `line` in b: it is the cursor's line or the first one.
-std::int32_t number_of(const edit_buffer& b, const text_line* line) {
-    if (line == b.cur_line) return b.cur_line_no;
-    std::int32_t no = 1;
-    for (const text_line* p = b.first_line; p != line; p = p->next_line) ++no;
-    return no;
-}
-
 void attach_chain(editor& ed, edit_buffer& b, const line_chain& c, text_line* before) {
+    const file_reading reading(b);
     if (b.pristine) {
         // The file's lines take the place of the buffer's only, empty line,
         // and every reference to it moves to the file's first line.
-        change::link_lines(ed, b, {nullptr, b.line_count + 1}, c);
-        free_line(ed, change::unlink_lines(ed, b, {b.first_line, 1}, 1).first);
+        change::link_lines(ed.store, b, {nullptr, b.line_count + 1}, c);
+        free_line(ed.store, change::unlink_lines(ed.store, b, {b.first_line, 1}, 1).first);
         b.pristine = false;
         return;
     }
     // The file's first line takes the cursor's place, number and row.
+    const bool at_cursor = ed.view().cur_line == before;
     const std::int32_t line_no = number_of(b, before);
-    const bool view_starts_here = b.top_line == before;
-    change::link_lines(ed, b, {before, line_no}, c);
-    if (view_starts_here) b.top_line = c.first;
-    b.cur_line = c.first;
-    b.cur_line_no = line_no;
+    change::link_lines(ed.store, b, {before, line_no}, c);
+    if (at_cursor) take_cursor_place(ed.view(), c.first, line_no);
 }
 
 // Regular files are read, and character devices other than terminals (a
@@ -124,8 +116,8 @@ int load_from(editor& ed, edit_buffer& buffer, int fd, text_line* before, source
         ed.io_msg = msg::no_memory;
     else
         result = load_opened(ed, buffer, fd, reader, before, from);
-    // A buffer that takes a file as its text starts its history there.
-    if (from != source::other_file) clear_history(ed, buffer);
+    // A buffer that takes a file as its text starts its history there, unchanged.
+    if (from != source::other_file) take_as_loaded(ed.store, buffer);
     return result;
 }
 
@@ -156,7 +148,7 @@ int load_file(editor& ed, edit_buffer& buffer, const std::string& name, text_lin
             ed.io_msg = msg::file_unreadable;
             if (adopt_line_ends) buffer.unread = true;
         }
-        if (adopt_line_ends) clear_history(ed, buffer);
+        if (adopt_line_ends) take_as_loaded(ed.store, buffer);
         return 0;
     }
     const int result =
@@ -172,7 +164,7 @@ int load_stream(editor& ed, edit_buffer& buffer, int fd) {
 }
 
 void load_file(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
     load_file(ed, b, b.file_name, b.first_line, true);
 }
 

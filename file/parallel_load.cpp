@@ -157,13 +157,13 @@ bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, bool& 
     }
     if (lines > room_for || !ed.budget.take(cost)) return false;
     for (unsigned i = 0; i < kept; ++i) {
-        if (!ed.line_memory.adopt(parts[i].pool)) {
+        if (!ed.store.pool.adopt(parts[i].pool)) {
             // The parts taken over so far go back to the editor's pool.
             for (unsigned j = 0; j < i; ++j)
                 for (text_line* line = parts[j].chain.first; line;) {
                     text_line* next = line->next_line;
-                    ed.line_memory.give_room(line->text, line->capacity);
-                    ed.line_memory.give_node(line);
+                    ed.store.pool.give_room(line->text, line->capacity);
+                    ed.store.pool.give_node(line);
                     line = next;
                 }
             ed.budget.give(cost);

@@ -206,7 +206,7 @@ read_end read_chain(editor& ed, piece_reader& reader, line_chain& c, std::int32_
     std::size_t length;
     while (reader.next(text, length)) {
         text_line* line =
-            c.count < room_for ? new_line(ed, text, length, capacity_for(length)) : nullptr;
+            c.count < room_for ? new_line(ed.store, text, length, capacity_for(length)) : nullptr;
         if (!line) return read_end::out_of_memory;
         append_line(c, line);
     }

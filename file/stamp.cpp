@@ -1,4 +1,4 @@
-#include "text/file_stamp.h"
+#include "file/stamp.h"
 
 #include <sys/stat.h>
 

@@ -5,6 +5,7 @@
 #include "editor/editor.h"
 #include "core/keyboard.h"
 #include "core/mouse.h"
+#include "commands/mouse.h"
 #include "commands/blocks.h"
 #include "commands/brackets.h"
 #include "commands/deletion.h"
@@ -157,5 +158,7 @@ void dispatch_key(editor& ed, int code) {
     }
     if (types_text(code)) type_key(ed, code);
 }
+
+void bind_click(editor& ed) { ed.click_action = click_to_cursor; }
 
 }  // namespace mivo

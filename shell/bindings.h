@@ -1,6 +1,6 @@
 // The fixed key bindings: a table from key code to command. A code without a
 // binding is typed as a character when it is above 31 or is Ctrl-L; other
-// control codes are ignored.
+// control codes are ignored. A click of the mouse has its command too.
 #pragma once
 
 namespace mivo {
@@ -15,5 +15,7 @@ command binding_for(int code);
 bool types_text(int code);
 // Carries out one key as the command loop does.
 void dispatch_key(editor& ed, int code);
+// Gives the editor the command that a click carries out.
+void bind_click(editor& ed);
 
 }  // namespace mivo

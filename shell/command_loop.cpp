@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <utility>
+
+#include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
@@ -33,9 +36,9 @@ void wait_for_first_key(editor& ed) {
 void go_to_start_position(editor& ed, const start_file& file) {
     if (file.line <= 0) return;
     go_to_line(ed, file.line);
-    edit_buffer& b = *ed.cur_buffer;
-    for (int column = 1; column < file.column && b.cur_index < end_index(b.cur_line); ++column)
-        b.cur_index = next_char(ed, b.cur_line, b.cur_index);
+    text_view& v = ed.view();
+    for (int column = 1; column < file.column && v.cur_index < end_index(v.cur_line); ++column)
+        v.cur_index = next_char(ed.utf8_text, v.cur_line, v.cur_index);
     place_at_index(ed);
 }
 
@@ -44,7 +47,7 @@ void open_named_buffers(editor& ed, const std::vector<start_file>& files) {
         show_message(ed, msg::loading_file);
         const bool from_stream = file.text_fd >= 0;
         const bool opened = open_buffer(ed, from_stream ? std::string(unnamed_buffer) : file.name);
-        if (opened && from_stream) load_stream(ed, *ed.cur_buffer, file.text_fd);
+        if (opened && from_stream) load_stream(ed, *ed.cur_buffer(), file.text_fd);
         if (from_stream) close(file.text_fd);
         if (!opened) continue;
         if (!from_stream) load_file(ed);
@@ -53,44 +56,47 @@ void open_named_buffers(editor& ed, const std::vector<start_file>& files) {
         draw_status_line(ed);
     }
     ed.redraw_all = true;
-    if (ed.buffer_list) ed.cur_buffer = ed.buffer_list;
+    if (ed.store.buffer_list) show_buffer(ed.current_window(), *ed.store.buffer_list);
+}
+
+bool typed_text(const key_event& in) {
+    return in.typed || in.paste == paste_part::text || types_text(in.code);
 }
 
 // One undo step is one command as the user sees it. A new one begins with
 // every key, except that typed characters run on in one step while each goes
 // where the one before left the cursor (a click elsewhere ends the run too),
-// the character after Alt-V belongs to the Alt-V, and nothing begins while
-// the clock is held (a paste) or a macro plays: the whole playback is one
-// step. True when the key is typed text that a next one may run on from.
-bool begin_undo_step(editor& ed, const key_event& in) {
-    step_clock& steps = ed.undo_steps;
-    const edit_buffer& b = *ed.cur_buffer;
-    const bool typing = in.typed || in.paste == paste_part::text || types_text(in.code);
-    const bool counted = !ed.macro_playing && !steps.held() && !ed.verbatim_next;
-    const bool runs_on = typing && steps.run_buffer == &b && steps.run_line == b.cur_line_no &&
-                         steps.run_index == b.cur_index;
-    if (counted && !runs_on) steps.next_step();
-    steps.run_buffer = nullptr;
-    return counted && typing;
+// the character after Alt-V belongs to the Alt-V, and a macro playback is one
+// step from its Alt-digit to its end (playback_step).
+undo_group::start how_key_starts(editor& ed, const key_event& in) {
+    const text_view& v = ed.view();
+    const typing_run_end run = std::exchange(ed.typing_run, {});
+    const bool runs_on = typed_text(in) && run.buffer == v.buffer() && run.line_no == v.cur_line_no &&
+                         run.index == v.cur_index;
+    return runs_on || ed.verbatim_next ? undo_group::start::continue_last : undo_group::start::new_step;
 }
 
-// After typed text: where the cursor went is where the run goes on.
-class typing_run {
+// The undo step of one key's command, open while it runs. After typed text,
+// where the cursor went is where a run of typing goes on.
+class key_step {
 public:
-    typing_run(editor& ed, bool typing) : ed_(ed), typing_(typing) {}
-    ~typing_run() {
-        if (!typing_) return;
-        step_clock& steps = ed_.undo_steps;
-        steps.run_buffer = ed_.cur_buffer;
-        steps.run_line = ed_.cur_buffer->cur_line_no;
-        steps.run_index = ed_.cur_buffer->cur_index;
+    key_step(editor& ed, const key_event& in)
+        : ed_(ed), typing_(typed_text(in) && !ed.macro_playing && !ed.verbatim_next),
+          group_(ed.store, how_key_starts(ed, in)) {}
+    ~key_step() {
+        // The command started a playback: its keys, in later passes, are
+        // this same step until it ends.
+        if (ed_.macro_playing && !ed_.playback_step)
+            ed_.playback_step.emplace(ed_.store, undo_group::start::continue_last);
+        if (typing_) ed_.typing_run = {ed_.cur_buffer(), ed_.view().cur_line_no, ed_.view().cur_index};
     }
-    typing_run(const typing_run&) = delete;
-    typing_run& operator=(const typing_run&) = delete;
+    key_step(const key_step&) = delete;
+    key_step& operator=(const key_step&) = delete;
 
 private:
     editor& ed_;
     bool typing_;
+    undo_group group_;
 };
 
 void reset_message_row(editor& ed) {
@@ -98,7 +104,7 @@ void reset_message_row(editor& ed) {
         show_message(ed, msg::macro_recording);
     else if (ed.macro_playing)
         show_message(ed, msg::macro_playing);
-    else if (ed.cur_buffer->block_on)
+    else if (ed.cur_buffer()->block_on)
         show_message(ed, msg::defining_block);
     else
         show_message(ed, msg::help_hint);
@@ -113,6 +119,7 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
 }
 
 bool start_up(editor& ed, const std::vector<start_file>& files) {
+    bind_click(ed);
     set_typematic(ed);
     ed.save_reserve = budget_block(ed.budget, save_reserve_size);
     ed.geometry.rows = std::max(ed.pc.display_rows(), min_rows);
@@ -143,13 +150,12 @@ bool start_up(editor& ed, const std::vector<start_file>& files) {
     }
     // Without any buffer the loop has nothing to act on: start with an empty
     // one, or give up as on any other start-up shortage.
-    if (!ed.buffer_list && !open_buffer(ed, unnamed_buffer)) {
+    if (!ed.store.buffer_list && !open_buffer(ed, unnamed_buffer)) {
         ed.pc.write_stdout("Sorry Not enough Memory\n");
         return false;
     }
     mouse_show(ed);
     ed.work_name = ed.start_dir;
-    ed.windows[0].win_buffer = ed.cur_buffer;
     // The key that ends the banner stays queued: the first pass carries it out.
     if (banner_wait) wait_for_first_key(ed);
     return true;
@@ -158,26 +164,25 @@ bool start_up(editor& ed, const std::vector<start_file>& files) {
 void command_pass(editor& ed) {
     follow_display_size(ed);
     poll_mouse(ed);
-    edit_buffer& b = *ed.cur_buffer;
-    set_cursor(ed, ed.current_window().top_row + b.cursor_row, b.cursor_col);
+    text_view& v = ed.view();
+    set_cursor(ed, ed.current_window().top_row + v.cursor_row, v.cursor_col);
     if (ed.redraw_all || ed.redraw_pending) {
-        draw_window(ed, b.top_line, b.hscroll);
+        draw_window(ed, ed.current_window());
         ed.redraw_all = false;
     }
     draw_status_line(ed);
     key_event in = get_command_input(ed);
+    if (ed.playback_step && !ed.macro_playing) ed.playback_step.reset();
     if (in.paste == paste_part::begin) {
         reset_message_row(ed);
         // The whole paste is one undo step, whatever its lines.
-        begin_undo_step(ed, in);
-        ed.undo_steps.hold();
+        const key_step whole_paste(ed, in);
         in = insert_paste(ed);
-        ed.undo_steps.release();
     }
     // The display changed size, or a paste is done (a typed character the
     // code page lacks has code 0 too).
     if (in.code == 0 && in.unicode == 0) return;
-    const typing_run run(ed, begin_undo_step(ed, in));
+    const key_step step(ed, in);
     reset_message_row(ed);
     if (in.paste == paste_part::text) {
         insert_pasted(ed, in);

@@ -7,7 +7,8 @@
 //       |                                                |
 //       v                                                v
 //   [text_line] <-> [text_line] <-> ... <-> [text_line] <-> [text_line]
-//        ^ top_line           ^ cur_line (cursor_row rows below top_line)
+//        ^ a mark            ^ a mark (a view's first line, its cursor's
+//                              line, a block's ends: see marks below)
 //
 // Every line's text ends with '\n' and then NUL; its room has capacity + 1
 // bytes with capacity a multiple of 8 and strlen(text) + 1 <= capacity, so one
@@ -15,8 +16,15 @@
 // growing or shrinking a line moves only its text room, so the only references
 // to repair are those to a node that is freed.
 //
-// Buffers form one singly linked list, buffer_list, in the order they were
-// inserted after the current one.
+// A mark is a place that points into the buffer from outside its chain: a
+// line, and where it has them, the line's number and an index into it. Every
+// mark is registered on its buffer, and the primitives (text/change.h) keep
+// each registered mark right through every change, so that whatever points
+// into a buffer (each window's view, the view the buffer was last shown
+// with, the block's ends) never names a freed line or a wrong number.
+//
+// Buffers form one singly linked list, the store's buffer_list
+// (text/store.h), in the order they were inserted.
 #pragma once
 
 #include <algorithm>
@@ -25,13 +33,16 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "text/file_stamp.h"
 #include "text/history.h"
+#include "text/view.h"
 
 namespace mivo {
 
-struct editor;
 class change_listener;
+struct text_store;
 
 struct text_line {
     text_line* next_line = nullptr;
@@ -58,28 +69,37 @@ std::optional<T> push_bounded(std::array<T, stack_slots>& stack, int& count, T e
     return oldest;
 }
 
+// A place a change must keep right: a line, and where kept, its number
+// (counted from 1) and an index into it.
+struct mark_ref {
+    text_line** line;
+    std::int32_t* no = nullptr;
+    int* index = nullptr;
+};
+
 struct edit_buffer {
+    edit_buffer();
+    ~edit_buffer();
+    edit_buffer(const edit_buffer&) = delete;
+    edit_buffer& operator=(const edit_buffer&) = delete;
+
     edit_buffer* next_buffer = nullptr;
     text_line* first_line = nullptr;
     text_line* last_line = nullptr;
-    text_line* cur_line = nullptr;
-    text_line* top_line = nullptr;
     std::array<text_line*, stack_slots> undel_stack{};  // oldest first
     text_line* block_anchor = nullptr;
     text_line* block_end = nullptr;
     std::int32_t block_anchor_no = 0;
     int undel_count = 0;
-    int cursor_row = 0;  // rows below the window's first text row
-    int cursor_col = 0;  // screen column: display column - hscroll
-    int cur_index = 0;   // text index of the character under the cursor
-    int hscroll = 0;     // display columns scrolled off to the left
     std::int32_t line_count = 1;
     std::array<std::int32_t, stack_slots> pos_stack{};  // line numbers, oldest first
     int pos_count = 1;
-    std::int32_t cur_line_no = 1;
     std::string file_name;
+    // Changed since it was opened or loaded (never cleared: leaving the
+    // editor asks about every such buffer). Set by the store (count_as_changed).
     bool modified = false;
-    bool pristine = true;
+    bool pristine = true;  // still the one empty line it was opened with
+    bool reading_file = false;  // changes now are a file read in (file_reading)
     bool block_on = false;
     bool truncated = false;
     bool lf_only = false;  // written back with bare LF line ends, as it was loaded
@@ -93,6 +113,36 @@ struct edit_buffer {
     file_stamp disk;  // the file as last read or written
     history hist;          // undo and redo, from the buffer's opening or loading on
     change_listener* listener = nullptr;  // told of every change (text/change_listener.h)
+    std::vector<mark_ref> marks;          // every place the primitives keep right
+    text_view last_view;                  // where the buffer was last shown
+};
+
+// Registers a mark on b / takes it off again (by its line's address).
+void add_mark(edit_buffer& b, mark_ref mark);
+void remove_mark(edit_buffer& b, text_line* const* line);
+
+// The number of a line of b, read off a mark that stands on it (most often a
+// view's cursor), else counted from the first line.
+std::int32_t number_of(const edit_buffer& b, const text_line* line);
+
+// The buffer's text changed through a primitive: it is modified and no
+// longer pristine. Commands call it themselves only where an action counts
+// as a change without changing the text (a rename, a refused keystroke).
+void count_as_changed(edit_buffer& b);
+// The buffer now holds its file as loaded: no change, no history.
+void take_as_loaded(text_store& store, edit_buffer& b);
+
+// While it lives, the lines that go into b are a file read in, not an edit:
+// b's modified flag stays as it was (pristine goes, as with any change).
+class file_reading {
+public:
+    explicit file_reading(edit_buffer& b) : b_(b) { b_.reading_file = true; }
+    ~file_reading() { b_.reading_file = false; }
+    file_reading(const file_reading&) = delete;
+    file_reading& operator=(const file_reading&) = delete;
+
+private:
+    edit_buffer& b_;
 };
 
 // The largest room a line can have (capacity is 16 bits, a multiple of 8).
@@ -115,14 +165,14 @@ class line_pool;
 text_line* make_line(line_pool& pool, const char* text, std::size_t length,
                      std::uint16_t capacity);
 
-// Line nodes and their text rooms come from the editor's memory budget.
+// Line nodes and their text rooms come from the store's memory budget.
 // Each returns null / false when the budget cannot cover it.
-text_line* new_line(editor& ed, const char* text, std::size_t length, std::uint16_t capacity);
+text_line* new_line(text_store& store, const char* text, std::size_t length, std::uint16_t capacity);
 // Gives the line a text room of new_capacity, keeping its text.
-bool resize_line(editor& ed, text_line* line, std::uint16_t new_capacity);
-void free_line(editor& ed, text_line* line);
+bool resize_line(text_store& store, text_line* line, std::uint16_t new_capacity);
+void free_line(text_store& store, text_line* line);
 // Frees a detached chain, following next_line from head.
-void release_chain(editor& ed, text_line* head);
+void release_chain(text_store& store, text_line* head);
 // Budget bytes a line with this capacity costs.
 std::size_t line_cost(std::uint16_t capacity);
 
@@ -134,8 +184,18 @@ inline int end_index(const text_line* line) { return line_length(line) - 1; }
 // The name of a buffer that has no file yet: saving it asks for one.
 inline constexpr const char* unnamed_buffer = "NEWFILE";
 
-int open_buffer(editor& ed, const std::string& name);
-void free_buffer(editor& ed, edit_buffer* buffer);
-void destroy_buffer(editor& ed, edit_buffer* buffer);
+// Line n (1 <= n <= line_count), walked from whichever known line is
+// nearest: the first, a mark's or the last.
+text_line* find_line(const edit_buffer& b, std::int32_t n);
+
+// A new buffer of one empty line under `name`, put in the list after `after`
+// (at its end when null), its view on that line; null, and nothing changed,
+// when the budget cannot cover it.
+edit_buffer* add_buffer(text_store& store, const std::string& name, edit_buffer* after);
+// Takes the buffer out of the list and destroys it; returns the buffer
+// before it (the new first one when it was the first, null when none is left).
+edit_buffer* remove_buffer(text_store& store, edit_buffer* buffer);
+// Frees the buffer, its lines and its history (it must be out of the list).
+void destroy_buffer(text_store& store, edit_buffer* buffer);
 
 }  // namespace mivo

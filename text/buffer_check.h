@@ -6,14 +6,13 @@
 
 namespace mivo {
 
-struct editor;
 struct edit_buffer;
 
 // The first broken rule of the buffer as a sentence, or empty when it keeps
-// them all: one unbroken chain with its counts, the cursor inside its line
-// and on a text row of the window, the view's first line in the chain, the
-// stacks within their limits, every line's text ending in its newline within
-// its room.
-std::string buffer_fault(const editor& ed, const edit_buffer& b, int window_rows);
+// them all: one unbroken chain with its counts, every line's text ending in
+// its newline within its room, the stacks within their limits, and every
+// registered mark (text/buffer.h) on a line of the chain, with the line's
+// number and an index inside the line where it keeps them.
+std::string buffer_fault(const edit_buffer& b);
 
 }  // namespace mivo

@@ -1,12 +1,11 @@
 #include "text/change.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "editor/editor.h"
 #include "text/buffer.h"
 #include "text/change_listener.h"
 #include "text/history.h"
@@ -15,43 +14,13 @@ namespace mivo {
 
 namespace {
 
-// One place that points into a buffer: a line, and where it has them, the
-// line's number and an index into it.
-struct reference {
-    text_line** line;
-    std::int32_t* no = nullptr;
-    int* index = nullptr;
-};
+// Numbers of the marks on lines after line `no` move by delta.
+void shift_numbers_after(edit_buffer& b, std::int32_t no, int delta) {
+    for (mark_ref& m : b.marks)
+        if (m.no && *m.line && *m.no > no) *m.no += delta;
+}
 
-// Every reference into b that a change must keep right.
-class references {
-public:
-    references(editor& ed, edit_buffer& b) {
-        add({&b.cur_line, &b.cur_line_no, &b.cur_index});
-        add({&b.top_line});
-        add({&b.block_end});
-        if (b.block_anchor) add({&b.block_anchor, &b.block_anchor_no});
-        for (edit_window& w : ed.windows)
-            if (w.win_buffer == &b && w.win_line) add({&w.win_line, &w.win_line_no, &w.win_index});
-    }
-
-    reference* begin() { return refs_.data(); }
-    reference* end() { return refs_.data() + count_; }
-
-    // Numbers of lines after line `no` move by delta.
-    void shift_numbers_after(std::int32_t no, int delta) {
-        for (reference& r : *this)
-            if (r.no && *r.line && *r.no > no) *r.no += delta;
-    }
-
-private:
-    void add(reference r) { refs_[count_++] = r; }
-
-    std::array<reference, 6> refs_{};
-    int count_ = 0;
-};
-
-void clamp_index(reference& r) {
+void clamp_index(mark_ref& r) {
     if (r.index) *r.index = std::clamp(*r.index, 0, end_index(*r.line));
 }
 
@@ -64,16 +33,10 @@ int room_after_inserts(int capacity, int length, int count) {
     return capacity;
 }
 
-// The number of a line of b, found from the cursor's line or the first.
+// Every change counts the buffer as changed and is told to its listener.
 void tell(edit_buffer& b, const change_op& made) {
+    count_as_changed(b);
     if (b.listener) b.listener->changed(b, made);
-}
-
-std::int32_t number_of(const edit_buffer& b, const text_line* line) {
-    if (line == b.cur_line) return b.cur_line_no;
-    std::int32_t no = 1;
-    for (const text_line* p = b.first_line; p != line; p = p->next_line) ++no;
-    return no;
 }
 
 }  // namespace
@@ -106,12 +69,12 @@ void append_chain(line_chain& chain, const line_chain& tail) {
 
 namespace change {
 
-change_result replace_chars(editor& ed, edit_buffer& b, text_line* line, int at, int remove,
+change_result replace_chars(text_store& store, edit_buffer& b, text_line* line, int at, int remove,
                             std::string_view text) {
-    return replace_chars(ed, b, {line, number_of(b, line)}, at, remove, text);
+    return replace_chars(store, b, {line, number_of(b, line)}, at, remove, text);
 }
 
-change_result replace_chars(editor& ed, edit_buffer& b, line_at where, int at, int remove,
+change_result replace_chars(text_store& store, edit_buffer& b, line_at where, int at, int remove,
                             std::string_view text) {
     text_line* line = where.line;
     const int length = line_length(line);
@@ -120,10 +83,10 @@ change_result replace_chars(editor& ed, edit_buffer& b, line_at where, int at, i
     if (count > remove) {
         const int room = room_after_inserts(line->capacity, length, count - remove);
         if (room > max_capacity) return change_result::too_long;
-        if (room != line->capacity && !resize_line(ed, line, static_cast<std::uint16_t>(room)))
+        if (room != line->capacity && !resize_line(store, line, static_cast<std::uint16_t>(room)))
             return change_result::no_memory;
     }
-    record_chars(ed, b, where.no, at, {line->text + at, static_cast<std::size_t>(remove)}, count);
+    record_chars(store, b, where.no, at, {line->text + at, static_cast<std::size_t>(remove)}, count);
     char* t = line->text;
     const int shared = std::min(remove, count);
     if (shared > 0) std::memcpy(t + at, text.data(), static_cast<std::size_t>(shared));
@@ -137,9 +100,9 @@ change_result replace_chars(editor& ed, edit_buffer& b, line_at where, int at, i
     change_result result = change_result::done;
     const int fitting = rounded_room(length - remove + count);
     if (count < remove && line->capacity > fitting &&
-        !resize_line(ed, line, static_cast<std::uint16_t>(fitting)))
+        !resize_line(store, line, static_cast<std::uint16_t>(fitting)))
         result = change_result::kept_larger_room;
-    for (reference& r : references(ed, b)) {
+    for (mark_ref& r : b.marks) {
         if (*r.line != line || !r.index || *r.index <= at) continue;
         *r.index = *r.index < at + remove ? at : *r.index + count - remove;
         clamp_index(r);
@@ -147,12 +110,12 @@ change_result replace_chars(editor& ed, edit_buffer& b, line_at where, int at, i
     return result;
 }
 
-change_result split_line(editor& ed, edit_buffer& b, line_at where, int at) {
+change_result split_line(text_store& store, edit_buffer& b, line_at where, int at) {
     text_line* line = where.line;
     const int length = line_length(line);
     assert(at >= 0 && at < length);
     const std::size_t rest = static_cast<std::size_t>(length - at);
-    text_line* node = new_line(ed, line->text + at, rest, capacity_for(rest));
+    text_line* node = new_line(store, line->text + at, rest, capacity_for(rest));
     if (!node) return change_result::no_memory;
     line->text[at] = '\n';
     line->text[at + 1] = '\0';
@@ -161,12 +124,11 @@ change_result split_line(editor& ed, edit_buffer& b, line_at where, int at) {
     (line->next_line ? line->next_line->prev_line : b.last_line) = node;
     line->next_line = node;
     ++b.line_count;
-    record_split(ed, b, where.no, at);
+    record_split(store, b, where.no, at);
     tell(b, {op_kind::split, where.no, at, 0, {}});
-    references refs(ed, b);
-    refs.shift_numbers_after(where.no, +1);
+    shift_numbers_after(b, where.no, +1);
     // What stood after the split point goes with its characters.
-    for (reference& r : refs) {
+    for (mark_ref& r : b.marks) {
         if (*r.line != line || !r.index || *r.index <= at) continue;
         *r.line = node;
         *r.no = where.no + 1;
@@ -176,7 +138,7 @@ change_result split_line(editor& ed, edit_buffer& b, line_at where, int at) {
     return change_result::done;
 }
 
-change_result join_next(editor& ed, edit_buffer& b, line_at where, int room_for) {
+change_result join_next(text_store& store, edit_buffer& b, line_at where, int room_for) {
     text_line* line = where.line;
     text_line* next = line->next_line;
     if (!next) return change_result::done;
@@ -184,29 +146,28 @@ change_result join_next(editor& ed, edit_buffer& b, line_at where, int room_for)
     const int l2 = line_length(next);
     const int joined = room_after_inserts(rounded_room(l1 + l2), l1 - 1 + l2, room_for);
     if (joined > max_capacity) return change_result::too_long;
-    if (joined != line->capacity && !resize_line(ed, line, static_cast<std::uint16_t>(joined)))
+    if (joined != line->capacity && !resize_line(store, line, static_cast<std::uint16_t>(joined)))
         return change_result::no_memory;
     const int offset = l1 - 1;
     std::memcpy(line->text + offset, next->text, static_cast<std::size_t>(l2 + 1));
     line->next_line = next->next_line;
     (next->next_line ? next->next_line->prev_line : b.last_line) = line;
     --b.line_count;
-    record_join(ed, b, where.no, offset);
+    record_join(store, b, where.no, offset);
     tell(b, {op_kind::join, where.no, 0, 0, {}});
-    references refs(ed, b);
-    for (reference& r : refs) {
+    for (mark_ref& r : b.marks) {
         if (*r.line != next) continue;
         *r.line = line;
         if (r.no) *r.no = where.no + 1;  // shifted with the lines after it below
         if (r.index) *r.index += offset;
         clamp_index(r);
     }
-    refs.shift_numbers_after(where.no, -1);
-    free_line(ed, next);
+    shift_numbers_after(b, where.no, -1);
+    free_line(store, next);
     return change_result::done;
 }
 
-void link_lines(editor& ed, edit_buffer& b, line_at before, line_chain chain) {
+void link_lines(text_store& store, edit_buffer& b, line_at before, line_chain chain) {
     if (chain.count == 0) return;
     text_line* above = before.line ? before.line->prev_line : b.last_line;
     chain.first->prev_line = above;
@@ -214,12 +175,14 @@ void link_lines(editor& ed, edit_buffer& b, line_at before, line_chain chain) {
     (above ? above->next_line : b.first_line) = chain.first;
     (before.line ? before.line->prev_line : b.last_line) = chain.last;
     b.line_count += chain.count;
-    record_link(ed, b, before.no, chain.count);
-    if (b.listener) tell(b, {op_kind::link, before.no, 0, chain.count, line_texts(chain.first, chain.count)});
-    references(ed, b).shift_numbers_after(before.no - 1, chain.count);
+    record_link(store, b, before.no, chain.count);
+    // The lines' texts are gathered only for a listener.
+    tell(b, {op_kind::link, before.no, 0, chain.count,
+             b.listener ? line_texts(chain.first, chain.count) : std::string()});
+    shift_numbers_after(b, before.no - 1, chain.count);
 }
 
-line_chain unlink_lines(editor& ed, edit_buffer& b, line_at first, std::int32_t count) {
+line_chain unlink_lines(text_store& store, edit_buffer& b, line_at first, std::int32_t count) {
     assert(count >= 1 && count < b.line_count);
     text_line* last = first.line;
     for (std::int32_t i = 1; i < count; ++i) last = last->next_line;
@@ -229,36 +192,33 @@ line_chain unlink_lines(editor& ed, edit_buffer& b, line_at first, std::int32_t 
     (below ? below->prev_line : b.last_line) = above;
     b.line_count -= count;
     const line_at heir = below ? line_at{below, first.no} : line_at{above, first.no - 1};
-    references refs(ed, b);
-    std::array<bool, 6> gone{};
-    int k = 0;
-    for (reference& r : refs) {
-        for (const text_line* p = first.line; p && !gone[k]; p = p == last ? nullptr : p->next_line)
-            gone[k] = *r.line == p;
-        ++k;
-    }
-    refs.shift_numbers_after(first.no + count - 1, -count);
-    k = 0;
-    for (reference& r : refs) {
-        if (!gone[k++]) continue;
-        *r.line = heir.line;
-        if (r.no) *r.no = heir.no;
-        clamp_index(r);
+    std::vector<mark_ref*> gone;
+    for (mark_ref& r : b.marks)
+        for (const text_line* p = first.line; p; p = p == last ? nullptr : p->next_line)
+            if (*r.line == p) {
+                gone.push_back(&r);
+                break;
+            }
+    shift_numbers_after(b, first.no + count - 1, -count);
+    for (mark_ref* r : gone) {
+        *r->line = heir.line;
+        if (r->no) *r->no = heir.no;
+        clamp_index(*r);
     }
     first.line->prev_line = nullptr;
     last->next_line = nullptr;
     const line_chain taken{first.line, last, count};
-    record_unlink(ed, b, first.no, taken);
+    record_unlink(store, b, first.no, taken);
     tell(b, {op_kind::unlink, first.no, 0, count, {}});
     return taken;
 }
 
-bool replace_only_line(editor& ed, edit_buffer& b) {
-    text_line* fresh = new_line(ed, "\n", 1, 8);
+bool replace_only_line(text_store& store, edit_buffer& b) {
+    text_line* fresh = new_line(store, "\n", 1, 8);
     if (!fresh) return false;
-    link_lines(ed, b, {nullptr, 2}, {fresh, fresh, 1});
-    const line_chain old = unlink_lines(ed, b, {b.first_line, 1}, 1);
-    free_line(ed, old.first);
+    link_lines(store, b, {nullptr, 2}, {fresh, fresh, 1});
+    const line_chain old = unlink_lines(store, b, {b.first_line, 1}, 1);
+    free_line(store, old.first);
     return true;
 }
 

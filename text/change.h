@@ -18,18 +18,19 @@
 //   line_count its length, every line's text ending in its newline within a
 //   room of the rules in text/buffer.h, the budget charged for exactly the
 //   rooms and nodes that exist;
-// - every reference into the buffer is repaired: the cursor's line, number
-//   and index, top_line, the block anchor with its number, block_end, and
-//   the records of both windows that show the buffer (line, number, index).
-//   A reference to a line that leaves the chain moves to the line that takes
-//   its place (a join: the joined line; an unlink: the line after the run, or
-//   the one before it when the run ends the buffer). A line number follows
-//   its line; an index follows its character (one inside removed text goes to
-//   where the removal began; one at an insertion point stays before it);
+// - every mark registered on the buffer (text/buffer.h: each view's first
+//   line and cursor, the block's ends, ...) is repaired. A mark on a line
+//   that leaves the chain moves to the line that takes its place (a join: the
+//   joined line; an unlink: the line after the run, or the one before it when
+//   the run ends the buffer). A line number follows its line; an index
+//   follows its character (one inside removed text goes to where the removal
+//   began; one at an insertion point stays before it);
+// - the buffer counts as changed (modified, no longer pristine), and its
+//   listener has been told (text/change_listener.h);
 // - on no_memory or too_long nothing has changed.
-// They never draw, show a message, move the view (top_line stays the same
-// line where it can, cursor_row, cursor_col and hscroll are the caller's),
-// set modified or pristine, or look at a setting: the commands decide that.
+// They never draw, show a message, move a view's rows or columns (a first
+// line stays the same line where it can; cursor_row, cursor_col and hscroll
+// are the caller's), or look at a setting: the commands decide that.
 #pragma once
 
 #include <cstdint>
@@ -38,9 +39,9 @@
 
 namespace mivo {
 
-struct editor;
 struct edit_buffer;
 struct text_line;
+struct text_store;
 
 // A line of a buffer together with its number, counted from 1.
 struct line_at {
@@ -80,38 +81,38 @@ namespace change {
 // (it must hold no NUL; the line's newline is never removed). The room
 // follows the text as overwriting the shared length, then deleting or
 // inserting the rest one by one would leave it.
-change_result replace_chars(editor& ed, edit_buffer& b, line_at where, int at, int remove,
+change_result replace_chars(text_store& store, edit_buffer& b, line_at where, int at, int remove,
                             std::string_view text);
 // The same for a line known by its address only: the cursor's line, or one
 // whose number is walked to from the first line.
-change_result replace_chars(editor& ed, edit_buffer& b, text_line* line, int at, int remove,
+change_result replace_chars(text_store& store, edit_buffer& b, text_line* line, int at, int remove,
                             std::string_view text);
 
 // The characters from `at` on (the newline included) move to a new line
 // after `where`, which ends with a newline at `at`. The new line's room is
 // made for its text (8 when it is empty); the first half keeps its room.
-change_result split_line(editor& ed, edit_buffer& b, line_at where, int at);
+change_result split_line(text_store& store, edit_buffer& b, line_at where, int at);
 
 // The next line's text, newline included, replaces the newline of `where`;
 // the next line's node is freed. Nothing happens on the last line (done).
 // With room_for, the joined line's room is at once what `room_for` more
 // characters inserted one by one would make it, so that a replacement that
 // follows the join cannot fail for memory after the join was made.
-change_result join_next(editor& ed, edit_buffer& b, line_at where, int room_for = 0);
+change_result join_next(text_store& store, edit_buffer& b, line_at where, int room_for = 0);
 
 // Links the chain before `before` (its number is the one the chain's first
 // line takes). A null before.line appends the chain after the last line,
 // with before.no the buffer's line_count + 1.
-void link_lines(editor& ed, edit_buffer& b, line_at before, line_chain chain);
+void link_lines(text_store& store, edit_buffer& b, line_at before, line_chain chain);
 
 // Takes `count` lines from `first` on out of the buffer, which must keep at
 // least one line, and hands them back detached.
-line_chain unlink_lines(editor& ed, edit_buffer& b, line_at first, std::int32_t count);
+line_chain unlink_lines(text_store& store, edit_buffer& b, line_at first, std::int32_t count);
 
 // The buffer's only line is freed and an empty line (capacity 8) takes its
 // place and every reference to it. False, and nothing changed, when no
 // memory is left for the empty line.
-bool replace_only_line(editor& ed, edit_buffer& b);
+bool replace_only_line(text_store& store, edit_buffer& b);
 
 }  // namespace change
 }  // namespace mivo

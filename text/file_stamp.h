@@ -1,4 +1,5 @@
-// What a buffer knows of its file on disk, so that a save can tell whether
+// What a buffer knows of its file on disk (file/stamp.h takes and compares
+// stamps), so that a save can tell whether
 // another program changed or removed it since the editor last read or wrote
 // it. Taken by a load that found the file (or found it missing) and by every
 // save; a buffer that never looked at the disk (opened empty under a name)
@@ -19,13 +20,5 @@ struct file_stamp {
     // text and asks nothing.
     std::int64_t mtime_ns = 0;
 };
-
-// The file as it is now under `name` (symbolic links followed).
-file_stamp stamp_of(const std::string& name);
-
-enum class disk_change { same, changed, removed, appeared };
-
-// How the file under `name` differs from what `known` recorded for it.
-disk_change compare_with_disk(const file_stamp& known, const std::string& name);
 
 }  // namespace mivo

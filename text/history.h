@@ -4,10 +4,10 @@
 //
 // The text primitives record every change they make (the record_* calls
 // below, made by text/change.cpp only), so any command is undoable without
-// code of its own. Which step a change belongs to is the step clock's
-// business: the command loop moves it on for every command as the user sees
-// it, and code that turns many keys into one command (a macro playback, a
-// paste) holds it still meanwhile.
+// code of its own. Which step a change belongs to is the business of undo
+// groups: the command loop opens one for every command as the user sees it,
+// and code that turns many keys into one command (a macro playback, a paste)
+// opens one around them; a group opened inside another joins its step.
 //
 // Memory: the history is counted against the memory budget. It is the first
 // thing given back when memory runs short (text/history.cpp registers itself
@@ -22,45 +22,51 @@
 
 namespace mivo {
 
-struct editor;
 struct edit_buffer;
 struct line_chain;
+struct text_store;
 
 struct history {
     change_log undo;
     change_log redo;
 };
 
-// Which step changes are recorded into now.
-struct step_clock {
+// Which step changes are recorded into now (the store's `steps`).
+struct undo_steps {
     enum class replay : std::uint8_t { none, undoing, redoing };
 
-    std::uint64_t serial = 1;
-    int holds = 0;                        // above 0: no new step is begun
-    replay replaying = replay::none;      // while an undo or redo is carried out
-    const edit_buffer* run_buffer = nullptr;  // the run of typing the step is
-    std::int32_t run_line = 0;                // (null: the step is no typing),
-    int run_index = 0;                        // and where its next character goes
+    std::uint64_t serial = 1;        // the newest step's
+    int open_groups = 0;
+    replay replaying = replay::none;  // while an undo or redo is carried out
+};
 
-    // Keeps every change until the matching release in the step open now.
-    void hold() { ++holds; }
-    void release() {
-        if (holds > 0) --holds;
-    }
-    bool held() const { return holds > 0; }
-    void next_step() { ++serial; }
+// Opens an undo step for as long as it lives: every change made meanwhile is
+// taken back by one undo. A group opened while another is open joins its
+// step, and so does one that continues the step before (a run of typing that
+// goes on where it stopped).
+class undo_group {
+public:
+    enum class start : std::uint8_t { new_step, continue_last };
+
+    explicit undo_group(text_store& store, start how = start::new_step);
+    ~undo_group();
+    undo_group(const undo_group&) = delete;
+    undo_group& operator=(const undo_group&) = delete;
+
+private:
+    undo_steps& steps_;
 };
 
 // ---- recording (text/change.cpp) ----
 // Characters `removed` at index `at` of line no gave way to `inserted` ones.
-void record_chars(editor& ed, edit_buffer& b, std::int32_t no, int at, std::string_view removed,
+void record_chars(text_store& store, edit_buffer& b, std::int32_t no, int at, std::string_view removed,
                   int inserted);
-void record_split(editor& ed, edit_buffer& b, std::int32_t no, int at);
+void record_split(text_store& store, edit_buffer& b, std::int32_t no, int at);
 // Line no took the next line, its newline having stood at `at`.
-void record_join(editor& ed, edit_buffer& b, std::int32_t no, int at);
-void record_link(editor& ed, edit_buffer& b, std::int32_t no, std::int32_t count);
+void record_join(text_store& store, edit_buffer& b, std::int32_t no, int at);
+void record_link(text_store& store, edit_buffer& b, std::int32_t no, std::int32_t count);
 // The chain's lines left the buffer from line no on.
-void record_unlink(editor& ed, edit_buffer& b, std::int32_t no, const line_chain& chain);
+void record_unlink(text_store& store, edit_buffer& b, std::int32_t no, const line_chain& chain);
 
 // ---- undoing and redoing ----
 enum class replay_result { done, nothing, no_memory };
@@ -75,12 +81,12 @@ struct replay_spot {
 // Takes back the newest step of b (undoing) or does the newest undone step
 // again. On no_memory what could be done is done, and the rest stays in the
 // history to be tried again.
-replay_result replay_step(editor& ed, edit_buffer& b, bool undoing, replay_spot& spot);
+replay_result replay_step(text_store& store, edit_buffer& b, bool undoing, replay_spot& spot);
 
 // ---- the history as a whole ----
-void clear_history(editor& ed, edit_buffer& b);
+void clear_history(text_store& store, edit_buffer& b);
 std::size_t history_bytes(const edit_buffer& b);
-// Makes the history the budget's reclaimer (once, at the editor's start).
-void lend_history_to_budget(editor& ed);
+// Makes the history the budget's reclaimer (once, when the store is made).
+void lend_history_to_budget(text_store& store);
 
 }  // namespace mivo

@@ -1,42 +1,20 @@
-// The characters of a line when buffers hold UTF-8 (ed.utf8_text): what the
-// cursor steps over, what a deletion removes and what one screen cell shows.
-//
-// A character is one of
-//   - an ASCII byte (tabs and control bytes included), as in code page 437;
-//   - a valid UTF-8 sequence of a printable character, together with the
-//     combining marks after it: as wide as its base (one or two cells); a
-//     mark with nothing to stand on is shown over a blank, one cell wide;
-//   - a byte that is not part of such a sequence (invalid UTF-8, or a control
-//     or unassigned code): one cell showing the byte's code-page glyph in a
-//     distinct attribute, so that nothing is hidden.
-// Without UTF-8 every byte is a character. Lines are at most a few hundred
-// bytes, so stepping back scans the line from its start.
+// The characters of a line when buffers hold UTF-8 (`utf8` below), as
+// platform/utf8_char.h reads them. Without UTF-8 every byte is a character.
+// Lines are at most a few hundred bytes, so stepping back scans the line from
+// its start.
 #pragma once
+
+#include "platform/utf8_char.h"
 
 namespace mivo {
 
-struct editor;
 struct text_line;
 
-struct text_char {
-    int size = 1;        // bytes
-    int width = 1;       // display cells (a tab follows the tab rule instead)
-    char32_t code = 0;   // what is shown; 0: the first byte, as its code-page glyph
-    char32_t mark = 0;   // the first combining mark, drawn over `code`
-    bool stray = false;  // a byte that is no character
-};
-
-// The character that starts at s (s < end), read as UTF-8.
-text_char utf8_char_at(const char* s, const char* end);
-
 // The index just past the character at index (at most the line's end).
-int next_char(const editor& ed, const text_line* line, int index);
+int next_char(bool utf8, const text_line* line, int index);
 // The start of the character before index (0 at the line's start).
-int previous_char(const editor& ed, const text_line* line, int index);
+int previous_char(bool utf8, const text_line* line, int index);
 // The start of the character that holds the byte at index.
-int char_start(const editor& ed, const text_line* line, int index);
-
-// The UTF-8 bytes of a character; returns their count (0 for no character).
-int encode_utf8(char32_t code, char (&out)[4]);
+int char_start(bool utf8, const text_line* line, int index);
 
 }  // namespace mivo

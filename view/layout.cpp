@@ -15,7 +15,7 @@ namespace {
 // Keeps the cursor's line on one of the window's text rows by moving the
 // window's first line down when the window got shorter.
 void keep_cursor_visible(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
+    text_view& b = ed.view();
     while (b.cursor_row > window_last_row(ed)) {
         b.top_line = b.top_line->next_line;
         --b.cursor_row;
@@ -40,6 +40,8 @@ void set_single_window(editor& ed) {
 }
 
 void return_to_one_window(editor& ed) {
+    if (ed.cur_window == 1) ed.windows[0].view = ed.windows[1].view;
+    ed.windows[1].view.leave();
     ed.split_mode = false;
     set_single_window(ed);
     ed.cur_window = 0;
@@ -47,7 +49,7 @@ void return_to_one_window(editor& ed) {
 }
 
 void fit_view_to_window(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
+    text_view& b = ed.view();
     const int last = window_last_row(ed);
     if (!ed.split_mode && b.cursor_row <= last) return;
     b.top_line = b.cur_line;
@@ -60,36 +62,21 @@ void fit_view_to_window(editor& ed) {
     }
 }
 
+void settle_view(text_view& v) {
+    text_line* first = v.cur_line;
+    int row = 0;
+    for (; row < v.cursor_row && first->prev_line; ++row) first = first->prev_line;
+    v.top_line = first;
+    v.cursor_row = row;
+}
+
 void draw_other_window(editor& ed) {
     if (!ed.split_mode) return;
     edit_window& other = ed.other_window();
-    edit_buffer* shown = other.win_buffer;
-    if (!shown || !other.win_line) return;
-    // The record keeps the cursor line and its row; the first line is that
-    // many lines above it.
-    text_line* first = other.win_line;
-    for (int n = other.win_row; n > 0 && first->prev_line; --n) first = first->prev_line;
-    edit_buffer* current = ed.cur_buffer;
-    const int current_window = ed.cur_window;
-    const bool pending = ed.redraw_pending;
-    // draw_window draws the current window of the current buffer: borrow
-    // both for a moment, with the cursor line as the record has it.
-    text_line* saved_cur_line = shown->cur_line;
-    const auto saved_line_no = shown->cur_line_no;
-    const int saved_row = shown->cursor_row;
-    shown->cur_line = other.win_line;
-    shown->cur_line_no = other.win_line_no;
-    shown->cursor_row = other.win_row;
-    ed.cur_buffer = shown;
-    ed.cur_window = 1 - current_window;
-    draw_window(ed, first, shown->hscroll);
-    draw_status_line(ed);
-    ed.cur_window = current_window;
-    ed.cur_buffer = current;
-    shown->cur_line = saved_cur_line;
-    shown->cur_line_no = saved_line_no;
-    shown->cursor_row = saved_row;
-    ed.redraw_pending = pending;
+    if (!other.view.buffer()) return;
+    settle_view(other.view);
+    draw_window(ed, other);
+    draw_status_line(ed, other);
 }
 
 void follow_display_size(editor& ed) {
@@ -105,7 +92,7 @@ void follow_display_size(editor& ed) {
             ed.windows[1].bottom_row = ed.geometry.split_lower_bottom_row();
             edit_window& lower = ed.windows[1];
             const int lower_last = lower.bottom_row - 2 - lower.top_row;
-            if (ed.cur_window == 0 && lower.win_row > lower_last) lower.win_row = lower_last;
+            if (ed.cur_window == 0 && lower.view.cursor_row > lower_last) lower.view.cursor_row = lower_last;
         } else {
             return_to_one_window(ed);
         }

@@ -5,11 +5,12 @@
 namespace mivo {
 
 struct editor;
+class text_view;
 
 // Window 0 alone on the whole screen.
 void set_single_window(editor& ed);
 // Ends a split screen: window 0 takes the whole screen and is current; the
-// current buffer keeps its first line, now on row 0.
+// current window's view goes with it, keeping its first line, now on row 0.
 void return_to_one_window(editor& ed);
 // Lays the screen out again when the display's height changed: the windows
 // keep their first line, their cursor stays on a visible row, a split that no
@@ -22,8 +23,12 @@ void follow_display_size(editor& ed);
 // the buffer left it, unless its cursor row is no longer on the screen (the
 // display got shorter while the buffer was not shown).
 void fit_view_to_window(editor& ed);
-// Draws the window that is not current from its record (after a resize the
-// rows it had are gone or new).
+// Draws the window that is not current from its view (after a resize the
+// rows it had are gone or new), settled first.
 void draw_other_window(editor& ed);
+// The first line of a view that is not current follows its cursor: the
+// changes made through the other window may have moved lines in or out above
+// it. The cursor keeps its row where enough lines precede it.
+void settle_view(text_view& v);
 
 }  // namespace mivo

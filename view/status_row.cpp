@@ -4,6 +4,7 @@
 
 #include "editor/editor.h"
 #include "core/video.h"
+#include "text/buffer.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -46,15 +47,18 @@ private:
 
 }  // namespace
 
-void draw_status_line(editor& ed) {
-    const edit_buffer& b = *ed.cur_buffer;
+void draw_status_line(editor& ed) { draw_status_line(ed, ed.current_window()); }
+
+void draw_status_line(editor& ed, const edit_window& w) {
+    const text_view& v = w.view;
+    const edit_buffer& b = *v.buffer();
     status_row row;
     row.put(0, " Row:");
-    row.put(6, std::to_string(b.cur_line_no));
+    row.put(6, std::to_string(v.cur_line_no));
     row.put(11, "/");
     row.put(13, std::to_string(b.line_count));
     row.put(20, "Col:");
-    row.put(26, std::to_string(b.cursor_col + b.hscroll + 1));
+    row.put(26, std::to_string(v.cursor_col + v.hscroll + 1));
     row.put(32, "MEM:");
     row.put(38, memory_figure(ed.budget.free_bytes()));
     std::string flags;
@@ -66,7 +70,7 @@ void draw_status_line(editor& ed) {
     row.put(52, "File :");
     const std::string& name = b.file_name;
     row.put(59, name.size() <= 20 ? name : name.substr(name.size() - 20));
-    put_string(ed, ed.current_window().bottom_row, 0, 0, row.text().c_str(), ed.attr_status,
+    put_string(ed, w.bottom_row, 0, 0, row.text().c_str(), ed.attr_status,
                ed.attr_status);
 }
 

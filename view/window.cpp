@@ -43,8 +43,9 @@ int text_index(const editor& ed, const text_line* line, int column) {
     return i;
 }
 
-void place_column(editor& ed, int column) {
-    edit_buffer& b = *ed.cur_buffer;
+namespace {
+
+void place_column(editor& ed, view_place& b, int column) {
     const int c = column;
     const int a = b.cursor_col + b.hscroll;
     const int r = c - b.hscroll;
@@ -65,13 +66,18 @@ void place_column(editor& ed, int column) {
     ed.redraw_all = true;
 }
 
-void place_at_index(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
-    place_column(ed, screen_column(ed, b.cur_line, b.cur_index));
+}  // namespace
+
+void place_column(editor& ed, int column) { place_column(ed, ed.view(), column); }
+
+void place_at_index(editor& ed, text_view& v) {
+    place_column(ed, v, screen_column(ed, v.cur_line, v.cur_index));
 }
 
+void place_at_index(editor& ed) { place_at_index(ed, ed.view()); }
+
 void fit_cursor_column(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer;
+    text_view& b = ed.view();
     const int n = end_index(b.cur_line);
     if (b.cur_index > n)
         b.cur_index = n;
@@ -90,24 +96,24 @@ struct block_walk {
     enum class mode { none, below, above } how = mode::none;
     bool in_block = false;
 
-    block_walk(const edit_buffer& b) {
+    block_walk(const edit_buffer& b, const view_place& v) {
         if (!b.block_on) return;
         const auto anchor = b.block_anchor_no;
-        const auto cursor = b.cur_line_no;
+        const auto cursor = v.cur_line_no;
         if (anchor > cursor) {
             how = mode::below;
         } else if (anchor < cursor) {
             how = mode::above;
-            in_block = b.cursor_row >= 1 && cursor - anchor >= b.cursor_row;
+            in_block = v.cursor_row >= 1 && cursor - anchor >= v.cursor_row;
         }
     }
 
-    void step(const edit_buffer& b, const text_line* p) {
+    void step(const edit_buffer& b, const view_place& v, const text_line* p) {
         if (how == mode::below) {
-            if (p == b.cur_line) in_block = true;
+            if (p == v.cur_line) in_block = true;
             else if (p == b.block_anchor) in_block = false;
         } else if (how == mode::above) {
-            if (p == b.cur_line) in_block = false;
+            if (p == v.cur_line) in_block = false;
             else if (p->next_line == b.block_anchor) in_block = true;
         }
     }
@@ -115,30 +121,32 @@ struct block_walk {
 
 }  // namespace
 
-void draw_window(editor& ed, text_line* first, int skip) {
-    const edit_buffer& b = *ed.cur_buffer;
-    const edit_window& w = ed.current_window();
-    block_walk block(b);
+void draw_window(editor& ed, const edit_window& w) {
+    const text_view& v = w.view;
+    const edit_buffer& b = *v.buffer();
+    // Only the current window's drawing is left for later at a waiting key.
+    const bool current = &w == &ed.current_window();
+    block_walk block(b, v);
     int row = w.top_row;
-    for (text_line* p = first; p && row <= w.bottom_row - 2; p = p->next_line, ++row) {
-        if (ed.pc.key_waiting()) {
+    for (text_line* p = v.top_line; p && row <= w.bottom_row - 2; p = p->next_line, ++row) {
+        if (current && ed.pc.key_waiting()) {
             ed.redraw_pending = true;
             return;
         }
         std::uint8_t attr = ed.attr_text;
         if (block.in_block)
             attr = ed.attr_block;
-        else if (p == b.cur_line)
+        else if (p == v.cur_line)
             attr = b.block_on ? ed.attr_block : ed.attr_text | ed.attr_highlight;
-        put_line_cells(ed, row, skip, p->text, attr, ed.attr_text);
-        if (b.block_on) block.step(b, p);
+        put_line_cells(ed, row, v.hscroll, p->text, attr, ed.attr_text);
+        if (b.block_on) block.step(b, v, p);
     }
-    if (row > w.top_row && ed.pc.key_waiting()) {
+    if (current && row > w.top_row && ed.pc.key_waiting()) {
         ed.redraw_pending = true;
         return;
     }
     for (; row <= w.bottom_row - 2; ++row) put_string(ed, row, 0, 0, " ", ed.attr_text, ed.attr_text);
-    ed.redraw_pending = false;
+    if (current) ed.redraw_pending = false;
 }
 
 }  // namespace mivo

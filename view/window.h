@@ -1,6 +1,7 @@
-// The text window: drawing the current window's rows from a first line and a
-// horizontal offset, the status row, and the mapping between text indices and
-// display columns (tab expansion) with the horizontal scrolling rule.
+// The text windows: drawing a window's rows from its view, the status row,
+// and the mapping between text indices and display columns (tab expansion)
+// with the horizontal scrolling rule. The cursor functions work on the
+// current window's view.
 //
 // Rows of a window:  top_row .. bottom_row-2  text
 //                    bottom_row-1             message row
@@ -9,33 +10,39 @@
 
 #include <cstdint>
 
+#include "text/view.h"
+
 namespace mivo {
 
 struct editor;
 struct edit_buffer;
 struct text_line;
 
+// A window: the rows it takes on the screen and the view it shows there.
 struct edit_window {
-    edit_buffer* win_buffer = nullptr;
-    text_line* win_line = nullptr;  // the cursor state below is kept only
-    int top_row = 0;                // while the window is not current
-    int win_index = 0;
-    std::int32_t win_line_no = 1;
+    text_view view;
+    int top_row = 0;
     int bottom_row = 24;
-    int win_row = 0;
 };
 
 // The cursor never goes right of this screen column; moving beyond scrolls.
 inline constexpr int last_cursor_col = 75;
 
-void draw_window(editor& ed, text_line* first, int skip);
+// Draws the window's text rows from its view's first line, scrolled by its
+// view's hscroll, the view's cursor line highlighted. The current window
+// gives up at a waiting key (redraw_pending then asks for the rest).
+void draw_window(editor& ed, const edit_window& w);
+// The status row of a window, or of the current one.
+void draw_status_line(editor& ed, const edit_window& w);
 void draw_status_line(editor& ed);
 int screen_column(const editor& ed, const text_line* line, int index);
 int text_index(const editor& ed, const text_line* line, int column);
 void place_column(editor& ed, int column);
 void fit_cursor_column(editor& ed);
-// The cursor column follows cur_index (place_column of its display column).
+// The cursor column follows cur_index (place_column of its display column),
+// in the current view or in the one given.
 void place_at_index(editor& ed);
+void place_at_index(editor& ed, text_view& v);
 // Last text row of the current window, counted from its first row.
 int window_last_row(editor& ed);
 

@@ -110,7 +110,7 @@ TEST(Mouse, APopUpHidesThePointerAndIgnoresClicks) {
     for (int r = 0; r < 25; ++r) EXPECT_EQ(h.row(r), table[r]) << "row " << r;
     h.keys({key::esc});
     EXPECT_EQ(read_status(h).line_no, 1);
-    EXPECT_GE(h.pc.mouse_cursor_row(), 0) << "shown again";
+    EXPECT_EQ(pointer_spot(h), (screen_spot{10, 5})) << "shown again, where the mouse went meanwhile";
     click(h, 10, 5);
     EXPECT_EQ(read_status(h).line_no, 11) << "the count of hides and shows is even";
 }

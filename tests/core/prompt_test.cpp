@@ -41,6 +41,8 @@ struct answer_case {
     const char* answer;
 };
 
+void PrintTo(const answer_case& c, std::ostream* out) { *out << c.name; }
+
 class PromptAnswers : public ::testing::TestWithParam<answer_case> {};
 
 TEST_P(PromptAnswers, GiveTheExpectedAnswer) {

@@ -12,6 +12,8 @@ struct key_case {
     const char* message;
 };
 
+void PrintTo(const key_case& c, std::ostream* out) { *out << c.name; }
+
 class KeyMessage : public testing::TestWithParam<key_case> {};
 
 TEST_P(KeyMessage, ShowsOnMessageRow) {

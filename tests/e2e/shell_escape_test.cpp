@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* f10 = "\x1b[21~";
 constexpr const char* alt_f10 = "\x1b[21;3~";
+constexpr const char* pointer = "\u2593";
 
 pty_screen& started(pty_screen& s) {
     s.start();
@@ -31,13 +32,17 @@ bool editor_screen_back(pty_screen& s) {
 TEST(ShellEscape, F10RunsARealCommandAndTheScreenComesBack) {
     pty_screen s({.rows = 25, .cols = 80, .env = {{"SHELL", "/bin/sh"}}, .args = {}});
     started(s);
+    s.send("\x1b[<35;12;8M");  // the pointer moves to row 7, column 11
+    ASSERT_TRUE(s.wait_until([&] { return s.text_at(7, 11, 1) == pointer; })) << s.row_text(7);
     const int mouse = s.mouse_mode();
+    ASSERT_NE(mouse, 0) << "mouse reports asked for";
     s.send(f10);
     ASSERT_TRUE(s.wait_for_text(23, " Enter DOS Command :")) << s.row_text(23);
     s.send("echo made > out.txt && ls -l\r");
     EXPECT_TRUE(s.wait_until([&] { return std::filesystem::exists(s.directory() + "/out.txt"); }));
     ASSERT_TRUE(editor_screen_back(s)) << s.row_text(0) << "\n" << s.row_text(23);
     EXPECT_TRUE(s.wait_until([&] { return s.mouse_mode() == mouse; })) << "mouse reports again";
+    EXPECT_TRUE(s.wait_until([&] { return s.text_at(7, 11, 1) == pointer; })) << "the pointer where it was";
     EXPECT_NE(s.printed_text().find("out.txt"), std::string::npos) << "ls wrote on the user's screen";
 
     // Ctrl-C while a command runs ends the command, not the editor.
@@ -48,6 +53,7 @@ TEST(ShellEscape, F10RunsARealCommandAndTheScreenComesBack) {
         const auto modes = s.terminal_modes();
         return !s.alternate_screen() && modes && (modes->c_lflag & ICANON);
     }));
+    EXPECT_EQ(s.mouse_mode(), 0) << "no mouse reports into the command";
     // The line comes back twice (echo, then cat) once cat is reading.
     s.send("ping\r");
     ASSERT_TRUE(s.wait_until([&] {

@@ -53,6 +53,8 @@ struct size_case {
     int status_row;
 };
 
+void PrintTo(const size_case& c, std::ostream* out) { *out << c.name; }
+
 class TerminalSize : public testing::TestWithParam<size_case> {};
 
 TEST_P(TerminalSize, StatusRowIsTheLastScreenRow) {

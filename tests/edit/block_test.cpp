@@ -65,7 +65,7 @@ TEST(BlockMarking, EscWhileMarkingCancelsIt) {
     start_with(h, numbered_lines(10));
     h.keys({key::f7, key::down, key::esc});
     EXPECT_EQ(marked_rows(h), std::vector<int>{});
-    EXPECT_EQ(h.ed.cur_buffer->block_anchor, nullptr);
+    EXPECT_EQ(h.ed.cur_buffer()->block_anchor, nullptr);
     h.keys({key::down});
     EXPECT_EQ(h.message(), " Press F1 for Help");
 }
@@ -220,11 +220,11 @@ TEST(BlockMarks, AStaleAnchorNumberCannotStretchTheBlock) {
     press(h, key::down, 3);
     h.keys({key::f7});  // anchor on line 4
     press(h, key::down, 2);
-    h.ed.cur_buffer->block_anchor_no = 9;  // as if lines came and went unseen
+    h.ed.cur_buffer()->block_anchor_no = 9;  // as if lines came and went unseen
     h.keys({key::f7, 'c', '2'});
     EXPECT_EQ(register_lines(h.ed, 2), numbered(4, 6));
     h.keys({key::f7, key::up, key::up, key::f7});
-    h.ed.cur_buffer->block_anchor_no = 1;
+    h.ed.cur_buffer()->block_anchor_no = 1;
     h.keys({'d'});
     EXPECT_EQ(buffer_lines(h.ed), joined(numbered(1, 3), numbered(7, 12)));
     EXPECT_EQ(read_status(h).line_no, 4);

@@ -20,6 +20,8 @@ struct char_deletion {
     int column;                // the cursor's 1-based column afterwards
 };
 
+void PrintTo(const char_deletion& c, std::ostream* out) { *out << c.name; }
+
 class CharDeletion : public ::testing::TestWithParam<char_deletion> {};
 
 TEST_P(CharDeletion, LeavesTheLineAndTheCursor) {
@@ -199,7 +201,7 @@ TEST(Undelete, KeepsTheLast149Lines) {
     const auto mem_before = read_status(h).mem;
     press(h, key::alt_l, 150);
     EXPECT_EQ(buffer_lines(h.ed), (lines{"line 151"}));
-    EXPECT_GT(read_status(h).mem + static_cast<long>(history_bytes(*h.ed.cur_buffer)), mem_before)
+    EXPECT_GT(read_status(h).mem + static_cast<long>(history_bytes(*h.ed.cur_buffer())), mem_before)
         << "the pushed-out line's memory came back (the undo history aside)";
     press(h, key::alt_u, 150);
     lines expected;
@@ -226,16 +228,16 @@ TEST(Undelete, AtTheTopOfAScrolledViewTheLineShowsOnTheTopRow) {
 // remembers its cursor on line line_no at index.
 void split_with_other_on(editor_harness& h, int line_no, int index) {
     editor& ed = h.ed;
-    text_line* line = ed.cur_buffer->first_line;
+    text_line* line = ed.cur_buffer()->first_line;
     for (int n = 1; n < line_no; ++n) line = line->next_line;
     ed.split_mode = true;
-    ed.windows[0] = {ed.cur_buffer, line, 0, index, line_no, 6, 4};
-    ed.windows[1] = {ed.cur_buffer, nullptr, 7, 0, 1, ed.geometry.rows - 1, 0};
+    set_window(ed, 0, ed.cur_buffer(), line, 0, index, line_no, 6, 4);
+    set_window(ed, 1, ed.cur_buffer(), nullptr, 7, 0, 1, ed.geometry.rows - 1, 0);
     ed.cur_window = 1;
     ed.redraw_all = true;
 }
 
-std::string other_line(const editor_harness& h) { return h.ed.windows[0].win_line->text; }
+std::string other_line(const editor_harness& h) { return h.ed.windows[0].view.cur_line->text; }
 
 TEST(OtherWindowOnDeletion, ItsCursorLineGoesToTheLineThatTakesTheDeletedOnesPlace) {
     editor_harness h;
@@ -245,20 +247,20 @@ TEST(OtherWindowOnDeletion, ItsCursorLineGoesToTheLineThatTakesTheDeletedOnesPla
     press(h, key::down, 5);
     h.keys({key::alt_l});
     EXPECT_EQ(other_line(h), "x\n");
-    EXPECT_EQ(other.win_line_no, 6);
-    EXPECT_EQ(other.win_index, 1) << "within its new line";
+    EXPECT_EQ(other.view.cur_line_no, 6);
+    EXPECT_EQ(other.view.cur_index, 1) << "within its new line";
     press(h, key::up, 3);
     h.keys({key::alt_l});
-    EXPECT_EQ(other.win_line_no, 5) << "a line above it went";
+    EXPECT_EQ(other.view.cur_line_no, 5) << "a line above it went";
     h.keys({key::alt_u});
-    EXPECT_EQ(other.win_line_no, 6) << "and came back";
+    EXPECT_EQ(other.view.cur_line_no, 6) << "and came back";
     EXPECT_EQ(other_line(h), "x\n");
     h.keys({key::ctrl_end});
-    h.ed.windows[0].win_line = h.ed.cur_buffer->last_line;
-    h.ed.windows[0].win_line_no = 7;
+    h.ed.windows[0].view.cur_line = h.ed.cur_buffer()->last_line;
+    h.ed.windows[0].view.cur_line_no = 7;
     h.keys({key::alt_l});
     EXPECT_EQ(other_line(h), "x\n") << "the last line went: the one above it";
-    EXPECT_EQ(other.win_line_no, 6);
+    EXPECT_EQ(other.view.cur_line_no, 6);
 }
 
 TEST(OtherWindowOnDeletion, ItsCursorFollowsTheOnlyLineToItsEmptyReplacement) {
@@ -267,9 +269,9 @@ TEST(OtherWindowOnDeletion, ItsCursorFollowsTheOnlyLineToItsEmptyReplacement) {
     split_with_other_on(h, 1, 7);
     h.keys({key::alt_l});
     const edit_window& other = h.ed.windows[0];
-    EXPECT_EQ(other.win_line, h.ed.cur_buffer->first_line);
-    EXPECT_EQ(other.win_line_no, 1);
-    EXPECT_EQ(other.win_index, 0);
+    EXPECT_EQ(other.view.cur_line, h.ed.cur_buffer()->first_line);
+    EXPECT_EQ(other.view.cur_line_no, 1);
+    EXPECT_EQ(other.view.cur_index, 0);
 }
 
 }  // namespace

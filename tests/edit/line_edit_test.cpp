@@ -9,14 +9,14 @@ namespace mivo::testing {
 namespace {
 
 text_line* line_at(editor_harness& h, int n) {
-    text_line* p = h.ed.cur_buffer->first_line;
+    text_line* p = h.ed.cur_buffer()->first_line;
     while (--n) p = p->next_line;
     return p;
 }
 
 // Marking begins on line n, as the first F7 does it.
 void anchor_block_at(editor_harness& h, int n) {
-    edit_buffer& b = *h.ed.cur_buffer;
+    edit_buffer& b = *h.ed.cur_buffer();
     b.block_on = true;
     b.block_anchor = line_at(h, n);
     b.block_anchor_no = n;
@@ -61,8 +61,8 @@ TEST(BlockAnchor, LinesAddedOrRemovedAboveItKeepItsNumberRight) {
 void split_with_other_on(editor_harness& h, int line_no, int index) {
     editor& ed = h.ed;
     ed.split_mode = true;
-    ed.windows[0] = {ed.cur_buffer, line_at(h, line_no), 0, index, line_no, 6, 4};
-    ed.windows[1] = {ed.cur_buffer, nullptr, 7, 0, 1, ed.geometry.rows - 1, 0};
+    set_window(ed, 0, ed.cur_buffer(), line_at(h, line_no), 0, index, line_no, 6, 4);
+    set_window(ed, 1, ed.cur_buffer(), nullptr, 7, 0, 1, ed.geometry.rows - 1, 0);
     ed.cur_window = 1;
     ed.redraw_all = true;
 }
@@ -75,17 +75,17 @@ TEST(OtherWindow, ItsLineFollowsAJoinAndItsNumberFollowsAddedAndRemovedLines) {
     press(h, key::down, 4);
     h.keys({key::end, key::del});  // line 6 joined onto line 5
     EXPECT_EQ(h.trimmed(7 + 4), "line 5line 6");
-    EXPECT_EQ(other.win_line, line_at(h, 5));
-    EXPECT_EQ(other.win_line_no, 5);
-    EXPECT_EQ(other.win_index, 8) << "still on the same character";
-    h.ed.windows[0].win_line = line_at(h, 8);
-    h.ed.windows[0].win_line_no = 8;
-    h.ed.windows[0].win_index = 0;
+    EXPECT_EQ(other.view.cur_line, line_at(h, 5));
+    EXPECT_EQ(other.view.cur_line_no, 5);
+    EXPECT_EQ(other.view.cur_index, 8) << "still on the same character";
+    h.ed.windows[0].view.cur_line = line_at(h, 8);
+    h.ed.windows[0].view.cur_line_no = 8;
+    h.ed.windows[0].view.cur_index = 0;
     h.keys({key::enter});
-    EXPECT_EQ(other.win_line_no, 9);
+    EXPECT_EQ(other.view.cur_line_no, 9);
     h.keys({key::backspace});
-    EXPECT_EQ(other.win_line_no, 8);
-    EXPECT_EQ(other.win_line, line_at(h, 8));
+    EXPECT_EQ(other.view.cur_line_no, 8);
+    EXPECT_EQ(other.view.cur_line, line_at(h, 8));
 }
 
 TEST(OtherWindow, ItsCursorStaysOnItsCharacterWhenItsLineIsSplitOrShortened) {
@@ -95,12 +95,12 @@ TEST(OtherWindow, ItsCursorStaysOnItsCharacterWhenItsLineIsSplitOrShortened) {
     const edit_window& other = h.ed.windows[0];
     h.keys({key::down, key::down, key::right, key::right, key::enter});
     EXPECT_EQ(h.trimmed(7 + 2), "li");
-    ASSERT_EQ(other.win_line, line_at(h, 4));
-    EXPECT_EQ(other.win_line_no, 4);
-    EXPECT_EQ(other.win_line->text[other.win_index], '3');
+    ASSERT_EQ(other.view.cur_line, line_at(h, 4));
+    EXPECT_EQ(other.view.cur_line_no, 4);
+    EXPECT_EQ(other.view.cur_line->text[other.view.cur_index], '3');
     h.keys({key::del, key::del});
     EXPECT_EQ(h.trimmed(7 + 3), " 3");
-    EXPECT_EQ(other.win_line->text[other.win_index], '3');
+    EXPECT_EQ(other.view.cur_line->text[other.view.cur_index], '3');
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ struct paste_case {
     const char* line_end;
 };
 
+void PrintTo(const paste_case& c, std::ostream* out) { *out << c.name; }
+
 class PastedLines : public ::testing::TestWithParam<paste_case> {};
 
 TEST_P(PastedLines, KeepTheirIndentationAndTabsWithAutoIndentOn) {

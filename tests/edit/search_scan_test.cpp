@@ -42,14 +42,14 @@ struct scan_fixture {
     std::mt19937 random{7};
 
     ~scan_fixture() {
-        for (text_line* line : lines) free_line(ed, line);
+        for (text_line* line : lines) free_line(ed.store, line);
     }
 
     // A line holding text, in a room `spare` steps of 8 larger than it needs,
     // the bytes after its NUL filled with junk that would match.
     text_line* make_line(const std::string& text, int spare, char junk) {
         const auto capacity = static_cast<std::uint16_t>(capacity_for(text.size()) + 8 * spare);
-        text_line* line = new_line(ed, text.c_str(), text.size(), capacity);
+        text_line* line = new_line(ed.store, text.c_str(), text.size(), capacity);
         for (std::size_t i = text.size() + 1; i <= capacity; ++i) line->text[i] = junk;
         if (!lines.empty()) {
             lines.back()->next_line = line;

@@ -89,7 +89,7 @@ TEST(Typing, LineStorageGrowsAndShrinksInStepsOfEight) {
     start_with(h, {""});
     // What MEM shows less the undo history: the line's room alone.
     const auto text_mem = [](editor_harness& e) {
-        return read_status(e).mem + static_cast<long>(history_bytes(*e.ed.cur_buffer));
+        return read_status(e).mem + static_cast<long>(history_bytes(*e.ed.cur_buffer()));
     };
     const long start = text_mem(h);
     h.type("123456");
@@ -250,7 +250,7 @@ TEST(Backspace, DeletesLeftOrJoinsWithTheLineAbove) {
     start_with(h, {"abc", "def"});
     h.keys({key::backspace});
     EXPECT_EQ(h.trimmed(0), "abc") << "nothing left of the first line";
-    EXPECT_FALSE(h.ed.cur_buffer->modified);
+    EXPECT_FALSE(h.ed.cur_buffer()->modified);
     h.keys({key::down, key::right, key::backspace});
     EXPECT_EQ(h.trimmed(1), "ef");
     EXPECT_EQ(cursor_spot(h), (screen_spot{1, 0}));
@@ -339,8 +339,8 @@ TEST(OutOfMemory, NoTypedCharacterOrEnterIsLostWithoutTheMessage) {
         int refused = 0;
         for (int k = 0; k < 1500; ++k) {
             const std::vector<std::string> before = buffer_lines(h->ed);
-            const edit_buffer& b = *h->ed.cur_buffer;
-            const bool full = static_cast<int>(std::string_view(b.cur_line->text).size()) >= full_line_length;
+            const text_view& v = h->ed.view();
+            const bool full = static_cast<int>(std::string_view(v.cur_line->text).size()) >= full_line_length;
             std::size_t chars = 0;
             for (const std::string& line : before) chars += line.size();
             const bool enter = random() % 8 == 0;

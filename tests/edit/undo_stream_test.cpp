@@ -65,7 +65,7 @@ std::string buffer_bytes(const edit_buffer& b) {
     return bytes;
 }
 
-std::string buffer_bytes(const editor& ed) { return buffer_bytes(*ed.cur_buffer); }
+std::string buffer_bytes(const editor& ed) { return buffer_bytes(*ed.cur_buffer()); }
 
 // Presses the key until the message says it has nothing left; how often it
 // took.
@@ -171,7 +171,7 @@ std::vector<int> window_and_buffer_keys(std::mt19937& rng, int count, const std:
 
 std::vector<edit_buffer*> buffers_of(const editor& ed) {
     std::vector<edit_buffer*> list;
-    for (edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) list.push_back(b);
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) list.push_back(b);
     return list;
 }
 
@@ -195,18 +195,18 @@ TEST(UndoStreams, EveryBufferGoesBackToItsOwnStartAndForwardToItsEnd) {
         editor_harness h;
         h.start({(dir / "x").string()});
         fill_buffer(h.ed, start_text());
+        const edit_buffer* first = h.ed.cur_buffer();
+        std::string first_start;
+        for (const std::string& line : start_text()) first_start += line + "\n";
         std::mt19937 rng(seed);
         feed(h, window_and_buffer_keys(rng, 1500, insert_path), seed);
         ASSERT_GT(buffers_of(h.ed).size(), 1u) << "seed " << seed;
         std::map<const edit_buffer*, std::string> end;
         for (const edit_buffer* b : buffers_of(h.ed)) end[b] = buffer_bytes(*b);
         in_every_buffer(h, key::ctrl_z, " Nothing to Undo");
-        const edit_buffer* first = buffers_of(h.ed).front();
+        // The buffers opened on the way started as one empty line.
         for (const edit_buffer* b : buffers_of(h.ed))
-            EXPECT_EQ(buffer_bytes(*b), b == first ? buffer_bytes(*b) : "\n") << "seed " << seed;
-        std::string expected_first;
-        for (const std::string& line : start_text()) expected_first += line + "\n";
-        EXPECT_EQ(buffer_bytes(*first), expected_first) << "seed " << seed;
+            EXPECT_EQ(buffer_bytes(*b), b == first ? first_start : "\n") << "seed " << seed;
         in_every_buffer(h, key::ctrl_y, " Nothing to Redo");
         for (const edit_buffer* b : buffers_of(h.ed)) EXPECT_EQ(buffer_bytes(*b), end[b]) << "seed " << seed;
     }

@@ -222,7 +222,7 @@ TEST(UndoMemory, TheHistoryShowsInMem) {
     const long before = read_status(h).mem;
     for (int i = 0; i < 200; ++i) keys(h, {'a', key::enter});
     const long text = 200 * static_cast<long>(line_cost(8));  // a new line of "a" each time
-    const long history = static_cast<long>(history_bytes(*h.ed.cur_buffer));
+    const long history = static_cast<long>(history_bytes(*h.ed.cur_buffer()));
     EXPECT_GT(history, 0);
     EXPECT_EQ(read_status(h).mem, before - text - history);
 }
@@ -234,7 +234,7 @@ TEST(UndoMemory, ClosingABufferFreesItsHistory) {
     keys(h, {key::alt_f3, 'n', key::enter});
     for (int i = 0; i < 100; ++i) keys(h, {'a', 'b', key::enter, key::alt_l, key::alt_u});
     keys(h, {key::ctrl_z, key::ctrl_z});  // some of it waiting to be redone as well
-    ASSERT_GT(history_bytes(*h.ed.cur_buffer), 0u);
+    ASSERT_GT(history_bytes(*h.ed.cur_buffer()), 0u);
     keys(h, {key::f4, 'Y'});
     EXPECT_EQ(buffer_lines(h.ed), lines{"x"}) << "back in the first buffer";
     EXPECT_EQ(read_status(h).mem, before);

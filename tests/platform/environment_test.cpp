@@ -13,6 +13,13 @@ struct memory_case {
     std::optional<std::uint64_t> bytes;
 };
 
+// The case's name on the test list: the setting, then what it gives.
+void PrintTo(const memory_case& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+    if (c.bytes) *out << " is " << *c.bytes << " bytes";
+    else *out << " is refused";
+}
+
 class MemorySetting : public testing::TestWithParam<memory_case> {};
 
 TEST_P(MemorySetting, Parses) {
@@ -54,6 +61,13 @@ TEST(MemAvailable, TakesTheFigureInKibibytes) {
 struct rows_case {
     int term_rows, term_cols, pinned, usable;
 };
+
+void PrintTo(const rows_case& c, std::ostream* out) {
+    *out << c.term_rows << 'x' << c.term_cols;
+    if (c.pinned) *out << " pinned to " << c.pinned;
+    if (c.usable) *out << " gives " << c.usable << " rows";
+    else *out << " is refused";
+}
 
 class UsableRows : public testing::TestWithParam<rows_case> {};
 

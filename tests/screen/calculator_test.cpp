@@ -74,6 +74,17 @@ struct calc_case {
     std::string binary, hex, decimal;
 };
 
+// The case's name on the test list: the keys as typed, then the decimal
+// figure they leave.
+void PrintTo(const calc_case& c, std::ostream* out) {
+    for (char ch : c.keys) {
+        if (ch == '\b') *out << "<BS>";
+        else if (ch == '\r') *out << "<Enter>";
+        else *out << ch;
+    }
+    *out << " shows " << c.decimal;
+}
+
 const char* const overflow = "...OverFlow...";
 
 class CalculatorKeys : public ::testing::TestWithParam<calc_case> {};

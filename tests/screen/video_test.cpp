@@ -25,6 +25,8 @@ std::string drawn(editor_harness& h, const char* text, int skip) {
     return out;
 }
 
+void PrintTo(const row_case& c, std::ostream* out) { *out << c.name; }
+
 class PutString : public ::testing::TestWithParam<row_case> {};
 
 TEST_P(PutString, ExpandsSkipsAndPads) {

@@ -32,7 +32,7 @@ TEST(EmergencySave, ModifiedBuffersGoBesideTheirFilesWithoutOverwriting) {
     editor_harness h;
     h.start({changed, clean});
     fill_buffer(h.ed, {"new text", "second"});
-    h.ed.cur_buffer->modified = true;
+    h.ed.cur_buffer()->modified = true;
     const auto written = save_modified_buffers(h.ed);
     ASSERT_EQ(written, std::vector<std::string>{changed + ".save.1"});
     EXPECT_EQ(read_file(changed + ".save.1"), "new text\r\nsecond\r\n");

@@ -79,15 +79,15 @@ TEST(LoopCommands, TabWidthMovesTheCursorOfEveryBuffer) {
     h.keys({key::f9, key::tab});
     h.type("ab");  // cursor after "\tab": column 5 with tabs of 4
     h.keys({key::f9, key::ctrl_t, '8', key::f9});
-    ASSERT_EQ(h.ed.cur_buffer->file_name, "second");
-    EXPECT_EQ(h.ed.cur_buffer->hscroll + h.ed.cur_buffer->cursor_col, 9);
+    ASSERT_EQ(h.ed.cur_buffer()->file_name, "second");
+    EXPECT_EQ(h.ed.view().hscroll + h.ed.view().cursor_col, 9);
     EXPECT_EQ(h.pc.cursor_address() % screen_cols, 9);
 }
 
 TEST(LoopCommands, EscCancelsTheBlockAndShowsMessageZero) {
     editor_harness h;
     h.start({"x"});
-    edit_buffer& b = *h.ed.cur_buffer;
+    edit_buffer& b = *h.ed.cur_buffer();
     b.block_on = true;
     b.block_anchor = b.first_line;
     b.block_anchor_no = 1;
@@ -108,7 +108,7 @@ TEST(LoopCommands, EscCancelsTheBlockAndShowsMessageZero) {
 TEST(LoopCommands, MessageRowShowsTheBlockTextWhileMarking) {
     editor_harness h;
     h.start({"x"});
-    h.ed.cur_buffer->block_on = true;
+    h.ed.cur_buffer()->block_on = true;
     h.pass();
     EXPECT_EQ(h.trimmed(23), " Defining Block - F7 to end block definition, <ESC> to Abort");
 }
@@ -127,7 +127,7 @@ TEST(LoopCommands, AltVShowsItsMessageAndTheNextKeyIsNotACommand) {
 TEST(LeaveEditor, AtOnceWhenTheCurrentBufferIsUnchanged) {
     editor_harness h;
     h.start({"a", "b"});
-    h.ed.buffer_list->next_buffer->modified = true;  // another buffer's changes do not count
+    h.ed.store.buffer_list->next_buffer->modified = true;  // another buffer's changes do not count
     h.keys({key::alt_x});
     EXPECT_TRUE(h.finished());
     EXPECT_EQ(h.pc.stdout_text(), "Thank you for using Mivo\n");
@@ -139,7 +139,7 @@ TEST(LeaveEditor, AsksWhenModifiedAndOnlyYesLeaves) {
     for (int answer : {int{'n'}, key::esc, key::enter}) {
         editor_harness h;
         h.start({"x"});
-        h.ed.cur_buffer->modified = true;
+        h.ed.cur_buffer()->modified = true;
         h.keys({key::alt_x});
         EXPECT_EQ(h.trimmed(23), " Abandon Edits - Are You REALLY Sure ?? (Y/N)");
         EXPECT_TRUE(h.pc.cursor_hidden());
@@ -150,7 +150,7 @@ TEST(LeaveEditor, AsksWhenModifiedAndOnlyYesLeaves) {
     for (int answer : {'y', 'Y'}) {
         editor_harness h;
         h.start({"x"});
-        h.ed.cur_buffer->modified = true;
+        h.ed.cur_buffer()->modified = true;
         h.keys({key::alt_x, answer});
         EXPECT_TRUE(h.finished()) << answer;
     }
@@ -173,9 +173,9 @@ TEST(StartUp, NamedFilesGetBuffersInOrderAndTheFirstIsCurrent) {
     editor_harness h;
     h.start({"one.c", "two.c", "missing.c"});
     std::vector<std::string> names;
-    for (edit_buffer* b = h.ed.buffer_list; b; b = b->next_buffer) names.push_back(b->file_name);
+    for (edit_buffer* b = h.ed.store.buffer_list; b; b = b->next_buffer) names.push_back(b->file_name);
     EXPECT_EQ(names, (std::vector<std::string>{"one.c", "two.c", "missing.c"}));
-    EXPECT_EQ(h.ed.cur_buffer, h.ed.buffer_list);
+    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list);
     EXPECT_NE(h.status_row().find("File : one.c"), std::string::npos);
     EXPECT_EQ(h.ed.work_name, h.ed.start_dir);
 }
@@ -183,7 +183,7 @@ TEST(StartUp, NamedFilesGetBuffersInOrderAndTheFirstIsCurrent) {
 TEST(StartUp, TheKeyEndingTheBannerIsCarriedOut) {
     editor_harness h;
     h.start();
-    EXPECT_EQ(h.ed.cur_buffer->file_name, "NEWFILE");
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, "NEWFILE");
     h.keys({key::ctrl_s});
     EXPECT_TRUE(h.ed.ignore_case);
     EXPECT_EQ(h.trimmed(23), " Ignore Case in Searches");

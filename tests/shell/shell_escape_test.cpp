@@ -8,6 +8,13 @@
 namespace mivo::testing {
 namespace {
 
+// The mouse moves to the cell (no button), and the pointer with it.
+void point_at(editor_harness& h, int row, int col) {
+    h.pc.push_mouse(row, col, false);
+    h.run();
+    ASSERT_EQ(pointer_spot(h), (screen_spot{row, col}));
+}
+
 bool blank(const std::vector<cell>& screen) {
     for (const cell& c : screen)
         if (c.ch != ' ') return false;
@@ -17,6 +24,7 @@ bool blank(const std::vector<cell>& screen) {
 TEST(DosCommand, RunsTheTypedCommandAndPutsTheScreenBack) {
     editor_harness h;
     start_with(h, {"int main() {", "}"});
+    point_at(h, 5, 10);
     const std::string top = h.row(0), status = h.status_row();
     h.keys({key::f10});
     EXPECT_EQ(h.message(), " Enter DOS Command :");
@@ -31,8 +39,8 @@ TEST(DosCommand, RunsTheTypedCommandAndPutsTheScreenBack) {
     EXPECT_EQ(h.pc.shape(), h.ed.cursor_insert);
     EXPECT_EQ(cursor_spot(h), (screen_spot{0, 0}));
     EXPECT_TRUE(h.pc.mouse_reporting());
-    EXPECT_EQ(h.pc.mouse_cursor_look(), (cell{178, h.ed.attr_popup})) << "the pointer is back";
-    EXPECT_GE(h.pc.mouse_cursor_row(), 0);
+    EXPECT_EQ(pointer_spot(h), (screen_spot{5, 10})) << "the pointer is back where the mouse is";
+    EXPECT_EQ(h.pc.mouse_cursor_look(), (cell{178, h.ed.attr_popup}));
 
     h.keys({key::f10});
     EXPECT_EQ(h.message(), " Enter DOS Command :") << "no old answer offered";
@@ -42,12 +50,13 @@ TEST(DosCommand, NothingRunsForAnEmptyAnswerOrEsc) {
     for (const char* answer : {"\r", "\x1b"}) {
         editor_harness h;
         start_with(h, {"text"});
+        point_at(h, 5, 10);
         h.keys({key::f10});
         h.type(answer);
         EXPECT_TRUE(h.pc.shell_commands().empty());
         EXPECT_EQ(h.message(), " Press F1 for Help");
         EXPECT_EQ(h.trimmed(0), "text");
-        EXPECT_GE(h.pc.mouse_cursor_row(), 0) << "the pointer is set up again all the same";
+        EXPECT_EQ(pointer_spot(h), (screen_spot{5, 10})) << "the pointer is shown again all the same";
     }
 }
 
@@ -74,6 +83,7 @@ TEST(DosCommand, InsertModeOffGivesTheNormalCursorBack) {
 TEST(DosShell, StartsAnInteractiveShellUnderItsBanner) {
     editor_harness h;
     start_with(h, {"int x;"});
+    point_at(h, 5, 10);
     const std::string top = h.row(0);
     h.keys({key::alt_f10});
     ASSERT_EQ(h.pc.shell_commands(), std::vector<std::string>{""});
@@ -83,7 +93,8 @@ TEST(DosShell, StartsAnInteractiveShellUnderItsBanner) {
     EXPECT_EQ(h.row(0), top);
     EXPECT_EQ(h.message(), " Press F1 for Help");
     EXPECT_EQ(h.pc.shape(), h.ed.cursor_insert);
-    EXPECT_GE(h.pc.mouse_cursor_row(), 0);
+    EXPECT_EQ(pointer_spot(h), (screen_spot{5, 10}));
+    EXPECT_EQ(h.pc.mouse_cursor_look(), (cell{178, h.ed.attr_popup}));
 }
 
 TEST(ShellEscapes, AMacroRecordsAndReplaysTheCommandTypedForF10) {

@@ -45,7 +45,7 @@ TEST(TypedInput, KeysWithThoseCodesStillRunTheirCommands) {
     h.keys({key::esc, key::alt_0});
     EXPECT_EQ(h.message(), " Macro NOT Defined") << "Alt-0 plays register 0";
     EXPECT_EQ(buffer_lines(h.ed), numbered_lines(60)) << "no key was typed as text";
-    EXPECT_FALSE(h.ed.cur_buffer->modified);
+    EXPECT_FALSE(h.ed.cur_buffer()->modified);
 }
 
 // A macro keeps codes only: typed text records as its code and plays back as

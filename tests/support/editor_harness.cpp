@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/command_loop.h"
-#include "text/buffer_check.h"
+#include "support/rule_check.h"
 #include "view/window.h"
 
 namespace mivo::testing {
@@ -100,12 +100,7 @@ void editor_harness::run() {
 
 void editor_harness::check_buffers() {
     if (!check_invariants) return;
-    for (const edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) {
-        // Only the current window's buffer has a cursor on screen.
-        const int rows = b == ed.cur_buffer ? window_last_row(ed) : 1 << 30;
-        if (std::string fault = buffer_fault(ed, *b, rows); !fault.empty())
-            ADD_FAILURE() << "buffer " << b->file_name << ": " << fault;
-    }
+    if (std::string fault = editor_fault(ed); !fault.empty()) ADD_FAILURE() << fault;
 }
 
 std::string editor_harness::trimmed(int r) const {

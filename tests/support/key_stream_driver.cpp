@@ -11,7 +11,7 @@
 
 #include "core/keyboard.h"
 #include "support/editor_harness.h"
-#include "text/buffer_check.h"
+#include "support/rule_check.h"
 #include "file/files.h"
 #include "view/window.h"
 
@@ -90,7 +90,7 @@ std::string slurp(const std::string& name) {
 
 int buffer_count(const editor& ed) {
     int n = 0;
-    for (const edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) ++n;
+    for (const edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) ++n;
     return n;
 }
 
@@ -129,19 +129,13 @@ void key_stream_driver::send(const std::vector<int>& codes, bool typed) {
 }
 
 std::string key_stream_driver::check_rules() {
-    const editor& ed = h_->ed;
-    for (const edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) {
-        const int rows = b == ed.cur_buffer ? window_last_row(h_->ed) : 1 << 30;
-        if (std::string fault = buffer_fault(ed, *b, rows); !fault.empty())
-            return "buffer " + b->file_name + ": " + fault;
-    }
-    return {};
+    return editor_fault(h_->ed);
 }
 
 // Saves each buffer, reads the file back with a second editor and compares.
 std::string key_stream_driver::round_trip() {
     int n = 0;
-    for (const edit_buffer* b = h_->ed.buffer_list; b && n < 4; b = b->next_buffer, ++n) {
+    for (const edit_buffer* b = h_->ed.store.buffer_list; b && n < 4; b = b->next_buffer, ++n) {
         const std::string name = options_.directory + "/round-trip-" + std::to_string(n);
         edit_buffer& buffer = const_cast<edit_buffer&>(*b);
         if (!save_file(h_->ed, name, buffer.first_line, buffer.last_line, line_ends_of(buffer)))
@@ -152,7 +146,7 @@ std::string key_stream_driver::round_trip() {
         reader.check_invariants = false;
         reader.start({name});
         const std::vector<std::string> want = read_by_the_rules(bytes);
-        if (lines_of(*reader.ed.cur_buffer) != want)
+        if (lines_of(*reader.ed.cur_buffer()) != want)
             return "reloaded lines differ from the saved bytes of " + b->file_name;
         unlink(name.c_str());
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/keyboard.h"
+#include "editor/buffer_windows.h"
 #include "support/editor_harness.h"
 #include "text/buffer.h"
 
@@ -9,12 +10,12 @@ namespace {
 
 std::vector<std::string> names(const editor& ed) {
     std::vector<std::string> out;
-    for (edit_buffer* b = ed.buffer_list; b; b = b->next_buffer) out.push_back(b->file_name);
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) out.push_back(b->file_name);
     return out;
 }
 
 edit_buffer* find(const editor& ed, const std::string& name) {
-    for (edit_buffer* b = ed.buffer_list; b; b = b->next_buffer)
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer)
         if (b->file_name == name) return b;
     return nullptr;
 }
@@ -22,29 +23,29 @@ edit_buffer* find(const editor& ed, const std::string& name) {
 TEST(OpenBuffer, ANewBufferHoldsOneEmptyLineAndFollowsTheCurrentOne) {
     editor_harness h;
     h.start({"A", "B", "C"});
-    edit_buffer& a = *h.ed.cur_buffer;
+    edit_buffer& a = *h.ed.cur_buffer();
     EXPECT_STREQ(a.first_line->text, "\n");
     EXPECT_EQ(a.first_line->capacity, 8);
     EXPECT_EQ(a.line_count, 1);
     EXPECT_TRUE(a.pristine);
     EXPECT_FALSE(a.modified);
-    h.ed.cur_buffer = find(h.ed, "B");
+    show_buffer(h.ed.current_window(), *find(h.ed, "B"));
     ASSERT_EQ(open_buffer(h.ed, "D"), 1);
     EXPECT_EQ(names(h.ed), (std::vector<std::string>{"A", "B", "D", "C"}));
-    EXPECT_EQ(h.ed.cur_buffer->file_name, "D");
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, "D");
 }
 
 TEST(FreeBuffer, TheBufferBeforeBecomesCurrentOrTheNextForTheFirst) {
     editor_harness h;
     h.start({"A", "B", "C"});
     free_buffer(h.ed, find(h.ed, "B"));
-    EXPECT_EQ(h.ed.cur_buffer->file_name, "A");
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, "A");
     EXPECT_EQ(h.trimmed(23), " Buffer Removed");
     free_buffer(h.ed, find(h.ed, "A"));
-    EXPECT_EQ(h.ed.cur_buffer->file_name, "C");
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, "C");
     free_buffer(h.ed, find(h.ed, "C"));
-    EXPECT_EQ(h.ed.buffer_list, nullptr);
-    EXPECT_EQ(h.ed.cur_buffer, nullptr);
+    EXPECT_EQ(h.ed.store.buffer_list, nullptr);
+    EXPECT_EQ(h.ed.cur_buffer(), nullptr);
 }
 
 TEST(FreeBuffer, GivesItsMemoryBack) {
@@ -53,7 +54,7 @@ TEST(FreeBuffer, GivesItsMemoryBack) {
     const auto before = h.ed.budget.free_bytes();
     ASSERT_EQ(open_buffer(h.ed, "B"), 1);
     EXPECT_LT(h.ed.budget.free_bytes(), before);
-    free_buffer(h.ed, h.ed.cur_buffer);
+    free_buffer(h.ed, h.ed.cur_buffer());
     EXPECT_EQ(h.ed.budget.free_bytes(), before);
 }
 
@@ -62,10 +63,10 @@ TEST(FreeBuffer, TheOtherWindowOfASplitTakesTheNewCurrentBuffer) {
     h.start({"A", "B"});
     h.ed.split_mode = true;
     h.ed.cur_window = 0;
-    h.ed.windows[1].win_buffer = find(h.ed, "B");
+    show_buffer(h.ed.windows[1], *find(h.ed, "B"));
     free_buffer(h.ed, find(h.ed, "B"));
-    EXPECT_EQ(h.ed.windows[1].win_buffer, find(h.ed, "A"));
-    EXPECT_EQ(h.ed.windows[1].win_line, find(h.ed, "A")->cur_line);
+    EXPECT_EQ(h.ed.windows[1].view.buffer(), find(h.ed, "A"));
+    EXPECT_EQ(h.ed.windows[1].view.cur_line, h.ed.view().cur_line);
 }
 
 TEST(OpenBuffer, WithoutMemoryShowsMessageSevenAndChangesNothing) {

@@ -25,7 +25,7 @@ text_line* nth_line(const edit_buffer& b, int n) {
     return p;
 }
 
-int number_of(const edit_buffer& b, const text_line* line) {
+int position_of(const edit_buffer& b, const text_line* line) {
     int n = 1;
     for (const text_line* p = b.first_line; p; p = p->next_line, ++n)
         if (p == line) return n;
@@ -48,6 +48,7 @@ struct two_views {
     edit_buffer& b;
 
     two_views() : b(start()) {
+        h.ed.windows[1].view = h.ed.view();  // the current window below, on line 1
         place_view({4, 3});
         h.ed.split_mode = true;
         h.ed.cur_window = 1;
@@ -56,22 +57,22 @@ struct two_views {
     edit_buffer& start() {
         h.start({"x"});
         fill_buffer(h.ed, {"line 1", "line 2", "line 3", "line 4", "line 5", "line 6"});
-        return *h.ed.cur_buffer;
+        return *h.ed.cur_buffer();
     }
 
     void place_view(spot s) {
-        edit_window& w = h.ed.windows[0];
-        w.win_buffer = &b;
-        w.win_line = nth_line(b, s.line_no);
-        w.win_line_no = s.line_no;
-        w.win_index = s.index;
+        view_place place;
+        place.top_line = place.cur_line = nth_line(b, s.line_no);
+        place.cur_line_no = s.line_no;
+        place.cur_index = s.index;
+        h.ed.windows[0].view.show(b, place);
     }
 
-    // Where the record is by the chain, checked against the number it keeps.
+    // Where the view is by the chain, checked against the number it keeps.
     spot view() const {
-        const edit_window& w = h.ed.windows[0];
-        EXPECT_EQ(number_of(b, w.win_line), w.win_line_no) << "the record's number is stale";
-        return {number_of(b, w.win_line), w.win_index};
+        const text_view& v = h.ed.windows[0].view;
+        EXPECT_EQ(position_of(b, v.cur_line), v.cur_line_no) << "the view's number is stale";
+        return {position_of(b, v.cur_line), v.cur_index};
     }
 
     line_at at(int n) { return {nth_line(b, n), n}; }
@@ -88,37 +89,37 @@ struct reference_case {
 TEST(Change, EveryReferenceFollowsItsLineAndCharacter) {
     const reference_case cases[] = {
         {"split before the view's character", {4, 3},
-         [](two_views& t) { change::split_line(t.h.ed, t.b, t.at(4), 2); },
+         [](two_views& t) { change::split_line(t.h.ed.store, t.b, t.at(4), 2); },
          {"line 1", "line 2", "line 3", "li", "ne 4", "line 5", "line 6"}, {5, 1}},
         {"split after it", {4, 3},
-         [](two_views& t) { change::split_line(t.h.ed, t.b, t.at(4), 4); },
+         [](two_views& t) { change::split_line(t.h.ed.store, t.b, t.at(4), 4); },
          {"line 1", "line 2", "line 3", "line", " 4", "line 5", "line 6"}, {4, 3}},
         {"split above it", {4, 3},
-         [](two_views& t) { change::split_line(t.h.ed, t.b, t.at(2), 0); },
+         [](two_views& t) { change::split_line(t.h.ed.store, t.b, t.at(2), 0); },
          {"line 1", "", "line 2", "line 3", "line 4", "line 5", "line 6"}, {5, 3}},
         {"its line joined onto the one above", {4, 3},
-         [](two_views& t) { change::join_next(t.h.ed, t.b, t.at(3)); },
+         [](two_views& t) { change::join_next(t.h.ed.store, t.b, t.at(3)); },
          {"line 1", "line 2", "line 3line 4", "line 5", "line 6"}, {3, 9}},
         {"a join below it", {4, 3},
-         [](two_views& t) { change::join_next(t.h.ed, t.b, t.at(5)); },
+         [](two_views& t) { change::join_next(t.h.ed.store, t.b, t.at(5)); },
          {"line 1", "line 2", "line 3", "line 4", "line 5line 6"}, {4, 3}},
         {"its line among unlinked ones", {4, 3},
-         [](two_views& t) { change::unlink_lines(t.h.ed, t.b, t.at(3), 2); },
+         [](two_views& t) { change::unlink_lines(t.h.ed.store, t.b, t.at(3), 2); },
          {"line 1", "line 2", "line 5", "line 6"}, {3, 3}},
         {"unlinked to the end: the line above", {5, 3},
-         [](two_views& t) { change::unlink_lines(t.h.ed, t.b, t.at(5), 2); },
+         [](two_views& t) { change::unlink_lines(t.h.ed.store, t.b, t.at(5), 2); },
          {"line 1", "line 2", "line 3", "line 4"}, {4, 3}},
         {"lines unlinked above it", {4, 3},
-         [](two_views& t) { change::unlink_lines(t.h.ed, t.b, t.at(1), 3); },
+         [](two_views& t) { change::unlink_lines(t.h.ed.store, t.b, t.at(1), 3); },
          {"line 4", "line 5", "line 6"}, {1, 3}},
         {"removed text around it", {4, 3},
-         [](two_views& t) { change::replace_chars(t.h.ed, t.b, t.at(4).line, 1, 4, "-"); },
+         [](two_views& t) { change::replace_chars(t.h.ed.store, t.b, t.at(4).line, 1, 4, "-"); },
          {"line 1", "line 2", "line 3", "l-4", "line 5", "line 6"}, {4, 1}},
         {"an insertion at its character", {4, 3},
-         [](two_views& t) { change::replace_chars(t.h.ed, t.b, t.at(4).line, 3, 0, "ab"); },
+         [](two_views& t) { change::replace_chars(t.h.ed.store, t.b, t.at(4).line, 3, 0, "ab"); },
          {"line 1", "line 2", "line 3", "linabe 4", "line 5", "line 6"}, {4, 3}},
         {"a shorter text before it", {4, 5},
-         [](two_views& t) { change::replace_chars(t.h.ed, t.b, t.at(4).line, 0, 4, "L"); },
+         [](two_views& t) { change::replace_chars(t.h.ed.store, t.b, t.at(4).line, 0, 4, "L"); },
          {"line 1", "line 2", "line 3", "L 4", "line 5", "line 6"}, {4, 2}},
     };
     for (const reference_case& c : cases) {
@@ -127,7 +128,7 @@ TEST(Change, EveryReferenceFollowsItsLineAndCharacter) {
         c.change(t);
         EXPECT_EQ(buffer_lines(t.h.ed), c.text_after) << c.what;
         EXPECT_EQ(t.view(), c.view_after) << c.what;
-        EXPECT_EQ(buffer_fault(t.h.ed, t.b, 1 << 30), "") << c.what;
+        EXPECT_EQ(buffer_fault(t.b), "") << c.what;
     }
 }
 
@@ -136,19 +137,19 @@ TEST(Change, LinkedLinesMoveTheNumbersBelowAndAppendingEndsTheChain) {
     t.b.block_anchor = nth_line(t.b, 5);
     t.b.block_anchor_no = 5;
     line_chain chain;
-    append_line(chain, new_line(t.h.ed, "new a\n", 6, 8));
-    append_line(chain, new_line(t.h.ed, "new b\n", 6, 8));
-    change::link_lines(t.h.ed, t.b, t.at(2), chain);
+    append_line(chain, new_line(t.h.ed.store, "new a\n", 6, 8));
+    append_line(chain, new_line(t.h.ed.store, "new b\n", 6, 8));
+    change::link_lines(t.h.ed.store, t.b, t.at(2), chain);
     EXPECT_EQ(buffer_lines(t.h.ed),
               (lines{"line 1", "new a", "new b", "line 2", "line 3", "line 4", "line 5", "line 6"}));
     EXPECT_EQ(t.view(), (spot{6, 3}));
     EXPECT_EQ(t.b.block_anchor_no, 7);
     line_chain tail;
-    append_line(tail, new_line(t.h.ed, "end\n", 4, 8));
-    change::link_lines(t.h.ed, t.b, {nullptr, t.b.line_count + 1}, tail);
+    append_line(tail, new_line(t.h.ed.store, "end\n", 4, 8));
+    change::link_lines(t.h.ed.store, t.b, {nullptr, t.b.line_count + 1}, tail);
     EXPECT_EQ(buffer_lines(t.h.ed).back(), "end");
     EXPECT_EQ(t.b.last_line, tail.first);
-    EXPECT_EQ(buffer_fault(t.h.ed, t.b, 1 << 30), "");
+    EXPECT_EQ(buffer_fault(t.b), "");
 }
 
 // A change that cannot be had leaves text, references and the budget alone.
@@ -157,11 +158,11 @@ TEST(Change, ARefusedChangeChangesNothing) {
     const lines before = buffer_lines(t.h.ed);
     t.h.ed.budget.take(t.h.ed.budget.free_bytes());
     const auto used = t.h.ed.budget.used();
-    EXPECT_EQ(change::split_line(t.h.ed, t.b, t.at(4), 2), change_result::no_memory);
-    EXPECT_EQ(change::replace_chars(t.h.ed, t.b, t.at(4).line, 0, 0, "more than a room holds"),
+    EXPECT_EQ(change::split_line(t.h.ed.store, t.b, t.at(4), 2), change_result::no_memory);
+    EXPECT_EQ(change::replace_chars(t.h.ed.store, t.b, t.at(4).line, 0, 0, "more than a room holds"),
               change_result::no_memory);
-    EXPECT_EQ(change::join_next(t.h.ed, t.b, t.at(1), 40), change_result::no_memory);
-    EXPECT_FALSE(change::replace_only_line(t.h.ed, t.b));
+    EXPECT_EQ(change::join_next(t.h.ed.store, t.b, t.at(1), 40), change_result::no_memory);
+    EXPECT_FALSE(change::replace_only_line(t.h.ed.store, t.b));
     EXPECT_EQ(buffer_lines(t.h.ed), before);
     EXPECT_EQ(t.view(), (spot{4, 3}));
     EXPECT_EQ(t.h.ed.budget.used(), used);
@@ -173,8 +174,8 @@ TEST(Change, AJoinPastTheLargestRoomIsRefused) {
     editor_harness h;
     h.start({"x"});
     fill_buffer(h.ed, {std::string(40000, 'a'), std::string(30000, 'b')});
-    edit_buffer& b = *h.ed.cur_buffer;
-    EXPECT_EQ(change::join_next(h.ed, b, {b.first_line, 1}), change_result::too_long);
+    edit_buffer& b = *h.ed.cur_buffer();
+    EXPECT_EQ(change::join_next(h.ed.store, b, {b.first_line, 1}), change_result::too_long);
     EXPECT_EQ(b.line_count, 2);
     EXPECT_EQ(line_length(b.first_line), 40001);
 }
@@ -186,11 +187,11 @@ TEST(Change, TheBudgetFollowsTheRoomsExactly) {
     two_views t;
     const auto used = t.h.ed.budget.used();
     const std::uint16_t room = t.at(3).line->capacity;
-    ASSERT_EQ(change::split_line(t.h.ed, t.b, t.at(3), 2), change_result::done);
-    ASSERT_EQ(change::join_next(t.h.ed, t.b, t.at(3)), change_result::done);
-    ASSERT_EQ(change::replace_chars(t.h.ed, t.b, t.at(3).line, 0, 0, std::string(30, 'z')),
+    ASSERT_EQ(change::split_line(t.h.ed.store, t.b, t.at(3), 2), change_result::done);
+    ASSERT_EQ(change::join_next(t.h.ed.store, t.b, t.at(3)), change_result::done);
+    ASSERT_EQ(change::replace_chars(t.h.ed.store, t.b, t.at(3).line, 0, 0, std::string(30, 'z')),
               change_result::done);
-    ASSERT_EQ(change::replace_chars(t.h.ed, t.b, t.at(3).line, 0, 30, ""), change_result::done);
+    ASSERT_EQ(change::replace_chars(t.h.ed.store, t.b, t.at(3).line, 0, 30, ""), change_result::done);
     const std::uint16_t now = t.at(3).line->capacity;
     EXPECT_EQ(now, rounded_room(7));
     const auto history = history_bytes(t.b);
@@ -213,19 +214,19 @@ void make_again(editor& ed, edit_buffer& b, const kept_changes::kept& k) {
     const change_op& op = k.op;
     const line_at where{nth_line(b, op.no), op.no};
     switch (op.kind) {
-    case op_kind::chars: change::replace_chars(ed, b, where, op.at, op.count, k.payload); break;
-    case op_kind::split: change::split_line(ed, b, where, op.at); break;
-    case op_kind::join: change::join_next(ed, b, where); break;
-    case op_kind::unlink: release_chain(ed, change::unlink_lines(ed, b, where, op.count).first); break;
+    case op_kind::chars: change::replace_chars(ed.store, b, where, op.at, op.count, k.payload); break;
+    case op_kind::split: change::split_line(ed.store, b, where, op.at); break;
+    case op_kind::join: change::join_next(ed.store, b, where); break;
+    case op_kind::unlink: release_chain(ed.store, change::unlink_lines(ed.store, b, where, op.count).first); break;
     case op_kind::link: {
         line_chain chain;
         for (std::size_t at = 0; at < k.payload.size();) {
             const auto length = static_cast<std::uint16_t>(
                 static_cast<unsigned char>(k.payload[at]) | static_cast<unsigned char>(k.payload[at + 1]) << 8);
-            append_line(chain, new_line(ed, k.payload.data() + at + 2, length, capacity_for(length)));
+            append_line(chain, new_line(ed.store, k.payload.data() + at + 2, length, capacity_for(length)));
             at += 2u + length;
         }
-        change::link_lines(ed, b, op.no > b.line_count ? line_at{nullptr, op.no} : where, chain);
+        change::link_lines(ed.store, b, op.no > b.line_count ? line_at{nullptr, op.no} : where, chain);
         break;
     }
     }
@@ -240,20 +241,20 @@ TEST(Change, TheListenerIsToldEnoughToMakeEveryChangeAgain) {
     fill_buffer(copy.ed, buffer_lines(t.h.ed));
     kept_changes told;
     t.b.listener = &told;
-    change::replace_chars(t.h.ed, t.b, t.at(2).line, 1, 3, "ONG");
-    change::split_line(t.h.ed, t.b, t.at(3), 2);
-    change::join_next(t.h.ed, t.b, t.at(5));
+    change::replace_chars(t.h.ed.store, t.b, t.at(2).line, 1, 3, "ONG");
+    change::split_line(t.h.ed.store, t.b, t.at(3), 2);
+    change::join_next(t.h.ed.store, t.b, t.at(5));
     line_chain chain;
-    append_line(chain, new_line(t.h.ed, "new a\n", 6, 8));
-    append_line(chain, new_line(t.h.ed, "new b\n", 6, 8));
-    change::link_lines(t.h.ed, t.b, t.at(2), chain);
-    release_chain(t.h.ed, change::unlink_lines(t.h.ed, t.b, t.at(1), 2).first);
+    append_line(chain, new_line(t.h.ed.store, "new a\n", 6, 8));
+    append_line(chain, new_line(t.h.ed.store, "new b\n", 6, 8));
+    change::link_lines(t.h.ed.store, t.b, t.at(2), chain);
+    release_chain(t.h.ed.store, change::unlink_lines(t.h.ed.store, t.b, t.at(1), 2).first);
     line_chain tail;
-    append_line(tail, new_line(t.h.ed, "end\n", 4, 8));
-    change::link_lines(t.h.ed, t.b, {nullptr, t.b.line_count + 1}, tail);
+    append_line(tail, new_line(t.h.ed.store, "end\n", 4, 8));
+    change::link_lines(t.h.ed.store, t.b, {nullptr, t.b.line_count + 1}, tail);
     t.b.listener = nullptr;
     ASSERT_EQ(told.made.size(), 6u);
-    for (const auto& k : told.made) make_again(copy.ed, *copy.ed.cur_buffer, k);
+    for (const auto& k : told.made) make_again(copy.ed, *copy.ed.cur_buffer(), k);
     EXPECT_EQ(buffer_lines(copy.ed), buffer_lines(t.h.ed));
 }
 

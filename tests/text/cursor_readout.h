@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,16 @@ struct screen_spot {
     bool operator==(const screen_spot&) const = default;
 };
 
+inline void PrintTo(const screen_spot& s, std::ostream* out) { *out << "row " << s.row << " column " << s.col; }
+
 inline screen_spot cursor_spot(const editor_harness& h) {
     const int address = h.pc.cursor_address();
     return {address / screen_cols, address % screen_cols};
+}
+
+// The cell the mouse pointer is drawn on; row -1 while it is hidden.
+inline screen_spot pointer_spot(const editor_harness& h) {
+    return {h.pc.mouse_cursor_row(), h.pc.mouse_cursor_col()};
 }
 
 struct status_figures {

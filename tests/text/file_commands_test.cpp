@@ -37,7 +37,7 @@ TEST_F(FileCommands, F2OnAnUnchangedBufferClosesItWithoutWriting) {
     unlink(path("a.txt").c_str());
     h.keys({key::f2});
     EXPECT_FALSE(exists("a.txt")) << "nothing was written";
-    EXPECT_EQ(h.ed.cur_buffer->file_name, path("b.txt"));
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("b.txt"));
     EXPECT_EQ(h.trimmed(0), "b");
     EXPECT_FALSE(h.finished());
     h.keys({key::f2});
@@ -50,14 +50,14 @@ TEST_F(FileCommands, F2SavesAChangedBufferAndClosesIt) {
     editor_harness h;
     h.start({path("a.txt"), path("b.txt")});
     touch(h);
-    ASSERT_TRUE(h.ed.cur_buffer->modified);
+    ASSERT_TRUE(h.ed.cur_buffer()->modified);
     write("a.txt", "changed on disk meanwhile\n");
     h.keys({key::f2});
     EXPECT_EQ(h.message(), " File Changed on Disk Since Loaded - Overwrite ? (Y/N)");
     h.keys({'y'});
     EXPECT_EQ(read("a.txt"), "first\r\nsecond\r\n");
     EXPECT_EQ(h.message(), " Buffer Removed");
-    EXPECT_EQ(h.ed.cur_buffer->file_name, path("b.txt"));
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("b.txt"));
 }
 
 TEST_F(FileCommands, AltF2SavesAndKeepsEditingModifiedOrNot) {
@@ -68,11 +68,11 @@ TEST_F(FileCommands, AltF2SavesAndKeepsEditingModifiedOrNot) {
     h.keys({key::alt_f2, 'Y'});
     EXPECT_EQ(read("a.txt"), "alpha\nbeta\n");
     EXPECT_EQ(h.message(), " File Saved - OK");
-    EXPECT_FALSE(h.ed.cur_buffer->modified) << "saving changes no flag";
+    EXPECT_FALSE(h.ed.cur_buffer()->modified) << "saving changes no flag";
     touch(h);
     h.keys({key::alt_f2});
-    EXPECT_TRUE(h.ed.cur_buffer->modified);
-    EXPECT_EQ(h.ed.cur_buffer->file_name, path("a.txt"));
+    EXPECT_TRUE(h.ed.cur_buffer()->modified);
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("a.txt"));
     EXPECT_FALSE(h.finished());
 }
 
@@ -118,8 +118,8 @@ TEST_F(FileCommands, CancellingTheNameSavesNothingAndMarksTheBufferModified) {
         h.type("x");
         h.keys({key::esc});
         EXPECT_FALSE(h.finished());
-        EXPECT_EQ(h.ed.cur_buffer->file_name, "NEWFILE");
-        EXPECT_TRUE(h.ed.cur_buffer->modified);
+        EXPECT_EQ(h.ed.cur_buffer()->file_name, "NEWFILE");
+        EXPECT_TRUE(h.ed.cur_buffer()->modified);
         EXPECT_TRUE(entries().empty());
         if (command == key::f2) {
             EXPECT_TRUE(h.ed.prompt_buf.empty());
@@ -134,7 +134,7 @@ TEST_F(FileCommands, AltF2OnNewfileNamesTheBufferAndKeepsIt) {
     h.type(path("kept.txt"));
     h.keys({key::enter});
     EXPECT_EQ(read("kept.txt"), "\r\n");
-    EXPECT_EQ(h.ed.cur_buffer->file_name, path("kept.txt"));
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("kept.txt"));
     EXPECT_EQ(h.ed.prompt_buf, path("kept.txt")) << "the typed name stays the default";
     h.keys({key::alt_f2});
     EXPECT_EQ(h.message(), " File Saved - OK") << "no second question";
@@ -146,7 +146,7 @@ TEST_F(FileCommands, ATruncatedBufferAsksBeforeEverySave) {
     write("huge.txt", bytes);
     editor_harness h(pc_rows, 3, 24 * 1024);
     h.start({path("huge.txt")});
-    ASSERT_TRUE(h.ed.cur_buffer->truncated);
+    ASSERT_TRUE(h.ed.cur_buffer()->truncated);
     h.keys({key::alt_f2});
     EXPECT_EQ(h.message(), " Truncate Existing File ? (Y/N)");
     h.type("n");
@@ -162,7 +162,7 @@ TEST_F(FileCommands, AnsweringYesWritesTheTruncatedText) {
     write("huge.txt", bytes);
     editor_harness h(pc_rows, 3, 24 * 1024);
     h.start({path("huge.txt")});
-    const std::int32_t kept = h.ed.cur_buffer->line_count;
+    const std::int32_t kept = h.ed.cur_buffer()->line_count;
     touch(h);
     h.keys({key::f2});
     EXPECT_EQ(h.message(), " Truncate Existing File ? (Y/N)");
@@ -222,10 +222,10 @@ TEST_F(FileCommands, LoadingAChosenFileOpensABufferAfterTheCurrentOne) {
     editor_harness h;
     h.start({path("a.txt"), path("c.txt")});
     load_chosen_file(h.ed, path("chosen.txt"));
-    EXPECT_EQ(h.ed.cur_buffer->file_name, path("chosen.txt"));
-    EXPECT_EQ(h.ed.buffer_list->next_buffer, h.ed.cur_buffer);
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("chosen.txt"));
+    EXPECT_EQ(h.ed.store.buffer_list->next_buffer, h.ed.cur_buffer());
     EXPECT_EQ(buffer_lines(h.ed), (lines{"one", "two"}));
-    EXPECT_TRUE(h.ed.cur_buffer->lf_only);
+    EXPECT_TRUE(h.ed.cur_buffer()->lf_only);
     EXPECT_EQ(h.message(), " File Loaded - OK");
     EXPECT_TRUE(h.ed.prompt_buf.empty());
 }
@@ -237,10 +237,10 @@ TEST_F(FileCommands, LoadingAMissingFileRemovesTheNewBufferAgain) {
     h.start({path("a.txt")});
     load_chosen_file(h.ed, path("missing.txt"));
     EXPECT_EQ(h.message(), " File Not Found");
-    EXPECT_EQ(h.ed.cur_buffer, h.ed.buffer_list);
-    EXPECT_EQ(h.ed.buffer_list->next_buffer, nullptr);
+    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list);
+    EXPECT_EQ(h.ed.store.buffer_list->next_buffer, nullptr);
     load_chosen_file(h.ed, path("empty.txt"));
-    EXPECT_EQ(h.ed.cur_buffer->file_name, path("empty.txt")) << "an empty file is a buffer to edit";
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("empty.txt")) << "an empty file is a buffer to edit";
     load_chosen_file(h.ed, std::string(1, '\x01'));
     EXPECT_EQ(h.message(), " Press F1 for Help") << "nothing chosen";
 }
@@ -252,13 +252,14 @@ TEST_F(FileCommands, InsertingAFilePutsItBeforeTheCursorLine) {
     h.start({path("base.txt")});
     h.keys({key::down, key::right, key::right});
     insert_chosen_file(h.ed, path("ins.txt"));
-    const edit_buffer& b = *h.ed.cur_buffer;
+    const edit_buffer& b = *h.ed.cur_buffer();
+    const text_view& v = h.ed.view();
     EXPECT_EQ(buffer_lines(h.ed), (lines{"one", "new A", "new B", "two", "three"}));
     EXPECT_EQ(b.line_count, 5);
-    EXPECT_EQ(b.cur_line_no, 2);
-    EXPECT_STREQ(b.cur_line->text, "new A\n");
-    EXPECT_EQ(b.cur_index, 0);
-    EXPECT_EQ(b.cursor_col, 0);
+    EXPECT_EQ(v.cur_line_no, 2);
+    EXPECT_STREQ(v.cur_line->text, "new A\n");
+    EXPECT_EQ(v.cur_index, 0);
+    EXPECT_EQ(v.cursor_col, 0);
     EXPECT_FALSE(b.modified);
     EXPECT_FALSE(b.lf_only) << "an inserted file keeps the buffer's line ends";
     h.pass();
@@ -273,9 +274,10 @@ TEST_F(FileCommands, InsertingAFileKeepsTheBlockAnchorsNumberWithItsLine) {
     write("ins.txt", "new A\nnew B\n");
     editor_harness h;
     h.start({path("base.txt")});
-    edit_buffer& b = *h.ed.cur_buffer;
+    edit_buffer& b = *h.ed.cur_buffer();
+    text_view& v = h.ed.view();
     b.block_on = true;
-    b.block_anchor = b.cur_line;  // line 1
+    b.block_anchor = v.cur_line;  // line 1
     b.block_anchor_no = 1;
     h.keys({key::down});
     insert_chosen_file(h.ed, path("ins.txt"));
@@ -293,8 +295,8 @@ TEST_F(FileCommands, InsertingAMissingFileStillMovesTheCursorToTheLineStart) {
     h.keys({key::right, key::right, key::right});
     insert_chosen_file(h.ed, path("missing.txt"));
     EXPECT_EQ(h.message(), " File Not Found");
-    EXPECT_EQ(h.ed.cur_buffer->cur_index, 0);
-    EXPECT_EQ(h.ed.cur_buffer->cursor_col, 0);
+    EXPECT_EQ(h.ed.view().cur_index, 0);
+    EXPECT_EQ(h.ed.view().cursor_col, 0);
     EXPECT_EQ(buffer_lines(h.ed), lines{"some text"});
 }
 
@@ -304,8 +306,8 @@ TEST_F(FileCommands, InsertingIntoAPristineBufferReplacesItsEmptyLine) {
     h.start({});
     insert_chosen_file(h.ed, path("ins.txt"));
     EXPECT_EQ(buffer_lines(h.ed), lines{"only"});
-    EXPECT_EQ(h.ed.cur_buffer->line_count, 1);
-    EXPECT_FALSE(h.ed.cur_buffer->pristine);
+    EXPECT_EQ(h.ed.cur_buffer()->line_count, 1);
+    EXPECT_FALSE(h.ed.cur_buffer()->pristine);
 }
 
 }  // namespace

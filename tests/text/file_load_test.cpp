@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/keyboard.h"
+#include "editor/buffer_windows.h"
 #include "file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
@@ -64,7 +65,7 @@ TEST_P(ReadingRules, StoredLinesFollowTextMode) {
     editor_harness h;
     h.start({path("f.txt")});
     EXPECT_EQ(buffer_lines(h.ed), c.want);
-    const edit_buffer& b = *h.ed.cur_buffer;
+    const edit_buffer& b = *h.ed.cur_buffer();
     EXPECT_EQ(b.line_count, static_cast<std::int32_t>(c.want.size()));
     EXPECT_EQ(b.lf_only, c.lf_only);
     EXPECT_FALSE(b.pristine);
@@ -126,7 +127,7 @@ TEST_F(file_test, LargeFilesReadAcrossBlocksMatchTheByteByByteRules) {
         const lines got = buffer_lines(h.ed);
         ASSERT_EQ(got.size(), want.size()) << "round " << round;
         for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i;
-        EXPECT_EQ(h.ed.cur_buffer->lf_only, !saw_crlf);
+        EXPECT_EQ(h.ed.cur_buffer()->lf_only, !saw_crlf);
     }
 }
 
@@ -138,7 +139,7 @@ TEST_F(file_test, CarriageReturnLineFeedSplitByABlockBoundaryCounts) {
     write("edge.txt", bytes);
     editor_harness h;
     h.start({path("edge.txt")});
-    EXPECT_FALSE(h.ed.cur_buffer->lf_only);
+    EXPECT_FALSE(h.ed.cur_buffer()->lf_only);
     EXPECT_EQ(buffer_lines(h.ed).back(), "last");
 }
 
@@ -148,8 +149,8 @@ TEST_F(file_test, EmptyFileKeepsTheEmptyLineAndIsWrittenWithBareLineFeed) {
         editor_harness h;
         h.start({path("empty.txt")});
         EXPECT_EQ(buffer_lines(h.ed), lines{""});
-        EXPECT_TRUE(h.ed.cur_buffer->pristine) << "still only its initial line";
-        EXPECT_TRUE(h.ed.cur_buffer->lf_only);
+        EXPECT_TRUE(h.ed.cur_buffer()->pristine) << "still only its initial line";
+        EXPECT_TRUE(h.ed.cur_buffer()->lf_only);
         EXPECT_EQ(h.message(), std::strlen(bytes) > 1
                                    ? " Loading Changed This File: Lines Split or Bytes Dropped"
                                    : " File Loaded - OK");
@@ -187,14 +188,14 @@ TEST_P(BadInput, SaysWhatItFoundAndTheEditorGoesOn) {
     editor_harness h;
     h.start({name, path("next.txt")});
     EXPECT_FALSE(h.finished());
-    const edit_buffer& first = *h.ed.buffer_list;
+    const edit_buffer& first = *h.ed.store.buffer_list;
     EXPECT_EQ(first.file_name, name);
     EXPECT_EQ(first.line_count, 1);
     EXPECT_TRUE(first.pristine);
     h.keys({key::f9});  // nothing to show: the editor keeps going
-    h.ed.cur_buffer = h.ed.buffer_list;
+    show_buffer(h.ed.current_window(), *h.ed.store.buffer_list);
     h.ed.io_msg = msg::help_hint;
-    EXPECT_EQ(load_file(h.ed, *h.ed.cur_buffer, name, h.ed.cur_buffer->first_line, true), 0);
+    EXPECT_EQ(load_file(h.ed, *h.ed.cur_buffer(), name, h.ed.cur_buffer()->first_line, true), 0);
     EXPECT_STREQ(message_text(h.ed.io_msg), GetParam().message);
     h.keys({key::alt_x});
     EXPECT_TRUE(h.finished());
@@ -219,12 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(file_test, EndlessDevicesStopAtTheBudgetOrTheirFirstCtrlZ) {
     editor_harness zero(pc_rows, 3, 256 * 1024);
     zero.start({"/dev/zero"});
-    EXPECT_TRUE(zero.ed.cur_buffer->truncated);
-    EXPECT_GT(zero.ed.cur_buffer->line_count, 10);
+    EXPECT_TRUE(zero.ed.cur_buffer()->truncated);
+    EXPECT_GT(zero.ed.cur_buffer()->line_count, 10);
     EXPECT_EQ(zero.message(), " Not Enough MEMORY...File Truncated");
     editor_harness random(pc_rows, 3, 256 * 1024);
     random.start({"/dev/urandom"});
-    EXPECT_FALSE(random.ed.cur_buffer->truncated);
+    EXPECT_FALSE(random.ed.cur_buffer()->truncated);
     EXPECT_EQ(random.message(), " Loading Changed This File: Lines Split or Bytes Dropped");
     for (editor_harness* h : {&zero, &random}) {
         h->keys({key::alt_x});
@@ -241,7 +242,7 @@ TEST_F(file_test, UnreadableFileSaysSoAndSavingOverItAsksFirst) {
         editor_harness h;
         h.start({path("secret.txt")});
         if (h.message() != " File Could NOT Be Read - Nothing Loaded") return 1;
-        if (h.ed.cur_buffer->line_count != 1 || !h.ed.cur_buffer->pristine) return 2;
+        if (h.ed.cur_buffer()->line_count != 1 || !h.ed.cur_buffer()->pristine) return 2;
         h.type("mine");
         h.keys({key::alt_f2});
         if (h.message() != " File Was NOT Read - Replace It With This Buffer ? (Y/N)") return 3;
@@ -264,11 +265,11 @@ TEST_F(file_test, StartUpShowsEachFilesMessageAndStartsOnTheFirst) {
     write("a.txt", "alpha\n");
     editor_harness h;
     h.start({path("a.txt"), path("missing.txt")});
-    EXPECT_EQ(h.ed.cur_buffer, h.ed.buffer_list);
+    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list);
     EXPECT_EQ(h.trimmed(0), "alpha");
-    ASSERT_NE(h.ed.buffer_list->next_buffer, nullptr);
-    EXPECT_EQ(h.ed.buffer_list->next_buffer->file_name, path("missing.txt"));
-    EXPECT_FALSE(h.ed.buffer_list->next_buffer->lf_only) << "a new file gets CR LF";
+    ASSERT_NE(h.ed.store.buffer_list->next_buffer, nullptr);
+    EXPECT_EQ(h.ed.store.buffer_list->next_buffer->file_name, path("missing.txt"));
+    EXPECT_FALSE(h.ed.store.buffer_list->next_buffer->lf_only) << "a new file gets CR LF";
 }
 
 TEST_F(file_test, BinaryFileLoadsInPiecesWithoutItsNuls) {
@@ -279,7 +280,7 @@ TEST_F(file_test, BinaryFileLoadsInPiecesWithoutItsNuls) {
     h.start({path("blob.bin")});
     bool unused;
     EXPECT_EQ(buffer_lines(h.ed), reference_pieces(bytes, unused));
-    for (const text_line* line = h.ed.cur_buffer->first_line; line; line = line->next_line)
+    for (const text_line* line = h.ed.cur_buffer()->first_line; line; line = line->next_line)
         EXPECT_LE(std::strlen(line->text), 512u);
 }
 
@@ -289,7 +290,7 @@ TEST_F(file_test, TenMegabytesOnOneLineLoadInPiecesAndSaySo) {
     write("one-line.js", repeat('x', 10u << 20));
     editor_harness h;
     h.start({path("one-line.js")});
-    EXPECT_EQ(h.ed.cur_buffer->line_count, (10 << 20) / 511 + 1);
+    EXPECT_EQ(h.ed.cur_buffer()->line_count, (10 << 20) / 511 + 1);
     EXPECT_EQ(h.message(), " Loading Changed This File: Lines Split or Bytes Dropped");
 }
 
@@ -315,10 +316,10 @@ TEST_F(file_test, FiveMillionEmptyLinesAllLoad) {
     write("empty-lines.txt", repeat('\n', 5'000'000));
     editor_harness h(pc_rows, 3, 2ull << 30);
     h.start({path("empty-lines.txt")});
-    EXPECT_EQ(h.ed.cur_buffer->line_count, 5'000'000);
+    EXPECT_EQ(h.ed.cur_buffer()->line_count, 5'000'000);
     EXPECT_EQ(h.message(), " File Loaded - OK");
     h.keys({key::ctrl_end});
-    EXPECT_EQ(h.ed.cur_buffer->cur_line_no, 5'000'000);
+    EXPECT_EQ(h.ed.view().cur_line_no, 5'000'000);
 }
 
 // Another program writing the file while it is read: whatever part is read,
@@ -342,7 +343,7 @@ TEST_F(file_test, AFileThatGrowsOrShrinksWhileReadLoadsWhatWasThere) {
         h.start({path("moving.txt")});
         loading = false;
         other.join();
-        EXPECT_GT(h.ed.cur_buffer->line_count, 0);
+        EXPECT_GT(h.ed.cur_buffer()->line_count, 0);
         EXPECT_FALSE(h.finished());
         h.keys({key::ctrl_end, key::ctrl_home});
     }
@@ -362,7 +363,7 @@ TEST_F(file_test, FileLargerThanMemoryIsTruncatedWithMessageSix) {
     write("huge.txt", bytes);
     editor_harness h(pc_rows, 3, small_memory);
     h.start({path("huge.txt")});
-    const edit_buffer& b = *h.ed.cur_buffer;
+    const edit_buffer& b = *h.ed.cur_buffer();
     EXPECT_TRUE(b.truncated);
     EXPECT_GT(b.line_count, 10);
     EXPECT_LT(b.line_count, 5000);
@@ -378,7 +379,7 @@ TEST_F(file_test, NoMemoryForTheFirstLineLeavesTheBufferAsItWas) {
     // Leave less than a 400-character line needs, but the 512-byte line buffer.
     const std::uint64_t spare = h.ed.budget.free_bytes() - 600;
     ASSERT_TRUE(h.ed.budget.take(spare));
-    edit_buffer& b = *h.ed.cur_buffer;
+    edit_buffer& b = *h.ed.cur_buffer();
     EXPECT_EQ(load_file(h.ed, b, path("one.txt"), b.first_line, true), 0);
     EXPECT_EQ(h.ed.io_msg, msg::no_memory);
     EXPECT_TRUE(b.pristine);

@@ -22,7 +22,7 @@ namespace {
 
 // Saves the current buffer's whole text as F2 and Alt-F2 do.
 int save_all(editor& ed, const std::string& name) {
-    edit_buffer& b = *ed.cur_buffer;
+    edit_buffer& b = *ed.cur_buffer();
     return save_file(ed, name, b.first_line, b.last_line, line_ends_of(b));
 }
 
@@ -93,7 +93,7 @@ TEST_F(file_test, ARunOfLinesStopsAtLastOrAtTheEndOfTheChain) {
     editor_harness h;
     h.start({});
     fill_buffer(h.ed, {"a", "b", "c", "d"});
-    text_line* b = h.ed.cur_buffer->first_line->next_line;
+    text_line* b = h.ed.cur_buffer()->first_line->next_line;
     EXPECT_EQ(save_file(h.ed, path("run.txt"), b, b->next_line, line_ends::lf), 1);
     EXPECT_EQ(read("run.txt"), "b\nc\n");
     EXPECT_EQ(save_file(h.ed, path("run.txt"), b, nullptr, line_ends::crlf), 1);

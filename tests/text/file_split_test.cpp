@@ -30,7 +30,7 @@ loaded load(const std::string& name, bool split, std::uint64_t part_bytes,
     editor_harness h(pc_rows, 3, memory);
     h.ed.file_split = split ? split_reading{1, part_bytes, 4} : split_reading{~0ull, 1, 1};
     h.start({name});
-    const edit_buffer& b = *h.ed.cur_buffer;
+    const edit_buffer& b = *h.ed.cur_buffer();
     return {buffer_lines(h.ed), b.lf_only, b.truncated, h.ed.budget.used(), h.message()};
 }
 

@@ -15,18 +15,18 @@ std::vector<std::string> numbered(int n) {
 }
 
 text_line* line_at(editor& ed, int n) {
-    text_line* p = ed.cur_buffer->first_line;
+    text_line* p = ed.cur_buffer()->first_line;
     while (--n) p = p->next_line;
     return p;
 }
 
 // Cursor on line `cursor` shown at window row `row`.
 void place(editor& ed, int cursor, int row) {
-    edit_buffer& b = *ed.cur_buffer;
-    b.cur_line = line_at(ed, cursor);
-    b.cur_line_no = cursor;
-    b.cursor_row = row;
-    b.top_line = line_at(ed, cursor - row);
+    text_view& v = ed.view();
+    v.cur_line = line_at(ed, cursor);
+    v.cur_line_no = cursor;
+    v.cursor_row = row;
+    v.top_line = line_at(ed, cursor - row);
 }
 
 TEST(Resize, GrowingKeepsTheFirstLineAndMovesMessageAndStatusRows) {
@@ -42,7 +42,7 @@ TEST(Resize, GrowingKeepsTheFirstLineAndMovesMessageAndStatusRows) {
     EXPECT_EQ(h.trimmed(37), "line 38");
     EXPECT_EQ(h.trimmed(38), " Press F1 for Help");
     EXPECT_EQ(h.row(39).substr(0, 14), " Row: 11   / 1");
-    EXPECT_EQ(h.ed.cur_buffer->cursor_row, 10);
+    EXPECT_EQ(h.ed.view().cursor_row, 10);
 }
 
 TEST(Resize, ShrinkingKeepsTheCursorOnAVisibleRow) {
@@ -52,7 +52,7 @@ TEST(Resize, ShrinkingKeepsTheCursorOnAVisibleRow) {
     place(h.ed, 41, 40);
     h.pc.push_resize(24);
     h.pass();
-    EXPECT_EQ(h.ed.cur_buffer->cursor_row, 21);
+    EXPECT_EQ(h.ed.view().cursor_row, 21);
     EXPECT_EQ(h.trimmed(21), "line 41");
     EXPECT_EQ(h.trimmed(0), "line 20");
     EXPECT_EQ(h.ed.windows[0].bottom_row, 23);
@@ -102,11 +102,11 @@ TEST(Resize, ASplitThatNoLongerFitsReturnsToOneWindow) {
     editor_harness h(50);
     h.start({"x"});
     fill_buffer(h.ed, numbered(100));
-    edit_buffer& b = *h.ed.cur_buffer;
+    edit_buffer& b = *h.ed.cur_buffer();
     // A split at row 30: window 0 on rows 0..32, window 1 from row 33.
     h.ed.split_mode = true;
-    h.ed.windows[0] = edit_window{&b, line_at(h.ed, 31), 0, 0, 31, 32, 30};
-    h.ed.windows[1] = edit_window{&b, nullptr, 33, 0, 1, 49, 0};
+    set_window(h.ed, 0, &b, line_at(h.ed, 31), 0, 0, 31, 32, 30);
+    set_window(h.ed, 1, &b, nullptr, 33, 0, 1, 49, 0);
     h.ed.cur_window = 1;
     place(h.ed, 31, 0);
     h.pc.push_resize(30);
@@ -121,10 +121,10 @@ TEST(Resize, ASplitThatStillFitsKeepsBothWindows) {
     editor_harness h;
     h.start({"x"});
     fill_buffer(h.ed, numbered(100));
-    edit_buffer& b = *h.ed.cur_buffer;
+    edit_buffer& b = *h.ed.cur_buffer();
     h.ed.split_mode = true;
-    h.ed.windows[0] = edit_window{&b, nullptr, 0, 0, 1, 8, 0};
-    h.ed.windows[1] = edit_window{&b, line_at(h.ed, 60), 9, 0, 60, 24, 12};
+    set_window(h.ed, 0, &b, nullptr, 0, 0, 1, 8, 0);
+    set_window(h.ed, 1, &b, line_at(h.ed, 60), 9, 0, 60, 24, 12);
     h.ed.cur_window = 0;
     place(h.ed, 5, 4);
     h.pc.push_resize(40);

@@ -40,27 +40,27 @@ TEST(LinePool, LinesKeepTheirTextThroughRandomAllocationResizeAndFree) {
         const unsigned action = random() % 10;
         if (action < 5 || live.empty()) {
             const std::string text = pattern(step, length_pick());
-            text_line* line = new_line(ed, text.c_str(), text.size(), capacity_for(text.size()));
+            text_line* line = new_line(ed.store, text.c_str(), text.size(), capacity_for(text.size()));
             ASSERT_NE(line, nullptr);
             live.push_back({line, text});
         } else if (action < 8) {
             live_line& l = live[random() % live.size()];
             const std::string text = pattern(step, length_pick());
             const std::uint16_t capacity = capacity_for(std::max(text.size(), l.text.size()));
-            ASSERT_TRUE(resize_line(ed, l.line, capacity));
+            ASSERT_TRUE(resize_line(ed.store, l.line, capacity));
             EXPECT_EQ(l.line->text, l.text) << "resizing keeps the text";
-            ASSERT_TRUE(resize_line(ed, l.line, capacity_for(text.size())));
+            ASSERT_TRUE(resize_line(ed.store, l.line, capacity_for(text.size())));
             std::memcpy(l.line->text, text.c_str(), text.size() + 1);
             l.text = text;
         } else {
             const std::size_t i = random() % live.size();
-            free_line(ed, live[i].line);
+            free_line(ed.store, live[i].line);
             live[i] = live.back();
             live.pop_back();
         }
     }
     for (const live_line& l : live) ASSERT_EQ(l.line->text, l.text);
-    for (const live_line& l : live) free_line(ed, l.line);
+    for (const live_line& l : live) free_line(ed.store, l.line);
     EXPECT_EQ(ed.budget.used(), used_before);
 }
 
@@ -69,16 +69,16 @@ TEST(LinePool, TheBudgetCountsEachLineAsItsNodeAndRoom) {
     h.start({});
     editor& ed = h.ed;
     const std::uint64_t used_before = ed.budget.used();
-    text_line* line = new_line(ed, "abc\n", 4, capacity_for(4));
+    text_line* line = new_line(ed.store, "abc\n", 4, capacity_for(4));
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->capacity, 8);
     EXPECT_EQ(ed.budget.used() - used_before, line_cost(8));
-    ASSERT_TRUE(resize_line(ed, line, 16));
+    ASSERT_TRUE(resize_line(ed.store, line, 16));
     EXPECT_EQ(ed.budget.used() - used_before, line_cost(16));
-    ASSERT_TRUE(resize_line(ed, line, 8));
+    ASSERT_TRUE(resize_line(ed.store, line, 8));
     EXPECT_EQ(ed.budget.used() - used_before, line_cost(8));
     EXPECT_STREQ(line->text, "abc\n");
-    free_line(ed, line);
+    free_line(ed.store, line);
     EXPECT_EQ(ed.budget.used(), used_before);
 }
 

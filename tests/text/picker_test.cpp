@@ -74,7 +74,7 @@ int selected_row(const editor_harness& h) {
 
 int buffer_count(const editor_harness& h) {
     int n = 0;
-    for (const edit_buffer* b = h.ed.buffer_list; b; b = b->next_buffer) ++n;
+    for (const edit_buffer* b = h.ed.store.buffer_list; b; b = b->next_buffer) ++n;
     return n;
 }
 
@@ -145,7 +145,7 @@ TEST_F(Picker, EnterListsTheDirectorySortedInAFrameAtTheTop) {
     EXPECT_EQ(find_frame(h).left, -1) << "the frame is gone";
     EXPECT_EQ(h.message(), " Press F1 for Help");
     EXPECT_EQ(buffer_count(h), 1);
-    EXPECT_EQ(h.ed.cur_buffer->file_name, path("start.txt"));
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("start.txt"));
 }
 
 TEST_F(Picker, WalksDownTwoDirectoriesAndBackOutThroughTheParentEntry) {
@@ -163,7 +163,7 @@ TEST_F(Picker, WalksDownTwoDirectoriesAndBackOutThroughTheParentEntry) {
     EXPECT_EQ(shown(h), (texts{"/..", "/sub", "main.c", ""}));
     EXPECT_EQ(cwd(), path("src"));
     h.keys({key::down, key::enter, key::down, key::enter});
-    EXPECT_EQ(h.ed.cur_buffer->file_name, path("src/sub/deep.txt"));
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("src/sub/deep.txt"));
     EXPECT_EQ(h.trimmed(0), "deep down");
     EXPECT_EQ(h.message(), " File Loaded - OK");
     EXPECT_EQ(cwd(), path("src/sub")) << "the process stays where the user went";
@@ -193,7 +193,7 @@ TEST_F(Picker, TypedNamesAreTakenAsTheyAre) {
     h.type("alpha.txt");
     h.keys({key::enter});
     EXPECT_EQ(find_frame(h).left, -1) << "no list for a typed name";
-    EXPECT_EQ(h.ed.cur_buffer->file_name, "alpha.txt");
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, "alpha.txt");
     EXPECT_EQ(h.trimmed(0), "alpha");
     // A missing name goes to the loader, which says so.
     h.keys({key::f3});
@@ -216,7 +216,7 @@ TEST_F(Picker, ATypedDirectoryIsListedAndAMissingOneLeavesTheCurrentList) {
     h.keys({key::enter});
     EXPECT_EQ(shown(h), (texts{"/..", "/sub", "main.c", ""}));
     h.keys({key::end, key::enter});
-    EXPECT_EQ(h.ed.cur_buffer->file_name, path("src/main.c"));
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("src/main.c"));
 
     h.keys({key::f3});
     h.type("nowhere/");
@@ -307,7 +307,7 @@ TEST_F(Picker, TypeAheadMatchesOneMoreCharacterWithEachKey) {
     h.type("e");  // the count starts again after a cursor key: no first E
     EXPECT_EQ(selected(h), "red");
     h.keys({key::enter});
-    EXPECT_EQ(h.ed.cur_buffer->file_name, path("red"));
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("red"));
     EXPECT_EQ(buffer_count(h), 2) << "loaded into a buffer of its own";
 }
 
@@ -347,7 +347,7 @@ TEST_F(Picker, ADirectoryThatCannotBeEnteredOrReadLeavesTheListAsItWas) {
         // The walk goes on from the right place.
         h.type("/o");
         h.keys({key::enter, key::down, key::enter});
-        if (h.ed.cur_buffer->file_name != path("open/inside.txt")) return 5;
+        if (h.ed.cur_buffer()->file_name != path("open/inside.txt")) return 5;
         if (h.trimmed(0) != "inside") return 6;
         return 0;
     });
@@ -375,7 +375,7 @@ TEST_F(Picker, OddNamesAreDrawnAsGlyphsAndChosenWhole) {
         << "a long name is shown by its end";
     EXPECT_EQ(static_cast<unsigned char>(h.row(4)[79]), side);
     h.keys({key::end, key::enter});
-    EXPECT_EQ(h.ed.cur_buffer->file_name, path(long_name));
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, path(long_name));
     EXPECT_EQ(h.trimmed(0), "long");
 }
 
@@ -402,12 +402,12 @@ TEST_F(Picker, CtrlF9ListsTheBuffersInOrderAndSwitchesToTheChosenOne) {
     EXPECT_EQ(selected_row(h), 1);
     // Two buffers of one name: the one chosen is the one that comes.
     h.keys({key::end, key::enter});
-    EXPECT_EQ(h.ed.cur_buffer, h.ed.buffer_list->next_buffer->next_buffer);
+    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list->next_buffer->next_buffer);
     h.keys({key::ctrl_f9, key::down, key::enter});
-    EXPECT_EQ(h.ed.cur_buffer, h.ed.buffer_list->next_buffer);
+    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list->next_buffer);
     EXPECT_EQ(h.trimmed(0), "beta");
     h.keys({key::ctrl_f9, key::esc});
-    EXPECT_EQ(h.ed.cur_buffer, h.ed.buffer_list->next_buffer) << "Esc keeps the buffer";
+    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list->next_buffer) << "Esc keeps the buffer";
     EXPECT_TRUE(h.ed.prompt_buf.empty());
 }
 
@@ -425,10 +425,10 @@ TEST_F(Picker, CtrlF9InASplitScreenFitsTheChosenBufferToTheWindow) {
     h.keys({key::alt_o});  // a split at row 5: the lower window has rows 8 to 22
     ASSERT_TRUE(h.ed.split_mode);
     h.keys({key::ctrl_f9, key::down, key::enter});
-    EXPECT_EQ(h.ed.cur_buffer, h.ed.buffer_list->next_buffer);
+    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list->next_buffer);
     EXPECT_EQ(h.trimmed(8), "b6") << "b20 keeps as high a row as the window has";
     EXPECT_EQ(h.trimmed(22), "b20");
-    EXPECT_EQ(h.ed.cur_buffer->cursor_row, 14);
+    EXPECT_EQ(h.ed.view().cursor_row, 14);
     EXPECT_EQ(h.trimmed(0), "a1") << "the upper window is back from under the list";
     EXPECT_EQ(h.trimmed(5), "a6");
 }

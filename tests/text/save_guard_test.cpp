@@ -86,7 +86,7 @@ TEST_F(file_test, NamingANewfileAfterAnExistingFileAsksFirst) {
     EXPECT_EQ(h.message(), exists_question);
     h.keys({'n'});
     EXPECT_EQ(read("taken.txt"), "precious\n");
-    EXPECT_EQ(h.ed.cur_buffer->file_name, "NEWFILE") << "still unnamed: the next F2 asks again";
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, "NEWFILE") << "still unnamed: the next F2 asks again";
     h.keys({key::f2});
     h.ed.prompt_buf.clear();
     h.type(path("taken.txt"));
@@ -150,7 +150,7 @@ TEST_F(file_test, AltF3UnderAnExistingNameThenAltF2ReplacesItWithoutAQuestion) {
     h.keys({key::esc, key::alt_f3});
     h.type(path("old.txt"));
     h.keys({key::enter});
-    ASSERT_EQ(h.ed.cur_buffer->file_name, path("old.txt"));
+    ASSERT_EQ(h.ed.cur_buffer()->file_name, path("old.txt"));
     h.keys({key::alt_f2});
     EXPECT_EQ(h.message(), " File Saved - OK");
     EXPECT_EQ(read("old.txt"), "\r\n");

@@ -12,7 +12,7 @@ TEST(ColumnMapping, TabsFollowStopsAtMultiplesOfTheTabWidth) {
     editor_harness h;
     h.start({"x"});
     fill_buffer(h.ed, {"\tX", "ab\tc\td"});
-    const text_line* tab_x = h.ed.cur_buffer->first_line;
+    const text_line* tab_x = h.ed.cur_buffer()->first_line;
     EXPECT_EQ(screen_column(h.ed, tab_x, 1), 3);
     EXPECT_EQ(text_index(h.ed, tab_x, 0), 0);
     for (int col : {1, 2, 3}) EXPECT_EQ(text_index(h.ed, tab_x, col), 1) << col;
@@ -41,12 +41,12 @@ TEST(PlaceColumn, KeepsTheCursorWithinColumnSeventyFive) {
     for (const scroll_case& c : cases) {
         editor_harness h;
         h.start({"x"});
-        h.ed.cur_buffer->cursor_col = c.cursor_col;
-        h.ed.cur_buffer->hscroll = c.hscroll;
+        h.ed.view().cursor_col = c.cursor_col;
+        h.ed.view().hscroll = c.hscroll;
         h.ed.redraw_all = false;
         place_column(h.ed, c.column);
-        EXPECT_EQ(h.ed.cur_buffer->cursor_col, c.want_col) << c.column;
-        EXPECT_EQ(h.ed.cur_buffer->hscroll, c.want_hscroll) << c.column;
+        EXPECT_EQ(h.ed.view().cursor_col, c.want_col) << c.column;
+        EXPECT_EQ(h.ed.view().hscroll, c.want_hscroll) << c.column;
         EXPECT_TRUE(h.ed.redraw_all);
     }
 }
@@ -55,29 +55,31 @@ TEST(FitCursorColumn, AnIndexPastTheNewLinesEndGoesToItsEnd) {
     editor_harness h;
     h.start({"x"});
     fill_buffer(h.ed, {"0123456789abcdefghij", "\t\t\t\tabc", "short"});
-    edit_buffer& b = *h.ed.cur_buffer;
-    b.cur_index = 15;
+    edit_buffer& b = *h.ed.cur_buffer();
+    text_view& v = h.ed.view();
+    v.cur_index = 15;
     place_column(h.ed, 15);
-    b.cur_line = b.cur_line->next_line->next_line;
+    v.cur_line = v.cur_line->next_line->next_line;
     fit_cursor_column(h.ed);
-    EXPECT_EQ(b.cur_index, 5);
-    EXPECT_EQ(b.cursor_col, 5);
-    b.cur_index = 4;
+    EXPECT_EQ(v.cur_index, 5);
+    EXPECT_EQ(v.cursor_col, 5);
+    v.cur_index = 4;
     place_column(h.ed, 4);
-    b.cur_line = b.first_line->next_line;
+    v.cur_line = b.first_line->next_line;
     fit_cursor_column(h.ed);
-    EXPECT_EQ(b.cur_index, 2) << "column 4 falls on the second tab's blanks";
-    EXPECT_EQ(b.cursor_col, 7);
+    EXPECT_EQ(v.cur_index, 2) << "column 4 falls on the second tab's blanks";
+    EXPECT_EQ(v.cursor_col, 7);
 }
 
 TEST(DrawWindow, TextRowsCursorLineAndBlankRest) {
     editor_harness h;
     h.start({"x"});
     fill_buffer(h.ed, {"first", "second", "third"});
-    edit_buffer& b = *h.ed.cur_buffer;
-    b.cur_line = b.first_line->next_line;
-    b.cur_line_no = 2;
-    b.cursor_row = 1;
+    edit_buffer& b = *h.ed.cur_buffer();
+    text_view& v = h.ed.view();
+    v.cur_line = b.first_line->next_line;
+    v.cur_line_no = 2;
+    v.cursor_row = 1;
     h.pass();
     EXPECT_EQ(h.trimmed(0), "first");
     EXPECT_EQ(h.at(0, 0).attr, 0x17);
@@ -95,7 +97,7 @@ TEST(DrawWindow, HorizontalScrollShowsItsColumnsOnly) {
     h.start({"x"});
     fill_buffer(h.ed, {std::string(100, 'a') + "END", "short"});
     h.check_invariants = false;  // a scrolled view with the cursor left where it was
-    h.ed.cur_buffer->hscroll = 50;
+    h.ed.view().hscroll = 50;
     h.pass();
     EXPECT_EQ(h.trimmed(0), std::string(50, 'a') + "END");
     EXPECT_EQ(h.trimmed(1), "") << "a line ending left of the scroll shows an empty row";
@@ -107,7 +109,8 @@ TEST(DrawWindow, MarkedBlockRunsFromAnchorToCursorLine) {
     std::vector<std::string> lines;
     for (int i = 1; i <= 40; ++i) lines.push_back("line " + std::to_string(i));
     fill_buffer(h.ed, lines);
-    edit_buffer& b = *h.ed.cur_buffer;
+    edit_buffer& b = *h.ed.cur_buffer();
+    text_view& v = h.ed.view();
     auto line_at = [&](int n) {
         text_line* p = b.first_line;
         while (--n) p = p->next_line;
@@ -117,18 +120,18 @@ TEST(DrawWindow, MarkedBlockRunsFromAnchorToCursorLine) {
     b.block_on = true;
     b.block_anchor = line_at(9);
     b.block_anchor_no = 9;
-    b.cur_line = line_at(5);
-    b.cur_line_no = 5;
-    b.cursor_row = 4;
+    v.cur_line = line_at(5);
+    v.cur_line_no = 5;
+    v.cursor_row = 4;
     h.ed.redraw_all = true;
     h.pass();
     for (int r = 0; r < 12; ++r)
         EXPECT_EQ(h.at(r, 0).attr, r >= 4 && r <= 8 ? 0x71 : 0x17) << "row " << r;
     // Anchor above the window's first row, cursor further down.
-    b.top_line = line_at(11);
-    b.cur_line = line_at(15);
-    b.cur_line_no = 15;
-    b.cursor_row = 4;
+    v.top_line = line_at(11);
+    v.cur_line = line_at(15);
+    v.cur_line_no = 15;
+    v.cursor_row = 4;
     h.ed.redraw_all = true;
     h.pass();
     for (int r = 0; r < 12; ++r)
@@ -155,9 +158,9 @@ TEST(StatusRow, FieldsAtTheirColumns) {
     h.start({"src/some_long_directory/file_name.c"});
     fill_buffer(h.ed, {"a", "b", "c"});
     h.check_invariants = false;  // figures set by hand
-    h.ed.cur_buffer->cur_line_no = 2;
-    h.ed.cur_buffer->cursor_col = 4;
-    h.ed.cur_buffer->hscroll = 3;
+    h.ed.view().cur_line_no = 2;
+    h.ed.view().cursor_col = 4;
+    h.ed.view().hscroll = 3;
     h.pass();
     const std::string row = h.status_row();
     EXPECT_EQ(row.substr(0, 14), " Row: 2    / 3");
@@ -196,10 +199,11 @@ TEST(StatusRow, FiguresFillTheirBlanksBeforePushingTheNextField) {
         editor_harness h(25, 3, 5ull << 30);
         h.start({"x"});
         h.check_invariants = false;  // figures set by hand
-        edit_buffer& b = *h.ed.cur_buffer;
-        b.cur_line_no = f.line;
+        edit_buffer& b = *h.ed.cur_buffer();
+        text_view& v = h.ed.view();
+        v.cur_line_no = f.line;
         b.line_count = f.count;
-        b.hscroll = f.column - 1;
+        v.hscroll = f.column - 1;
         h.pass();
         const std::string row = h.status_row();
         const std::string start = f.start;

@@ -1,0 +1,41 @@
+#include "editor/buffer_windows.h"
+
+#include "core/messages.h"
+#include "editor/editor.h"
+#include "text/buffer.h"
+
+namespace mivo {
+
+void show_buffer(edit_window& w, edit_buffer& b) {
+    edit_buffer* left = w.view.buffer();
+    if (left == &b) return;
+    if (left) left->last_view = w.view;
+    w.view = b.last_view;
+}
+
+int open_buffer(editor& ed, const std::string& name) {
+    edit_buffer* buffer = add_buffer(ed.store, name, ed.cur_buffer());
+    if (!buffer) {
+        show_message(ed, msg::no_memory);
+        return 0;
+    }
+    buffer->lf_only = ed.new_lines_lf;
+    show_buffer(ed.current_window(), *buffer);
+    return 1;
+}
+
+void free_buffer(editor& ed, edit_buffer* buffer) {
+    show_message(ed, msg::removing_buffer);
+    for (edit_window& w : ed.windows)
+        if (w.view.buffer() == buffer) w.view.leave();
+    edit_buffer* heir = remove_buffer(ed.store, buffer);
+    if (heir) {
+        show_buffer(ed.current_window(), *heir);
+        // The other window of a split that showed the closed buffer shows the
+        // current one where its cursor is.
+        if (ed.split_mode && !ed.other_window().view.buffer()) ed.other_window().view = ed.view();
+    }
+    show_message(ed, msg::buffer_removed);
+}
+
+}  // namespace mivo

@@ -1,0 +1,22 @@
+#include "support/rule_check.h"
+
+#include "editor/editor.h"
+#include "text/buffer_check.h"
+#include "view/view_check.h"
+#include "view/window.h"
+
+namespace mivo::testing {
+
+std::string editor_fault(editor& ed) {
+    for (const edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) {
+        std::string fault = buffer_fault(*b);
+        // A buffer that is not current kept its view as it left it; only the
+        // current one has a window to fit.
+        if (fault.empty() && b != ed.cur_buffer()) fault = view_fault(ed, b->last_view, 1 << 30);
+        if (fault.empty() && b == ed.cur_buffer()) fault = view_fault(ed, ed.view(), window_last_row(ed));
+        if (!fault.empty()) return "buffer " + b->file_name + ": " + fault;
+    }
+    return {};
+}
+
+}  // namespace mivo::testing

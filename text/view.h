@@ -1,0 +1,58 @@
+// Where a window stands in a buffer: its first line, the cursor's line with
+// its number and the index of the character under the cursor, the cursor's
+// row below the first line and its screen column, and how far the text is
+// scrolled to the left:
+//
+//   top_line  ......  row 0 of the window
+//      |              ...
+//   cur_line  ......  row cursor_row; the cursor at screen column cursor_col,
+//                     on the character at cur_index (display column
+//                     hscroll + cursor_col)
+//
+// A text_view shows one buffer at a time and registers its two lines as
+// marks on it (text/buffer.h), so the primitives keep them right while the
+// view is not current too. Each window owns one; every buffer keeps the view
+// it was last shown with. Assigning copies the place and follows the other
+// view's buffer.
+#pragma once
+
+#include <cstdint>
+
+namespace mivo {
+
+struct edit_buffer;
+struct text_line;
+
+struct view_place {
+    text_line* top_line = nullptr;
+    text_line* cur_line = nullptr;
+    std::int32_t cur_line_no = 1;
+    int cur_index = 0;   // text index of the character under the cursor
+    int cursor_row = 0;  // rows below the window's first text row
+    int cursor_col = 0;  // screen column: display column - hscroll
+    int hscroll = 0;     // display columns scrolled off to the left
+};
+
+// Lines linked into the buffer right before the view's cursor line take its
+// place: the cursor goes onto the first of them, keeping its number and row,
+// and so does the view's first line when it stood on the cursor's line.
+void take_cursor_place(view_place& v, text_line* first_linked, std::int32_t its_no);
+
+class text_view : public view_place {
+public:
+    text_view() = default;
+    ~text_view() { leave(); }
+    text_view(const text_view&) = delete;
+    text_view& operator=(const text_view& other);
+
+    edit_buffer* buffer() const { return buffer_; }
+    // Shows b from `place` (a view of b, or b's first line when null lines).
+    void show(edit_buffer& b, const view_place& place);
+    // Shows no buffer any more (before its buffer is destroyed).
+    void leave();
+
+private:
+    edit_buffer* buffer_ = nullptr;
+};
+
+}  // namespace mivo
