@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "commands/line_edit.h"
-#include "commands/motion.h"
+#include "commands/positions.h"
 #include "commands/replace.h"
 #include "commands/search.h"
 #include "core/keyboard.h"

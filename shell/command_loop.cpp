@@ -17,10 +17,11 @@
 #include "shell/bindings.h"
 #include "commands/settings.h"
 #include "file/output.h"
-#include "file/files.h"
+#include "file/load.h"
 #include "view/layout.h"
+#include "view/status_row.h"
 #include "view/window.h"
-#include "commands/motion.h"
+#include "commands/positions.h"
 #include "text/utf8_text.h"
 
 namespace mivo {

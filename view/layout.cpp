@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "screen/frames.h"
 #include "core/video.h"
+#include "view/status_row.h"
 #include "view/window.h"
 
 namespace mivo {

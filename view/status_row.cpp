@@ -1,3 +1,5 @@
+#include "view/status_row.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>

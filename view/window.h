@@ -1,5 +1,5 @@
-// The text windows: drawing a window's rows from its view, the status row,
-// and the mapping between text indices and display columns (tab expansion)
+// The text windows: drawing a window's rows from its view, the mapping
+// between text indices and display columns (tab expansion)
 // with the horizontal scrolling rule. The cursor functions work on the
 // current window's view.
 //
@@ -32,9 +32,6 @@ inline constexpr int last_cursor_col = 75;
 // view's hscroll, the view's cursor line highlighted. The current window
 // gives up at a waiting key (redraw_pending then asks for the rest).
 void draw_window(editor& ed, const edit_window& w);
-// The status row of a window, or of the current one.
-void draw_status_line(editor& ed, const edit_window& w);
-void draw_status_line(editor& ed);
 int screen_column(const editor& ed, const text_line* line, int index);
 int text_index(const editor& ed, const text_line* line, int column);
 void place_column(editor& ed, int column);

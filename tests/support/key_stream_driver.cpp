@@ -12,7 +12,7 @@
 #include "core/keyboard.h"
 #include "support/editor_harness.h"
 #include "support/rule_check.h"
-#include "file/files.h"
+#include "file/save.h"
 #include "view/window.h"
 
 namespace mivo::testing {

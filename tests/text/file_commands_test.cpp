@@ -14,7 +14,7 @@
 #include "file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
-#include "file/files.h"
+#include "commands/files.h"
 
 namespace mivo::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
-#include "file/files.h"
+#include "file/save.h"
 
 namespace mivo::testing {
 namespace {

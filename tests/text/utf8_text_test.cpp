@@ -9,7 +9,6 @@
 #include "editor/text_settings.h"
 #include "file_fixture.h"
 #include "text/cursor_readout.h"
-#include "file/files.h"
 
 namespace mivo::testing {
 namespace {
