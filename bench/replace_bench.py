@@ -4,23 +4,22 @@
     bench/replace_bench.py [--build-dir DIR | --mivo BIN --replace-bench BIN] [--runs N]
 
 Generates a file of 1,000,000 lines of random words (0 to 100 characters, a
-quarter starting with a tab, about 56 MB) in which every line holds the word
+quarter starting with a tab, about 57 MB) in which every line holds the word
 "strm" once, and measures:
 
   * in-process (mivo_replace_bench, headless machine): Ctrl-R replacing
     "strm" by "my_strm" through the command loop, and Ctrl-Z of it;
-  * each editor in an 80 x 25 pseudo-terminal: the same replacement (Mivo
-    Ctrl-R, vim `:%s/strm/my_strm/g`), timed from the Enter that ends the
-    last answer to the count of replacements on the screen, then undone (Mivo
-    Ctrl-Z, vim `u`) before the next run (median of N runs).
+  * each editor in drive.py's 80 x 25 pseudo-terminal: the same replacement
+    (Mivo Ctrl-R, vim `:%s/strm/my_strm/g`), timed from the Enter that ends
+    the last answer to the count of replacements on the screen, then undone
+    (Mivo Ctrl-Z, vim `u`) before the next run (median of N runs).
 
 vim runs as `vim -u NONE -N -i NONE -n`. Missing tools are installed from
-Debian as in run_bench.py.
+Debian as drive.py does for every script.
 """
 
 import os
 import random
-import re
 import shutil
 import statistics
 import sys
@@ -28,8 +27,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import run_bench  # noqa: E402
-from run_bench import BIG_LINES, ROWS, Session  # noqa: E402
+import drive  # noqa: E402
+from drive import BIG_LINES, Session  # noqa: E402
 
 WORD, NEW_WORD = "strm", "my_strm"
 
@@ -51,99 +50,40 @@ def generate(path, line_count, seed=1):
         f.write("\n".join(out) + "\n")
 
 
-def message_row(pattern):
-    rx = re.compile(pattern)
-    return lambda s: rx.search(s.rows()[ROWS - 2]) is not None
-
-
-class Mivo:
-    name = "mivo"
-
-    def __init__(self, binary):
-        self.binary = binary
-
-    def argv(self, path):
-        return [self.binary, path]
-
-    def loaded(self):
-        return run_bench.any_row(r"/ ?%d(?!\d)" % BIG_LINES)
-
-    def prepare(self, s):
-        s.send(b"\x12")  # Ctrl-R
-        s.wait(message_row(r"Text to Search"))
-        s.send(WORD + "\r")  # over the text offered; Enter cuts the rest
-        s.wait(message_row(r"Replace With"))
-        s.send(NEW_WORD)
-        s.settle(0.05)
-
-    def done(self):
-        return message_row(r" %d Replacements Made" % BIG_LINES)
-
-    def undo(self, s):
-        s.send(b"\x1a")  # Ctrl-Z
-        s.wait(message_row(r"Press F1 for Help"))
-
-    quit = b"\x1bxy"  # Alt-X, and Y to the question about the undone edits
-
-
-class Vim:
-    name = "vim"
-
-    def argv(self, path):
-        return ["vim", "-u", "NONE", "-N", "-i", "NONE", "-n", path]
-
-    def loaded(self):
-        return run_bench.any_row(r"\b%dL\b" % BIG_LINES)
-
-    def prepare(self, s):
-        s.send(":%%s/%s/%s/g" % (WORD, NEW_WORD))
-        s.settle(0.05)
-
-    def done(self):
-        return run_bench.any_row(r"%d substitutions on %d lines" % (BIG_LINES, BIG_LINES))
-
-    def undo(self, s):
-        s.send(b"u")
-        s.wait(run_bench.any_row(r"\d+ changes?; before"))
-
-    quit = b"\x1b:q!\r"
-
-
 def time_replacements(editor, path, cwd, runs):
     s = Session(editor.argv(path), cwd)
-    s.wait(editor.loaded(), 120)
+    s.wait(editor.loaded(BIG_LINES), 120)
     s.settle(0.1)
     times = []
     for _ in range(runs):
-        editor.prepare(s)
+        editor.prepare_replace(s, WORD, NEW_WORD)
         t0 = time.perf_counter()
         s.send(b"\r")
-        times.append(s.wait(editor.done(), 300) - t0)
+        times.append(s.wait(editor.replaced(BIG_LINES), 300) - t0)
         s.settle(0.05)
         editor.undo(s)
         s.settle(0.2)
-    s.send(editor.quit)
+    editor.abandon(s)
     s.finish()
     return statistics.median(times)
 
 
 def main():
-    args, mivo_bin, bench_bin = run_bench.side_by_side_setup(__doc__, "mivo_replace_bench")
+    args = drive.arguments(__doc__, "--replace-bench").parse_args()
+    mivo_bin, bench_bin = drive.binaries(args, "mivo_replace_bench", "--replace-bench")
     work = tempfile.mkdtemp(prefix="mivo-replace-bench-")
     try:
         big = os.path.join(work, "words.txt")
         generate(big, BIG_LINES)
         print("file: %d lines, %d bytes\n" % (BIG_LINES, os.path.getsize(big)))
 
-        inproc = {b["name"].split("/")[0]: b for b in run_bench.benchmarks(bench_bin, big)}
+        inproc = {b["name"].split("/")[0]: b for b in drive.benchmarks(bench_bin, big)}
         print("in-process (headless machine): Ctrl-R %.0f ms, Ctrl-Z of it %.0f ms, "
               "history %.1f bytes a line\n"
               % (inproc["BM_ReplaceAll"]["real_time"], inproc["BM_UndoReplaceAll"]["real_time"],
                  inproc["BM_ReplaceAll"]["history_bytes_per_line"]))
 
-        editors = [Mivo(mivo_bin), Vim()]
-        if args.only:
-            editors = [e for e in editors if e.name in args.only.split(",")]
+        editors = drive.editors(mivo_bin, args.only or "mivo,vim")
         table = {}
         for e in editors:
             table[e.name] = time_replacements(e, big, work, args.runs)
