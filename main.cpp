@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "editor/text_settings.h"
 #include "platform/signals.h"
 #include "platform/terminal_machine.h"
+#include "platform/environment.h"
+#include "shell/batch_play.h"
 #include "shell/command_line.h"
 #include "shell/command_loop.h"
 #include "file/emergency_save.h"
@@ -25,6 +28,7 @@ namespace {
 
 constexpr const char* usage_text =
     "Usage: mivo [OPTION]... [--] [+LINE] [FILE[:LINE[:COL]]]... [-]\n"
+    "   or: mivo --play MACROFILE:N [--times K] FILE...\n"
     "Edit the FILEs, each in a buffer of its own (with none, a new empty buffer).\n"
     "\n"
     "  +LINE        start the next file on line LINE\n"
@@ -36,6 +40,12 @@ constexpr const char* usage_text =
     "  --help       show this text and leave\n"
     "  --version    show the version and leave\n"
     "  --           end of the options: every argument after it is a file name\n"
+    "  --play MACROFILE:N  with no terminal, play macro register N of MACROFILE over\n"
+    "               each FILE and save the files it changed (questions get No);\n"
+    "               one line per file on standard output, exit status 1 unless\n"
+    "               every file went through\n"
+    "  --times K    play it K times (default 1; 0: until a search in it finds\n"
+    "               nothing or the text stops changing)\n"
     "\n"
     "Environment:\n"
     "  ESCDELAY     milliseconds to wait after Esc for the rest of a key (default 25)\n"
@@ -88,6 +98,27 @@ bool take_text_from_stdin(std::vector<mivo::start_file>& files) {
     return true;
 }
 
+const char* lookup_env(const char* name) { return std::getenv(name); }
+
+// --play: no terminal is touched; standard input and output may be anything.
+int play_macro(const mivo::command_line& asked) {
+    mivo::play_settings settings;
+    const char* memory = std::getenv("MIVO_MEMORY");
+    const auto budget = memory ? mivo::parse_memory_setting(memory) : std::nullopt;
+    settings.memory = budget ? *budget : mivo::system_memory_available();
+    settings.environment = lookup_env;
+    const std::string complaint = mivo::check_play_macro(asked.play, settings);
+    if (!complaint.empty()) {
+        std::fprintf(stderr, "mivo: %s\n", printable(complaint).c_str());
+        return 1;
+    }
+    const bool all = mivo::play_over_files(asked.play, asked.files, settings, [](const std::string& line) {
+        std::fputs((printable(line) + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    });
+    return all ? 0 : 1;
+}
+
 int refuse_without_terminal() {
     std::fputs("mivo: standard input and standard output must be a terminal\n", stderr);
     return 1;
@@ -104,6 +135,7 @@ int main(int argc, char** argv) {
     case mivo::command_line::action::error:
         std::fprintf(stderr, "mivo: %s\n", printable(asked.complaint).c_str());
         return 2;
+    case mivo::command_line::action::play: return play_macro(asked);
     case mivo::command_line::action::edit: break;
     }
     std::vector<mivo::start_file> files = asked.files;
@@ -116,7 +148,7 @@ int main(int argc, char** argv) {
     if (!pc.is_terminal()) return refuse_without_terminal();
     mivo::editor ed(pc);
     const std::string complaint =
-        mivo::apply_text_settings(ed, [](const char* name) -> const char* { return std::getenv(name); });
+        mivo::apply_text_settings(ed, lookup_env);
     if (!complaint.empty()) {
         std::fprintf(stderr, "mivo: %s\n", complaint.c_str());
         return 2;

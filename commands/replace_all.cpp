@@ -197,6 +197,7 @@ void tell_outcome(editor& ed, const replace_tally& tally) {
         return;
     }
     if (tally.made == 0 && tally.lines_too_long == 0 && !tally.stopped) {
+        ++ed.searches_missed;
         show_message(ed, msg::not_found);
         return;
     }

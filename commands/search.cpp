@@ -59,6 +59,7 @@ int find_text(editor& ed, text_line* line, const std::string& pattern, int start
     const line_matcher matcher(pattern.c_str(), static_cast<std::size_t>(length), ed.ignore_case);
     if (matcher.empty()) {
         key_ends_search(ed);
+        ++ed.searches_missed;
         return 0;
     }
     std::int32_t line_no = ed.view().cur_line_no;
@@ -68,7 +69,10 @@ int find_text(editor& ed, text_line* line, const std::string& pattern, int start
         line_no += up ? -stop.moved : stop.moved;
         text_line* following = up ? stop.line->prev_line : stop.line->next_line;
         if (key_ends_search(ed) || stop.index >= 0 || !following) {
-            if (stop.index < 0) return 0;
+            if (stop.index < 0) {
+                ++ed.searches_missed;
+                return 0;
+            }
             show_match(ed, stop.line, line_no, stop.index);
             return 1;
         }

@@ -79,6 +79,7 @@ struct editor : console {
     std::string work_name, picked_name;
     std::string start_dir;
     msg io_msg = msg::help_hint;
+    std::uint64_t searches_missed = 0;  // searches that found nothing (a batch run stops on one)
     budget_block save_reserve;
 
     // ---- pop-up frames ----

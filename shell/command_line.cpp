@@ -9,6 +9,8 @@
 
 #include "text/buffer.h"
 
+#include "text/buffer.h"
+
 namespace mivo {
 
 namespace {
@@ -54,6 +56,17 @@ start_file file_argument(const std::string& arg, name_exists exists) {
     return one_figure;
 }
 
+// MACROFILE:N with N a register digit.
+bool read_play_target(const std::string& arg, play_request& play) {
+    const auto colon = arg.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 2 != arg.size()) return false;
+    const char digit = arg[colon + 1];
+    if (digit < '0' || digit > '9') return false;
+    play.macro_file = arg.substr(0, colon);
+    play.macro = digit - '0';
+    return true;
+}
+
 class reader {
 public:
     reader(const std::vector<std::string>& args, name_exists exists) : args_(args), exists_(exists) {}
@@ -68,6 +81,7 @@ public:
         for (next_ = 0; next_ < args_.size() && reading();) take(args_[next_++]);
         if (!reading()) return result_;
         if (pending_line_ && !result_.files.empty()) result_.files.front().line = *pending_line_;
+        check_play();
         return result_;
     }
 
@@ -83,6 +97,13 @@ private:
         result_.files.push_back(std::move(file));
     }
 
+    // The argument after an option that needs one.
+    const std::string* value_of(const std::string& option) {
+        if (next_ < args_.size()) return &args_[next_++];
+        fail("option '" + option + "' needs a value");
+        return nullptr;
+    }
+
     void take(const std::string& arg) {
         using action = command_line::action;
         if (options_over_) {
@@ -91,6 +112,10 @@ private:
             options_over_ = true;
         } else if (arg == "--help" || arg == "--version") {
             result_.what = arg == "--help" ? action::help : action::version;
+        } else if (arg == "--play") {
+            if (const std::string* target = value_of(arg)) take_play(*target);
+        } else if (arg == "--times") {
+            if (const std::string* count = value_of(arg)) take_times(*count);
         } else if (arg == "-") {
             take_stdin();
         } else if (arg.size() > 1 && arg[0] == '+' && figure(std::string_view(arg).substr(1))) {
@@ -100,6 +125,24 @@ private:
         } else {
             add_file(file_argument(arg, exists_));
         }
+    }
+
+    void take_play(const std::string& target) {
+        if (!read_play_target(target, result_.play)) {
+            fail("--play wants MACROFILE:N, N a register from 0 to 9");
+            return;
+        }
+        if (result_.what == command_line::action::edit) result_.what = command_line::action::play;
+    }
+
+    void take_times(const std::string& count) {
+        const auto n = figure(count);
+        if (!n) {
+            fail("--times wants a count (0: until nothing changes)");
+            return;
+        }
+        result_.play.times = *n;
+        times_given_ = true;
     }
 
     void take_stdin() {
@@ -113,6 +156,16 @@ private:
         add_file(file);
     }
 
+    void check_play() {
+        using action = command_line::action;
+        if (result_.what != action::play) {
+            if (times_given_ && result_.what == action::edit) fail("--times goes with --play");
+            return;
+        }
+        if (result_.files.empty()) fail("--play wants the files to play the macro over");
+        else if (stdin_taken_) fail("--play works on files, not on standard input (-)");
+    }
+
     const std::vector<std::string>& args_;
     name_exists exists_;
     std::size_t next_ = 0;
@@ -120,6 +173,7 @@ private:
     std::optional<std::int32_t> pending_line_;
     bool options_over_ = false;
     bool stdin_taken_ = false;
+    bool times_given_ = false;
 };
 
 }  // namespace

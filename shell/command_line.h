@@ -1,6 +1,7 @@
 // What the command line asks for.
 //
 //   mivo [--help] [--version] [--] [+LINE] [FILE[:LINE[:COL]]]... [-]
+//   mivo --play MACROFILE:N [--times K] FILE...
 //
 // FILE:LINE and FILE:LINE:COL (as compilers and grep -n print them, a colon
 // after them allowed) open FILE on that line and column; a name that exists
@@ -18,10 +19,19 @@
 
 namespace mivo {
 
+// --play: macro register `macro` of the macro file, `times` times over each
+// file (0: until a search in it finds nothing or the text stops changing).
+struct play_request {
+    std::string macro_file;
+    int macro = 0;
+    long times = 1;
+};
+
 struct command_line {
-    enum class action { edit, help, version, error };
+    enum class action { edit, play, help, version, error };
     action what = action::edit;
     std::vector<start_file> files;  // standard input's entry has text_fd 0
+    play_request play;
     std::string complaint;  // action::error: what is wrong, in one line
 };
 

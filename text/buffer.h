@@ -98,6 +98,7 @@ struct edit_buffer {
     // Changed since it was opened or loaded (never cleared: leaving the
     // editor asks about every such buffer). Set by the store (count_as_changed).
     bool modified = false;
+    std::uint64_t changes = 0;  // changes the primitives made to it (a batch run sees whether its text moved)
     bool pristine = true;  // still the one empty line it was opened with
     bool reading_file = false;  // changes now are a file read in (file_reading)
     bool block_on = false;

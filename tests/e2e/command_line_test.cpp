@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,30 @@ TEST(CommandLine, StartsOnTheLineAndColumnAsked) {
         s.send("\x1bx");
         EXPECT_EQ(s.wait_exit(), 0);
     }
+}
+
+// No terminal at all: standard input from /dev/null, output into a pipe.
+TEST(CommandLine, PlayRunsAMacroOverFilesWithoutATerminal) {
+    const scratch_file a("int x; /* TODO */\n/* TODO */\n");
+    const std::string dir = a.path.substr(0, a.path.rfind('/'));
+    std::ofstream(dir + "/g.c", std::ios::binary) << "int g;\n";
+    const std::string alt_s = "\x9f", del = "\xd3";
+    std::ofstream(dir + "/m.mac", std::ios::binary)
+        << std::string("MIVO.MAC\0\0", 10) << alt_s << "TODO\r" << del << del << del << del << "DONE"
+        << std::string(8, '\0');
+    const run_result r = run("--play " + dir + "/m.mac:2 --times 0 " + a.path + " " + dir + "/g.c");
+    EXPECT_EQ(r.output, a.path + ": saved\n" + dir + "/g.c: unchanged\n");
+    EXPECT_EQ(r.status, 0);
+    std::ifstream in(a.path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "int x; /* DONE */\n/* DONE */\n");
+
+    const run_result missing = run("--play " + dir + "/m.mac:2 " + dir + "/none.c");
+    EXPECT_EQ(missing.output, dir + "/none.c: File Not Found\n");
+    EXPECT_EQ(missing.status, 1);
+    const run_result no_macro = run("--play " + dir + "/m.mac:1 " + a.path);
+    EXPECT_EQ(no_macro.output, "mivo: " + dir + "/m.mac: register 1: Macro NOT Defined\n");
+    EXPECT_EQ(no_macro.status, 1);
 }
 
 // The keys come from the terminal once the text is read.

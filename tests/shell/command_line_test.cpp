@@ -78,12 +78,32 @@ TEST(CommandLine, OptionsAndWhatIsRefused) {
         {{"f", "--version", "--nonsense"}, action::version, ""},
         {{"-x", "--help"}, action::error, "unknown option '-x' (mivo --help lists the options)"},
         {{"-", "-"}, action::error, "standard input (-) can be read only once"},
+        {{"a.c", "--play"}, action::error, "option '--play' needs a value"},
+        {{"--play", "m.mac", "a.c"}, action::error, "--play wants MACROFILE:N, N a register from 0 to 9"},
+        {{"--play", "m.mac:12", "a.c"}, action::error, "--play wants MACROFILE:N, N a register from 0 to 9"},
+        {{"--play", "m.mac:1"}, action::error, "--play wants the files to play the macro over"},
+        {{"--play", "m.mac:1", "-"}, action::error, "--play works on files, not on standard input (-)"},
+        {{"--times", "2", "a.c"}, action::error, "--times goes with --play"},
+        {{"--play", "m:1", "--times", "-1", "a"}, action::error, "--times wants a count (0: until nothing changes)"},
     };
     for (const auto& c : cases) {
         const command_line got = read_command_line(c.args, exists);
         EXPECT_EQ(got.what, c.what) << c.args[0];
         EXPECT_EQ(got.complaint, c.complaint) << c.args[0];
     }
+}
+
+TEST(CommandLine, PlayTakesTheMacroTheCountAndTheFiles) {
+    const command_line got =
+        read_command_line({"--times", "0", "--play", "dir/m.mac:3", "a.c", "main.c:4"}, exists);
+    ASSERT_EQ(got.what, command_line::action::play) << got.complaint;
+    EXPECT_EQ(got.play.macro_file, "dir/m.mac");
+    EXPECT_EQ(got.play.macro, 3);
+    EXPECT_EQ(got.play.times, 0);
+    const std::vector<start_file> files{{"a.c"}, {"main.c", 4}};
+    EXPECT_TRUE(std::equal(got.files.begin(), got.files.end(), files.begin(), files.end(), same))
+        << shown(got.files);
+    EXPECT_EQ(read_command_line({"--play", "m:0", "a.c"}, exists).play.times, 1) << "once by default";
 }
 
 }  // namespace
