@@ -57,8 +57,9 @@ constexpr const char* usage_text =
     "  MIVO_PRINTER the command that receives printed text (default lpr)\n"
     "  MIVO_ROWS    25: keep the PC's 25-row screen on a taller terminal\n"
     "  COMSPEC, SHELL  the command interpreter for F10 and Alt-F10\n"
-    "  MIVO_CHARSET CP437 (default) or UTF-8: how the bytes of the text are characters\n"
-    "  MIVO_NEWLINE CRLF (default) or LF: line ends of buffers that are not from a file\n"
+    "  MIVO_CHARSET UTF-8 or CP437: how the bytes of the text are characters (default:\n"
+    "               UTF-8 in a UTF-8 locale by LC_ALL, LC_CTYPE or LANG, else CP437)\n"
+    "  MIVO_NEWLINE LF (default) or CRLF: line ends of buffers that are not from a file\n"
     "\n"
     "Keys to get started:\n"
     "  F1     the help screen\n"
@@ -67,13 +68,9 @@ constexpr const char* usage_text =
     "\n"
     "The terminal must be at least 80 columns wide and 21 rows high.\n";
 
-// An argument as it may be shown on a terminal: control bytes become '?'.
-std::string printable(std::string_view text) {
-    std::string shown(text);
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return shown;
-}
+const char* lookup_env(const char* name) { return std::getenv(name); }
+
+mivo::text_settings read_text_settings() { return mivo::read_text_settings(lookup_env); }
 
 // Standard input holds the text of a buffer: it is taken to a descriptor of
 // its own, to be read at start-up, and the keys come from the terminal. The
@@ -98,8 +95,6 @@ bool take_text_from_stdin(std::vector<mivo::start_file>& files) {
     return true;
 }
 
-const char* lookup_env(const char* name) { return std::getenv(name); }
-
 // --play: no terminal is touched; standard input and output may be anything.
 int play_macro(const mivo::command_line& asked) {
     mivo::play_settings settings;
@@ -109,11 +104,11 @@ int play_macro(const mivo::command_line& asked) {
     settings.environment = lookup_env;
     const std::string complaint = mivo::check_play_macro(asked.play, settings);
     if (!complaint.empty()) {
-        std::fprintf(stderr, "mivo: %s\n", printable(complaint).c_str());
+        std::fprintf(stderr, "mivo: %s\n", mivo::printable(complaint).c_str());
         return 1;
     }
     const bool all = mivo::play_over_files(asked.play, asked.files, settings, [](const std::string& line) {
-        std::fputs((printable(line) + "\n").c_str(), stdout);
+        std::fputs((mivo::printable(line) + "\n").c_str(), stdout);
         std::fflush(stdout);
     });
     return all ? 0 : 1;
@@ -130,10 +125,13 @@ int main(int argc, char** argv) {
     const mivo::command_line asked =
         mivo::read_command_line(std::vector<std::string>(argv + 1, argv + argc));
     switch (asked.what) {
-    case mivo::command_line::action::help: std::fputs(usage_text, stdout); return 0;
+    case mivo::command_line::action::help:
+        std::fputs(usage_text, stdout);
+        std::printf("\nText here: %s.\n", mivo::describe_text_settings(read_text_settings()).c_str());
+        return 0;
     case mivo::command_line::action::version: std::printf("mivo %s\n", MIVO_VERSION); return 0;
     case mivo::command_line::action::error:
-        std::fprintf(stderr, "mivo: %s\n", printable(asked.complaint).c_str());
+        std::fprintf(stderr, "mivo: %s\n", mivo::printable(asked.complaint).c_str());
         return 2;
     case mivo::command_line::action::play: return play_macro(asked);
     case mivo::command_line::action::edit: break;
@@ -147,12 +145,12 @@ int main(int argc, char** argv) {
     pc.probe();
     if (!pc.is_terminal()) return refuse_without_terminal();
     mivo::editor ed(pc);
-    const std::string complaint =
-        mivo::apply_text_settings(ed, lookup_env);
-    if (!complaint.empty()) {
-        std::fprintf(stderr, "mivo: %s\n", complaint.c_str());
+    const mivo::text_settings text = read_text_settings();
+    if (!text.complaint.empty()) {
+        std::fprintf(stderr, "mivo: %s\n", text.complaint.c_str());
         return 2;
     }
+    mivo::apply_text_settings(ed, text);
     mivo::signals::set_crash_rescue(mivo::rescue_after_crash, &ed);
     try {
         mivo::run_editor(ed, files);

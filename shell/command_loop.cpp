@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editor/buffer_windows.h"
+#include "editor/display_size.h"
 #include "editor/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"

@@ -111,6 +111,7 @@ void key_stream_driver::restart() {
     }
     h_ = std::make_unique<editor_harness>(options_.rows, 3, options_.memory);
     h_->check_invariants = false;  // checked here, with the stream's position
+    h_->ed.utf8_text = options_.utf8_text;
     h_->start({start_files[0], start_files[1]});
     ++restarts_;
 }
