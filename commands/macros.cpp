@@ -72,11 +72,11 @@ std::string macro_listing(const editor& ed) {
 }
 
 void print_macros(editor& ed) {
-    save_screen(ed, frame_full);
+    save_screen(ed, ed.frames, frame_full);
     set_cursor(ed, 0, 0);
     ed.pc.write_stdout(macro_listing(ed));
     get_key(ed);
-    restore_screen(ed, frame_full);
+    restore_screen(ed, ed.frames, frame_full);
     ed.redraw_all = true;
     show_message(ed, msg::help_hint);
 }

@@ -87,12 +87,13 @@ constexpr const char* messages[message_count] = {
     " File Changed on Disk Since Loaded - Overwrite ? (Y/N)",         // 74
     " File Removed From Disk Since Loaded - Save ? (Y/N)",            // 75
     " A Newer Recovery File (.save) Exists For This File",            // 76
-    " Replacing... ",                                                 // 77
-    " Replacement Made",                                              // 78
-    " Replacements Made",                                             // 79
-    " Line Too Long, Left As It Was",                                 // 80
-    " Lines Too Long, Left As They Were",                             // 81
-    " - Stopped by a Key",                                            // 82
+    " File NOT Saved",                                                // 77
+    " Replacing... ",                                                 // 78
+    " Replacement Made",                                              // 79
+    " Replacements Made",                                             // 80
+    " Line Too Long, Left As It Was",                                 // 81
+    " Lines Too Long, Left As They Were",                             // 82
+    " - Stopped by a Key",                                            // 83
 };
 
 }  // namespace

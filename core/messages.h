@@ -89,16 +89,17 @@ enum class msg : std::uint8_t {
     changed_on_disk,  // 74
     removed_from_disk,  // 75
     recovery_newer,  // 76
+    not_saved,  // 77
     // Replacing every match at once: the figures go before the texts.
-    replacing,  // 77
-    replacement_made,  // 78
-    replacements_made,  // 79
-    line_too_long,  // 80
-    lines_too_long,  // 81
-    stopped_by_key,  // 82
+    replacing,  // 78
+    replacement_made,  // 79
+    replacements_made,  // 80
+    line_too_long,  // 81
+    lines_too_long,  // 82
+    stopped_by_key,  // 83
 };
 
-inline constexpr int message_count = 83;
+inline constexpr int message_count = 84;
 static_assert(static_cast<int>(msg::stopped_by_key) == message_count - 1);
 
 const char* message_text(msg m);

@@ -2,9 +2,10 @@
 // side by side. Members carry the names the rest of the code knows them by;
 // the subsystems are free functions taking the editor, or the smaller object
 // they need. It is a text screen (view/text_screen.h, itself a console of
-// core/console.h), and gives the console its
-// hooks: the message row of the current window, the clock while a key is
-// awaited, and the command a click carries out.
+// core/console.h), and gives the console its hooks: the message row of the
+// current window, the clock while a key is awaited, and the command a click
+// carries out. The pop-ups' frames and the tools' state are its popup_state
+// (screen/popup_state.h).
 #pragma once
 
 #include <array>
@@ -18,9 +19,7 @@
 #include "core/console.h"
 #include "core/messages.h"
 #include "platform/machine.h"
-#include "screen/calculator.h"
-#include "screen/frames.h"
-#include "screen/help.h"
+#include "screen/popup_state.h"
 #include "text/buffer.h"
 #include "text/line_pool.h"
 #include "text/store.h"
@@ -41,7 +40,7 @@ struct typing_run_end {
 struct editor;
 using click_command = void (*)(editor& ed, int row, int col);
 
-struct editor : text_screen {
+struct editor : text_screen, popup_state {
     explicit editor(machine& pc);
     ~editor();
     editor(const editor&) = delete;
@@ -74,16 +73,6 @@ struct editor : text_screen {
     msg io_msg = msg::help_hint;
     std::uint64_t searches_missed = 0;  // searches that found nothing (a batch run stops on one)
     budget_block save_reserve;
-
-    // ---- pop-up frames ----
-    std::array<popup_frame, frame_count> frames{};
-    std::vector<cell> frame_save_area;
-    budget_block frame_save_reserve;
-
-    // ---- pop-up tools ----
-    help_state help;
-    calculator_state calc;
-    int ascii_page = 0;
 
     // What a click on the screen does (the key bindings set it at start-up;
     // until then a click does nothing).

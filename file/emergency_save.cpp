@@ -16,7 +16,7 @@ namespace {
 
 // Beside the file first; then the user's own directory.
 std::string save_one(editor& ed, const edit_buffer& b) {
-    const std::string subject = recovery_subject(b.file_name, ed.start_dir);
+    const std::string subject = recovery_subject(b, ed.start_dir);
     const std::string beside = free_recovery_name(recovery_base_beside(subject));
     if (!beside.empty() && save_file(ed, beside, b.first_line, b.last_line, line_ends_of(b)))
         return beside;
@@ -84,8 +84,8 @@ void write_chain(int fd, const edit_buffer& b) {
 
 void rescue_buffer(const edit_buffer& b) {
     char base[path_room] = "";
-    const char* name = b.file_name.c_str();
-    if (std::strcmp(name, "NEWFILE") == 0 || !append(base, name) || !append(base, ".save"))
+    const char* name = b.file_path.c_str();
+    if (b.file_name == "NEWFILE" || !append(base, name) || !append(base, ".save"))
         base[0] = '\0';
     int fd = base[0] ? open_free(base) : -1;
     if (fd < 0) {

@@ -64,7 +64,7 @@ enum class source { own_file, other_file, stream };
 // becomes its text) leaves.
 msg loaded_message(const editor& ed, const edit_buffer& b, source from) {
     if (from == source::other_file) return msg::file_loaded;
-    if (from == source::own_file && newer_recovery_exists(recovery_subject(b.file_name, ed.start_dir)))
+    if (from == source::own_file && newer_recovery_exists(recovery_subject(b, ed.start_dir)))
         return msg::recovery_newer;
     return b.lossy ? msg::lossy_load : msg::file_loaded;
 }
@@ -164,7 +164,7 @@ int load_stream(editor& ed, edit_buffer& buffer, int fd) {
 
 void load_file(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
-    load_file(ed, b, b.file_name, b.first_line, true);
+    load_file(ed, b, b.file_path, b.first_line, true);
 }
 
 }  // namespace mivo

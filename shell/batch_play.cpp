@@ -1,6 +1,5 @@
 #include "shell/batch_play.h"
 
-#include "commands/files.h"
 #include "core/keyboard.h"
 #include "core/macros.h"
 #include "core/messages.h"
@@ -44,21 +43,26 @@ public:
     // The command loop carries out one key, its dialogs answered afresh.
     void pass() {
         answers_ = 0;
+        asked_.clear();
         command_pass(ed);
     }
     void push_key(int code) { pc_.push_code(code); }
     std::string message() const { return trimmed(pc_.row_text(ed.message_row())); }
+    // What the first dialog that got an answer in this pass said.
+    const std::string& asked() const { return asked_; }
     const std::string& complaint() const { return complaint_; }
 
 private:
     void answer() {
         constexpr int answers[] = {'N', key::esc};
         if (answers_ >= 2) throw dialog_stalled{};
+        if (answers_ == 0) asked_ = message();
         pc_.push_code(answers[answers_++]);
     }
 
     headless_machine pc_;
     int answers_ = 0;
+    std::string asked_;
     std::string complaint_;
 
 public:
@@ -104,16 +108,19 @@ bool play_register(file_run& run, const play_request& play, const edit_buffer* b
     return true;
 }
 
-// Saved as Alt-F2 saves it, the questions answered No.
+// Saved by Alt-F2 through the command loop, its questions answered No.
 std::string save_if_changed(file_run& run, edit_buffer& b, bool& ok) {
     if (!b.modified) return "unchanged";
     show_buffer(run.ed.current_window(), b);
     run.ed.quit_requested = false;
+    run.ed.verbatim_next = false;  // a macro that ends in Alt-V must not type the Alt-F2
     run.ed.redraw_all = true;
-    save_and_keep(run.ed);
+    run.push_key(key::alt_f2);
+    run.pass();
     const std::string message = run.message();
     if (message == trimmed(message_text(msg::file_saved))) return "saved";
     ok = false;
+    if (!run.asked().empty()) return "not saved, No to: " + run.asked();
     return "not saved: " + message;
 }
 

@@ -14,7 +14,9 @@
 // file unsaved. Shell escapes run nothing. One line per file tells what
 // happened:
 //
-//   NAME: saved | unchanged | not saved: MESSAGE | MESSAGE (it was not played)
+//   NAME: saved | unchanged | closed by the macro
+//   NAME: not saved, No to: QUESTION | not saved: MESSAGE
+//   NAME: MESSAGE                (the file could not be loaded: not played)
 #pragma once
 
 #include <functional>

@@ -134,20 +134,20 @@ bool start_up(editor& ed, const std::vector<start_file>& files) {
     ed.redraw_all = true;
     ed.work_name = unnamed_buffer;
     if (!video_init(ed)) return false;
-    if (!init_frames(ed)) return false;
+    if (!init_frames(ed, ed.frames)) return false;
     mouse_check(ed);
     bool banner_wait = false;
     if (files.empty()) {
         if (open_buffer(ed, ed.work_name)) {
             draw_status_line(ed);
             hide_cursor(ed);
-            show_banner(ed);
+            show_banner(ed, ed.frames);
             banner_wait = true;
         }
         ed.redraw_all = true;
     } else {
         hide_cursor(ed);
-        show_banner(ed);
+        show_banner(ed, ed.frames);
         open_named_buffers(ed, files);
     }
     // Without any buffer the loop has nothing to act on: start with an empty

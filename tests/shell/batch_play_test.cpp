@@ -71,7 +71,7 @@ TEST_F(BatchPlay, WhatNeedsAnAnswerIsLeftAloneAndReported) {
     bool all = true;
     const auto lines = play(todo_to_done, 1, {"lossy.c", "missing.c", "dir.c"}, &all);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "lossy.c: not saved: Loading Changed This File - Save It As Shown ? (Y/N)");
+    EXPECT_EQ(lines[0], "lossy.c: not saved, No to: Loading Changed This File - Save It As Shown ? (Y/N)");
     EXPECT_EQ(lines[1], "missing.c: File Not Found");
     EXPECT_EQ(lines[2], "dir.c: File Could NOT Be Read - Nothing Loaded");
     EXPECT_FALSE(all);

@@ -158,6 +158,28 @@ TEST_F(FileCommands, ATruncatedBufferAsksBeforeEverySave) {
     EXPECT_EQ(read("huge.txt"), bytes);
 }
 
+// Only Y saves a truncated buffer over its file: Esc, Enter or a stray key
+// keep the file whole and say that nothing was saved.
+TEST_F(FileCommands, OnlyYesSavesATruncatedBuffer) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += "line " + std::to_string(i) + "\n";
+    write("huge.txt", bytes);
+    editor_harness h(pc_rows, 3, 24 * 1024);
+    h.start({path("huge.txt")});
+    ASSERT_TRUE(h.ed.cur_buffer()->truncated);
+    touch(h);
+    for (int command : {key::alt_f2, key::f2}) {
+        for (int answer : {key::esc, key::enter, int{'x'}, int{'n'}}) {
+            h.keys({command});
+            ASSERT_EQ(h.message(), " Truncate Existing File ? (Y/N)");
+            h.keys({answer});
+            EXPECT_EQ(read("huge.txt"), bytes) << answer;
+            EXPECT_EQ(h.message(), " File NOT Saved") << answer;
+            EXPECT_FALSE(h.finished()) << answer;
+        }
+    }
+}
+
 TEST_F(FileCommands, AnsweringYesWritesTheTruncatedText) {
     std::string bytes;
     for (int i = 0; i < 3000; ++i) bytes += "line " + std::to_string(i) + "\n";

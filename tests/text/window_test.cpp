@@ -180,7 +180,8 @@ TEST(StatusRow, FlagsFollowTheSettings) {
 }
 
 // Figures are written over the template's blanks; one moves what follows it
-// only when it would otherwise overwrite it, and only as far as it must.
+// only when it would otherwise overwrite it, and only as far as it must, but
+// a label keeps a blank before it however wide the figure ahead of it.
 TEST(StatusRow, FiguresFillTheirBlanksBeforePushingTheNextField) {
     struct figures {
         std::int32_t line, count;
@@ -191,9 +192,10 @@ TEST(StatusRow, FiguresFillTheirBlanksBeforePushingTheNextField) {
         {1, 1, 1, " Row: 1    / 1      Col:  1     MEM:"},
         {12345, 12345, 1, " Row: 12345/ 12345  Col:  1     MEM:"},
         {32767, 32767, 76, " Row: 32767/ 32767  Col:  76    MEM:"},
-        {99999, 1234567, 123456, " Row: 99999/ 1234567Col:  123456MEM:"},
-        {123456, 1234567, 1, " Row: 123456/1234567Col:  1     MEM:"},
-        {12345678, 12345678, 1234567, " Row: 12345678/12345678Col:1234567MEM:"},
+        {99999, 1234567, 123456, " Row: 99999/ 1234567 Col: 123456 MEM:"},
+        {123456, 1234567, 1, " Row: 123456/1234567 Col: 1     MEM:"},
+        {12000000, 12000000, 1, " Row: 12000000/12000000 Col:1   MEM:"},
+        {12345678, 12345678, 1234567, " Row: 12345678/12345678 Col:1234567 MEM:"},
     };
     for (const figures& f : cases) {
         editor_harness h(25, 3, 5ull << 30);
