@@ -150,7 +150,7 @@ void insert_chosen_file(editor& ed, const std::string& name) {
         edit_buffer& b = *ed.cur_buffer();
         text_view& v = ed.view();
         load_file(ed, b, name, v.cur_line, false);
-        v.cur_index = 0;
+        v.cur_index = {};
         place_at_index(ed);
     }
     show_message(ed, ed.io_msg);

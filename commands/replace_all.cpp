@@ -144,7 +144,7 @@ bool replace_run::replace_inner_matches(line_at at, int& index) {
         index = -1;
         return true;
     }
-    const change_result result = change::replace_chars(ed_.store, b_, at, from, pos - from, text);
+    const change_result result = change::replace_chars(ed_.store, b_, at, text_index(from), pos - from, text);
     if (result == change_result::no_memory || result == change_result::too_long) {
         tally_.out_of_memory = true;
         return false;
@@ -175,7 +175,7 @@ bool replace_run::replace_newline_match(line_at at, int& index) {
         tally_.out_of_memory = true;
         return false;
     }
-    const change_result result = change::replace_chars(ed_.store, b_, at, at_index, plain, new_);
+    const change_result result = change::replace_chars(ed_.store, b_, at, text_index(at_index), plain, new_);
     if (result == change_result::no_memory || result == change_result::too_long) {
         tally_.out_of_memory = true;
         return false;
@@ -217,7 +217,7 @@ void show_last_replacement(editor& ed, const replace_tally& tally) {
     text_view& v = ed.view();
     v.cur_line = tally.last.line;
     v.cur_line_no = tally.last.no;
-    v.cur_index = tally.last_index;
+    v.cur_index = text_index(tally.last_index);
     place_at_index(ed);
     centre_cursor_line(ed);
 }

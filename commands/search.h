@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "text/units.h"
+
 namespace mivo {
 
 struct editor;
@@ -21,7 +23,7 @@ class line_matcher;
 // to it, the match line in the middle of the window (or lower, near the
 // buffer's start), and 1 is returned; otherwise nothing changes and 0 is
 // returned. A key pressed during the search ends it and is thrown away.
-int find_text(editor& ed, text_line* line, const std::string& pattern, int start, bool up);
+int find_text(editor& ed, text_line* line, const std::string& pattern, text_index start, bool up);
 
 // A match found at index of line (length bytes long), or the first after
 // it, that begins and ends between characters (in UTF-8 a match may not

@@ -34,7 +34,7 @@ namespace mivo {
 struct typing_run_end {
     const edit_buffer* buffer = nullptr;
     std::int32_t line_no = 0;
-    int index = 0;
+    text_index index{};
 };
 
 struct editor;

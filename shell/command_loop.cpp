@@ -39,7 +39,7 @@ void go_to_start_position(editor& ed, const start_file& file) {
     if (file.line <= 0) return;
     go_to_line(ed, file.line);
     text_view& v = ed.view();
-    for (int column = 1; column < file.column && v.cur_index < end_index(v.cur_line); ++column)
+    for (int column = 1; column < file.column && v.cur_index < end_at(v.cur_line); ++column)
         v.cur_index = next_char(ed.utf8_text, v.cur_line, v.cur_index);
     place_at_index(ed);
 }
@@ -167,7 +167,7 @@ void command_pass(editor& ed) {
     follow_display_size(ed);
     poll_mouse(ed);
     text_view& v = ed.view();
-    set_cursor(ed, ed.current_window().top_row + v.cursor_row, v.cursor_col);
+    set_cursor(ed, ed.current_window().top_row + v.cursor_row, v.cursor_col.value());
     if (ed.redraw_all || ed.redraw_pending) {
         draw_window(ed, ed.current_window());
         ed.redraw_all = false;

@@ -14,6 +14,7 @@
 #include "file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
+#include "support/positions.h"
 #include "commands/files.h"
 
 namespace mivo::testing {
@@ -283,8 +284,8 @@ TEST_F(FileCommands, InsertingAFilePutsItBeforeTheCursorLine) {
     EXPECT_EQ(b.line_count, 5);
     EXPECT_EQ(v.cur_line_no, 2);
     EXPECT_STREQ(v.cur_line->text, "new A\n");
-    EXPECT_EQ(v.cur_index, 0);
-    EXPECT_EQ(v.cursor_col, 0);
+    EXPECT_EQ(v.cur_index, text_index(0));
+    EXPECT_EQ(v.cursor_col, screen_col(0));
     EXPECT_FALSE(b.modified);
     EXPECT_FALSE(b.lf_only) << "an inserted file keeps the buffer's line ends";
     h.pass();
@@ -320,8 +321,8 @@ TEST_F(FileCommands, InsertingAMissingFileStillMovesTheCursorToTheLineStart) {
     h.keys({key::right, key::right, key::right});
     insert_chosen_file(h.ed, path("missing.txt"));
     EXPECT_EQ(h.message(), " File Not Found");
-    EXPECT_EQ(h.ed.view().cur_index, 0);
-    EXPECT_EQ(h.ed.view().cursor_col, 0);
+    EXPECT_EQ(h.ed.view().cur_index, text_index(0));
+    EXPECT_EQ(h.ed.view().cursor_col, screen_col(0));
     EXPECT_EQ(buffer_lines(h.ed), lines{"some text"});
 }
 
