@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     mivo::apply_text_settings(ed, text);
-    mivo::signals::set_crash_rescue(mivo::rescue_after_crash, &ed);
+    mivo::signals::set_crash_rescue(mivo::rescue_after_crash, &ed.files);
     try {
         mivo::run_editor(ed, files);
     } catch (const mivo::terminal_hangup&) {
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
         // not cut the recovery files short.
         mivo::signals::hold_off_endings();
         pc.release_display();
-        const std::vector<std::string> written = mivo::save_modified_buffers(ed);
+        const std::vector<std::string> written = mivo::save_modified_buffers(ed.files);
         // The names are for a terminal that may be gone: never wait on it long.
         alarm(5);
         for (const std::string& name : written)

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
-#include "text/buffer.h"
-#include "file/load.h"
 #include "shell/command_loop.h"
+#include "text/buffer.h"
 
 namespace mivo::bench {
 
@@ -41,7 +41,7 @@ struct loaded_file {
             name = make(scratch, line_count);
         }
         if (started) {
-            start_up(ed, {name});
+            start_up(ed, std::vector<std::string>{name});
             return;
         }
         open_buffer(ed, name);

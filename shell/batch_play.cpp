@@ -132,7 +132,7 @@ std::string play_file(const play_request& play, const start_file& file, const pl
         if (!start_up(run.ed, {file})) return "not played: " + run.message();
         if (!loaded_whole(run.ed.io_msg)) return trimmed(message_text(run.ed.io_msg));
         edit_buffer* b = run.ed.cur_buffer();
-        if (!load_macros(run.ed, play.macro_file) || !run.ed.macro_reg[play.macro])
+        if (!load_macros(run.ed.files, play.macro_file) || !run.ed.macro_reg[play.macro])
             return "not played: " + trimmed(message_text(run.ed.io_msg));
         if (!play_register(run, play, b)) {
             ok = true;
@@ -152,7 +152,7 @@ std::string play_file(const play_request& play, const start_file& file, const pl
 std::string check_play_macro(const play_request& play, const play_settings& settings) {
     file_run run(settings);
     if (!run.complaint().empty()) return run.complaint();
-    if (!load_macros(run.ed, play.macro_file))
+    if (!load_macros(run.ed.files, play.macro_file))
         return play.macro_file + ": " + trimmed(message_text(run.ed.io_msg));
     if (!run.ed.macro_reg[play.macro])
         return play.macro_file + ": register " + std::to_string(play.macro) + ": " +

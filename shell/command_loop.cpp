@@ -17,8 +17,8 @@
 #include "core/video.h"
 #include "shell/bindings.h"
 #include "commands/settings.h"
-#include "file/output.h"
 #include "file/load.h"
+#include "file/output.h"
 #include "view/layout.h"
 #include "view/status_row.h"
 #include "view/window.h"
@@ -49,7 +49,7 @@ void open_named_buffers(editor& ed, const std::vector<start_file>& files) {
         show_message(ed, msg::loading_file);
         const bool from_stream = file.text_fd >= 0;
         const bool opened = open_buffer(ed, from_stream ? std::string(unnamed_buffer) : file.name);
-        if (opened && from_stream) load_stream(ed, *ed.cur_buffer(), file.text_fd);
+        if (opened && from_stream) load_stream(ed.files, *ed.cur_buffer(), file.text_fd);
         if (from_stream) close(file.text_fd);
         if (!opened) continue;
         if (!from_stream) load_file(ed);

@@ -295,6 +295,24 @@ TEST_F(FileCommands, InsertingAFilePutsItBeforeTheCursorLine) {
     EXPECT_EQ(read("base.txt"), "one\r\nnew A\r\nnew B\r\ntwo\r\nthree\r\n");
 }
 
+// With the cursor on the window's first row, the window starts at the file's
+// first line too: the inserted text is seen where the cursor is.
+TEST_F(FileCommands, InsertingAFileOnTheWindowsFirstRowShowsItThere) {
+    write("base.txt", "one\ntwo\n");
+    write("ins.txt", "new A\nnew B\n");
+    editor_harness h;
+    h.start({path("base.txt")});
+    insert_chosen_file(h.ed, path("ins.txt"));
+    const text_view& v = h.ed.view();
+    EXPECT_EQ(v.top_line, v.cur_line);
+    EXPECT_EQ(v.cur_line_no, 1);
+    EXPECT_EQ(v.cursor_row, 0);
+    h.pass();
+    EXPECT_EQ(h.trimmed(0), "new A");
+    EXPECT_EQ(h.trimmed(1), "new B");
+    EXPECT_EQ(h.trimmed(2), "one");
+}
+
 TEST_F(FileCommands, InsertingAFileKeepsTheBlockAnchorsNumberWithItsLine) {
     write("base.txt", "one\ntwo\nthree\n");
     write("ins.txt", "new A\nnew B\n");
