@@ -25,7 +25,8 @@ std::string save_one(const file_context& files, const edit_buffer& b) {
     const std::string dir = recovery_directory();
     if (dir.empty()) return {};
     const std::string elsewhere = free_recovery_name(recovery_base_in(dir, subject));
-    if (!elsewhere.empty() && save_file(files, elsewhere, b.first_line, b.last_line, line_ends_of(b)))
+    if (!elsewhere.empty() &&
+        save_file(files, elsewhere, b.first_line, b.last_line, line_ends_of(b)))
         return elsewhere;
     return {};
 }
@@ -118,7 +119,8 @@ std::vector<std::string> save_modified_buffers(const file_context& files) {
 void rescue_after_crash(void* context) {
     const text_store& store = static_cast<const file_context*>(context)->store;
     int buffers = 0;
-    for (const edit_buffer* b = store.buffer_list; b && buffers < 10000; b = b->next_buffer, ++buffers)
+    for (const edit_buffer* b = store.buffer_list; b && buffers < 10000;
+         b = b->next_buffer, ++buffers)
         if (b->modified) rescue_buffer(*b);
 }
 

@@ -195,8 +195,8 @@ TEST_P(BadInput, SaysWhatItFoundAndTheEditorGoesOn) {
     h.keys({key::f9});  // nothing to show: the editor keeps going
     show_buffer(h.ed.current_window(), *h.ed.store.buffer_list);
     h.ed.io_msg = msg::help_hint;
-    EXPECT_EQ(load_file(h.ed.files, *h.ed.cur_buffer(), name, h.ed.cur_buffer()->first_line, true).taken,
-              0);
+    edit_buffer& b = *h.ed.cur_buffer();
+    EXPECT_EQ(load_file(h.ed.files, b, name, b.first_line, true).taken, 0);
     EXPECT_STREQ(message_text(h.ed.io_msg), GetParam().message);
     h.keys({key::alt_x});
     EXPECT_TRUE(h.finished());
