@@ -12,13 +12,14 @@
 #include "file/printer.h"
 #include "commands/files.h"
 #include "file/stamp.h"
+#include "text/view.h"
 #include "view/window.h"
 
 namespace mivo {
 
 namespace {
 
-constexpr const char* unnamed = "NEWFILE";
+constexpr const char* unnamed = unnamed_buffer;
 constexpr int name_prompt_col = 20, name_prompt_max = 62;
 
 // A NEWFILE buffer is named before its first save. False when no name came,
@@ -72,7 +73,7 @@ bool may_save_over_own_file(editor& ed) {
 // program's, so the next save asks nothing about it.
 int save_buffer(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
-    if (!save_file(ed, b.file_path, b.first_line, b.last_line, line_ends_of(b))) {
+    if (!save_file(ed.files, b.file_path, b.first_line, b.last_line, line_ends_of(b))) {
         b.disk = stamp_of(b.file_path);
         return 0;
     }
@@ -128,7 +129,7 @@ void save_and_keep(editor& ed) {
 void print_buffer(editor& ed) {
     hide_cursor(ed);
     edit_buffer& b = *ed.cur_buffer();
-    print_lines(ed, b.first_line, b.last_line, line_ends_of(b));
+    print_lines(ed.files, b.first_line, b.last_line, line_ends_of(b));
 }
 
 void load_chosen_file(editor& ed, const std::string& name) {
@@ -138,7 +139,7 @@ void load_chosen_file(editor& ed, const std::string& name) {
         hide_cursor(ed);
         if (open_buffer(ed, name)) {
             edit_buffer& b = *ed.cur_buffer();
-            if (!load_file(ed, b, b.file_path, b.first_line, true)) free_buffer(ed, &b);
+            if (!load_file(ed.files, b, b.file_path, b.first_line, true).taken) free_buffer(ed, &b);
         } else {
             ed.io_msg = msg::no_memory;  // the new buffer could not be had; say so rather than nothing
         }
@@ -156,8 +157,12 @@ void insert_chosen_file(editor& ed, const std::string& name) {
         hide_cursor(ed);
         edit_buffer& b = *ed.cur_buffer();
         text_view& v = ed.view();
-        load_file(ed, b, name, v.cur_line, false);
-        v.cur_index = 0;
+        // The file's first line takes the cursor's place, number and row.
+        text_line* const before = v.cur_line;
+        const std::int32_t line_no = v.cur_line_no;
+        const load_result put = load_file(ed.files, b, name, before, false);
+        if (put.first_put && v.cur_line == before) take_cursor_place(v, put.first_put, line_no);
+        v.cur_index = {};
         place_at_index(ed);
     }
     show_message(ed, ed.io_msg, ed.io_detail);

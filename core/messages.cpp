@@ -91,8 +91,15 @@ constexpr const char* messages[message_count] = {
     " File Removed From Disk Since Loaded - Save ? (Y/N)",            // 75
     " A Newer Recovery File (.save) Exists For This File",            // 76
     " File NOT Saved",                                                // 77
-    " A Save Was Interrupted - The Old Text Is In ",                  // 78
-    " Save Failed - The Old Text Is Kept In ",                        // 79
+    " Replacing... ",                                                 // 78
+    " Replacement Made",                                              // 79
+    " Replacements Made",                                             // 80
+    " Line Too Long, Left As It Was",                                 // 81
+    " Lines Too Long, Left As They Were",                             // 82
+    " - Stopped by a Key",                                            // 83
+    " File Loaded - NOT Valid UTF-8: Its Bytes Are Kept As They Are", // 84
+    " A Save Was Interrupted - The Old Text Is In ",                  // 85
+    " Save Failed - The Old Text Is Kept In ",                        // 86
 };
 
 }  // namespace
@@ -102,8 +109,10 @@ const char* message_text(msg m) {
     return n >= 0 && n < message_count ? messages[n] : "";
 }
 
-void show_message(console& con, msg m) {
-    put_string(con, con.message_row(), 0, 0, message_text(m), con.attr_message, con.attr_message);
+void show_message(console& con, msg m) { show_message_text(con, message_text(m)); }
+
+void show_message_text(console& con, const char* text) {
+    put_string(con, con.message_row(), 0, 0, text, con.attr_message, con.attr_message);
 }
 
 void show_message(console& con, msg m, std::string_view detail) {
@@ -111,7 +120,7 @@ void show_message(console& con, msg m, std::string_view detail) {
     const std::size_t room = text.size() < screen_cols ? screen_cols - text.size() : 0;
     if (detail.size() > room) detail = detail.substr(detail.size() - room);
     for (const char c : detail) text += c == '\t' || c == '\0' ? ' ' : c;  // each byte one cell
-    put_string(con, con.message_row(), 0, 0, text.c_str(), con.attr_message, con.attr_message);
+    show_message_text(con, text.c_str());
 }
 
 }  // namespace mivo

@@ -5,7 +5,8 @@
 // core/console.h), and gives the console its hooks: the message row of the
 // current window, the clock while a key is awaited, and the command a click
 // carries out. The pop-ups' frames and the tools' state are its popup_state
-// (screen/popup_state.h).
+// (screen/popup_state.h); what the file layer keeps is its file_state
+// (file/file_state.h), and ed.files is what file operations take.
 #pragma once
 
 #include <array>
@@ -23,7 +24,7 @@
 #include "text/buffer.h"
 #include "text/line_pool.h"
 #include "text/store.h"
-#include "file/parallel_load.h"
+#include "file/file_state.h"
 #include "view/text_screen.h"
 #include "view/window.h"
 
@@ -34,28 +35,25 @@ namespace mivo {
 struct typing_run_end {
     const edit_buffer* buffer = nullptr;
     std::int32_t line_no = 0;
-    int index = 0;
+    text_index index{};
 };
 
 struct editor;
 using click_command = void (*)(editor& ed, int row, int col);
 
-struct editor : text_screen, popup_state {
+struct editor : text_screen, popup_state, file_state {
     explicit editor(machine& pc);
     ~editor();
     editor(const editor&) = delete;
     editor& operator=(const editor&) = delete;
 
     text_store store{budget};  // the buffers, their lines and the undo step recorded
-    split_reading file_split;  // when a file is read on several threads
+    file_context files{*this, store, *this};  // for loading, saving, printing, macro files
 
     // ---- settings (tab width, insert mode and UTF-8 are the console's, the
     // status row's letters the text screen's) ----
     bool snow_check = false;
     bool clock_on = false;
-    // Buffers not loaded from a file end their lines with LF rather than the
-    // PC's CR LF (MIVO_NEWLINE).
-    bool new_lines_lf = true;
 
     // Detached chains of copied lines, shared by every buffer (commands/registers.h).
     std::array<text_line*, register_count> text_reg{};
@@ -69,10 +67,7 @@ struct editor : text_screen, popup_state {
     // ---- shared answers (a first byte 1 means the prompt was left with Esc) ----
     std::string search_text, replace_text, prompt_buf;
     std::string work_name, picked_name;
-    std::string start_dir;
-    msg io_msg = msg::help_hint;
-    std::string io_detail;  // shown after io_msg: where a kept copy is
-    budget_block save_reserve;
+    std::uint64_t searches_missed = 0;  // searches that found nothing (a batch run stops on one)
 
     // What a click on the screen does (the key bindings set it at start-up;
     // until then a click does nothing).

@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "editor/editor.h"
+#include "core/console.h"
+#include "file/file_state.h"
 #include "file/recovery_files.h"
 #include "platform/file_io.h"
+#include "text/buffer.h"
+#include "text/store.h"
 
 namespace mivo {
 
@@ -158,19 +161,20 @@ void append_flat(path_text& to, const char* subject) {
 
 }  // namespace
 
-crash_rescue_plan::crash_rescue_plan(editor& ed) : ed_(ed), directories_(recovery_directories()) {}
+crash_rescue_plan::crash_rescue_plan(const file_context& files)
+    : files_(files), directories_(recovery_directories()) {}
 
 void crash_rescue_plan::rescue(void* plan) {
     const crash_rescue_plan& p = *static_cast<const crash_rescue_plan*>(plan);
-    file_io& io = p.ed_.pc.files();
+    file_io& io = p.files_.con.pc.files();
     int buffers = 0;
-    for (const edit_buffer* b = p.ed_.store.buffer_list; b && buffers < 10000;
+    for (const edit_buffer* b = p.files_.store.buffer_list; b && buffers < 10000;
          b = b->next_buffer, ++buffers) {
         if (!b->modified) continue;
         const bool unnamed = b->file_name == "NEWFILE";
         path_text subject;
         if (unnamed)
-            subject << p.ed_.start_dir.c_str() << "/NEWFILE";
+            subject << p.files_.state.start_dir.c_str() << "/NEWFILE";
         else
             subject << b->file_path.c_str();
         mode_t mode = 0600;

@@ -19,18 +19,19 @@
 
 namespace mivo {
 
-struct editor;
+struct file_context;
 
 class crash_rescue_plan {
 public:
-    // Finds the directories now: the handler may not.
-    explicit crash_rescue_plan(editor& ed);
+    // Finds the directories now: the handler may not. `files` must outlive
+    // the plan.
+    explicit crash_rescue_plan(const file_context& files);
 
     // For signals::set_crash_rescue: `plan` is a crash_rescue_plan.
     static void rescue(void* plan);
 
 private:
-    editor& ed_;
+    const file_context& files_;
     std::vector<std::string> directories_;
 };
 

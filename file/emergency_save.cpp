@@ -2,21 +2,23 @@
 
 #include <sys/types.h>
 
-#include "editor/editor.h"
-#include "file/save.h"
+#include "file/file_state.h"
 #include "file/recovery_files.h"
+#include "file/save.h"
+#include "text/buffer.h"
+#include "text/store.h"
 
 namespace mivo {
 
 namespace {
 
 // Beside the file first; then the user's own directory.
-std::string save_one(editor& ed, const edit_buffer& b) {
-    const std::string subject = recovery_subject(b, ed.start_dir);
+std::string save_one(const file_context& files, const edit_buffer& b) {
+    const std::string subject = recovery_subject(b, files.state.start_dir);
     const mode_t mode = recovery_file_mode(subject);
     const auto save = [&](const std::string& name) {
         return !name.empty() &&
-               save_file(ed, name, b.first_line, b.last_line, line_ends_of(b), mode) != 0;
+               save_file(files, name, b.first_line, b.last_line, line_ends_of(b), mode) != 0;
     };
     if (const std::string beside = free_recovery_name(recovery_base_beside(subject)); save(beside))
         return beside;
@@ -30,10 +32,10 @@ std::string save_one(editor& ed, const edit_buffer& b) {
 
 }  // namespace
 
-std::vector<recovery_outcome> save_modified_buffers(editor& ed) {
+std::vector<recovery_outcome> save_modified_buffers(const file_context& files) {
     std::vector<recovery_outcome> outcomes;
-    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer)
-        if (b->modified) outcomes.push_back({b->file_name, save_one(ed, *b)});
+    for (edit_buffer* b = files.store.buffer_list; b; b = b->next_buffer)
+        if (b->modified) outcomes.push_back({b->file_name, save_one(files, *b)});
     return outcomes;
 }
 

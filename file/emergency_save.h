@@ -11,7 +11,7 @@
 
 namespace mivo {
 
-struct editor;
+struct file_context;
 
 // What became of one modified buffer's work.
 struct recovery_outcome {
@@ -21,6 +21,6 @@ struct recovery_outcome {
 
 // Writes every modified buffer, each to the first place that takes the whole
 // of it, and says for each where it went.
-std::vector<recovery_outcome> save_modified_buffers(editor& ed);
+std::vector<recovery_outcome> save_modified_buffers(const file_context& files);
 
 }  // namespace mivo

@@ -18,8 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "editor/editor.h"
+#include "core/console.h"
 #include "core/messages.h"
+#include "file/file_state.h"
 #include "file/output.h"
 #include "file/save.h"
 #include "file/save_steps.h"
@@ -84,7 +85,7 @@ std::optional<msg> replace_by_rename(save_job& job, const std::string& path,
         if (errno == EACCES || errno == EPERM) return std::nullopt;
         return message_open_failed;
     }
-    show_message(job.ed, message_saving);
+    show_message(job.con, message_saving);
     bool ok = job.write(fd);
     ok = ok && io.fsync(fd) == 0;
     ok = ok && copy_ownership(io, fd, old, job.new_file_mode);
@@ -131,34 +132,34 @@ bool sync_directory(file_io& io, const std::string& dir) {
     return ok;
 }
 
-int save_file(editor& ed, const std::string& name, text_line* first, text_line* last,
-              line_ends ends) {
-    return save_file(ed, name, first, last, ends, umask_mode());
+int save_file(const file_context& files, const std::string& name, text_line* first,
+              text_line* last, line_ends ends) {
+    return save_file(files, name, first, last, ends, umask_mode());
 }
 
-int save_file(editor& ed, const std::string& name, text_line* first, text_line* last,
-              line_ends ends, mode_t new_file_mode) {
+int save_file(const file_context& files, const std::string& name, text_line* first,
+              text_line* last, line_ends ends, mode_t new_file_mode) {
     msg outcome;
     std::string kept;
     {
-        const save_reserve_lent lent(ed);
-        file_io& io = ed.pc.files();
-        save_job job{ed, io, [&](int fd) { return write_lines(io, fd, first, last, ends); },
+        const save_reserve_lent lent(files);
+        file_io& io = files.con.pc.files();
+        save_job job{files.con, io, [&](int fd) { return write_lines(io, fd, first, last, ends); },
                      encoded_size(first, last, ends), new_file_mode, {}};
         outcome = save_to(job, name);
         kept = job.kept_copy;
     }
     if (kept.empty())
-        show_message(ed, outcome);
+        show_message(files.con, outcome);
     else
-        show_message(ed, msg::save_failed_copy_kept, kept);
+        show_message(files.con, msg::save_failed_copy_kept, kept);
     return outcome == message_saved ? 1 : 0;
 }
 
-msg save_bytes(editor& ed, const std::string& name, std::string_view bytes) {
-    const save_reserve_lent lent(ed);
-    file_io& io = ed.pc.files();
-    save_job job{ed, io, [&](int fd) { return io.write_all(fd, bytes.data(), bytes.size()); },
+msg save_bytes(const file_context& files, const std::string& name, std::string_view bytes) {
+    const save_reserve_lent lent(files);
+    file_io& io = files.con.pc.files();
+    save_job job{files.con, io, [&](int fd) { return io.write_all(fd, bytes.data(), bytes.size()); },
                  bytes.size(), umask_mode(), {}};
     return save_to(job, name);
 }

@@ -23,7 +23,7 @@
 #include <memory>
 #include <new>
 
-#include "editor/editor.h"
+#include "core/console.h"
 #include "file/recovery_files.h"
 #include "file/save_steps.h"
 
@@ -127,7 +127,7 @@ msg write_in_place(save_job& job, const std::string& path) {
         io.close(fd);
         return message_open_failed;
     }
-    show_message(job.ed, message_saving);
+    show_message(job.con, message_saving);
     if (S_ISREG(st.st_mode)) return overwrite_regular_file(job, fd, path, st);
     bool ok = job.write(fd);
     ok = ok && (io.fsync(fd) == 0 || errno == EINVAL || errno == EROFS);

@@ -14,13 +14,13 @@
 
 namespace mivo {
 
-struct editor;
+struct console;
 
 // What a save writes: the bytes through `write`, `size` of them in all, with
 // the file calls of `io`. A save that could not put the old text back leaves
 // the name of the copy that holds it in kept_copy.
 struct save_job {
-    editor& ed;
+    console& con;  // shows the message of a save under way
     file_io& io;
     std::function<bool(int fd)> write;
     std::uint64_t size;

@@ -37,6 +37,7 @@
 
 #include "text/file_stamp.h"
 #include "text/history.h"
+#include "text/units.h"
 #include "text/view.h"
 
 namespace mivo {
@@ -74,7 +75,7 @@ std::optional<T> push_bounded(std::array<T, stack_slots>& stack, int& count, T e
 struct mark_ref {
     text_line** line;
     std::int32_t* no = nullptr;
-    int* index = nullptr;
+    text_index* index = nullptr;
 };
 
 struct edit_buffer {
@@ -104,6 +105,7 @@ struct edit_buffer {
     // Changed since it was opened or loaded (never cleared: leaving the
     // editor asks about every such buffer). Set by the store (count_as_changed).
     bool modified = false;
+    std::uint64_t changes = 0;  // changes the primitives made to it (a batch run sees whether its text moved)
     bool pristine = true;  // still the one empty line it was opened with
     bool reading_file = false;  // changes now are a file read in (file_reading)
     bool block_on = false;
@@ -185,8 +187,13 @@ std::size_t line_cost(std::uint16_t capacity);
 
 // Length of a line's text including its newline.
 int line_length(const text_line* line);
-// Index of the newline: the end-of-line position.
+// Index of the newline: the end-of-line position (as a count, and as a
+// position in the line).
 inline int end_index(const text_line* line) { return line_length(line) - 1; }
+inline text_index end_at(const text_line* line) { return text_index(end_index(line)); }
+
+// The name of a buffer that has no file yet: saving it asks for one.
+inline constexpr const char* unnamed_buffer = "NEWFILE";
 
 // Line n (1 <= n <= line_count), walked from whichever known line is
 // nearest: the first, a mark's or the last.

@@ -65,7 +65,7 @@ void draw_status_line(text_screen& screen, const edit_window& w) {
     row.put(11, "/");
     row.put(13, std::to_string(b.line_count));
     row.put(20, "Col:", label_gap);
-    row.put(26, std::to_string(v.cursor_col + v.hscroll + 1));
+    row.put(26, std::to_string(shown_at(v.hscroll, v.cursor_col).value() + 1));
     row.put(32, "MEM:", label_gap);
     row.put(38, memory_figure(screen.budget.free_bytes()));
     std::string flags;

@@ -38,7 +38,7 @@ TEST(EmergencySave, ModifiedBuffersGoBesideTheirFilesWithoutOverwriting) {
     h.start({changed, clean});
     fill_buffer(h.ed, {"new text", "second"});
     h.ed.cur_buffer()->modified = true;
-    const auto outcomes = save_modified_buffers(h.ed);
+    const auto outcomes = save_modified_buffers(h.ed.files);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].buffer_name, changed);
     EXPECT_EQ(outcomes[0].written, changed + ".save.1");
@@ -82,7 +82,7 @@ TEST(EmergencySave, RecoveryFilesAreNoMoreOpenThanTheirFiles) {
         editor_harness h;
         h.start({file});
         h.type("x");
-        const auto outcomes = save_modified_buffers(h.ed);
+        const auto outcomes = save_modified_buffers(h.ed.files);
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_EQ(mode_of(outcomes[0].written), c.rescued) << std::oct << "a file of " << c.file;
     }
@@ -111,7 +111,7 @@ TEST(CrashRescue, AFileNotWrittenWholeIsSetAsideAndTheNextPlaceTakesTheWork) {
     h.pc.use_files(io);
     h.start({file});
     h.type("X");
-    crash_rescue_plan plan(h.ed);
+    crash_rescue_plan plan(h.ed.files);
     crash_rescue_plan::rescue(&plan);
     EXPECT_FALSE(fs::exists(file + ".save")) << "a short file is not left under the recovery name";
     EXPECT_EQ(fs::file_size(file + ".save.incomplete"), 100'000u);
@@ -142,7 +142,7 @@ TEST(CrashRescue, WithEveryPlaceFullNoShortFileIsOffered) {
     h.pc.use_files(io);
     h.start({file});
     h.type("X");
-    crash_rescue_plan plan(h.ed);
+    crash_rescue_plan plan(h.ed.files);
     crash_rescue_plan::rescue(&plan);
     EXPECT_FALSE(fs::exists(file + ".save"));
     for (const auto& entry : fs::recursive_directory_iterator(dir.dir))

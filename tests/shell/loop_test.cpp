@@ -7,6 +7,7 @@
 
 #include "core/keyboard.h"
 #include "support/editor_harness.h"
+#include "support/positions.h"
 
 namespace mivo::testing {
 namespace {
@@ -80,7 +81,7 @@ TEST(LoopCommands, TabWidthMovesTheCursorOfEveryBuffer) {
     h.type("ab");  // cursor after "\tab": column 5 with tabs of 4
     h.keys({key::f9, key::ctrl_t, '8', key::f9});
     ASSERT_EQ(h.ed.cur_buffer()->file_name, "second");
-    EXPECT_EQ(h.ed.view().hscroll + h.ed.view().cursor_col, 9);
+    EXPECT_EQ(shown_at(h.ed.view().hscroll, h.ed.view().cursor_col), display_col(9));
     EXPECT_EQ(h.pc.cursor_address() % screen_cols, 9);
 }
 

@@ -23,7 +23,7 @@ namespace {
 // the undo pair's codes.
 constexpr int command_keys[] = {
     key::ctrl_d, key::ctrl_e, key::ctrl_g, key::backspace, key::tab, key::enter, key::ctrl_l,
-    key::ctrl_s, key::ctrl_t, key::ctrl_v, key::esc, 25, 26, key::alt_9, key::alt_0,
+    key::ctrl_r, key::ctrl_s, key::ctrl_t, key::ctrl_v, key::esc, 25, 26, key::alt_9, key::alt_0,
     key::ctrl_pgup, key::alt_w, key::alt_e, key::alt_r, key::alt_t, key::alt_u, key::alt_i,
     key::alt_o, key::alt_p, key::alt_a, key::alt_s, key::alt_d, key::alt_g, key::alt_j, key::alt_k,
     key::alt_l, key::alt_c, key::alt_v, key::alt_b, key::alt_n, key::alt_m, key::f1, key::f3,
@@ -139,7 +139,8 @@ std::string key_stream_driver::round_trip() {
     for (const edit_buffer* b = h_->ed.store.buffer_list; b && n < 4; b = b->next_buffer, ++n) {
         const std::string name = options_.directory + "/round-trip-" + std::to_string(n);
         edit_buffer& buffer = const_cast<edit_buffer&>(*b);
-        if (!save_file(h_->ed, name, buffer.first_line, buffer.last_line, line_ends_of(buffer)))
+        if (!save_file(h_->ed.files, name, buffer.first_line, buffer.last_line,
+                       line_ends_of(buffer)))
             continue;  // a full disk or no memory: nothing to compare
         const std::string bytes = slurp(name);
         if (bytes != encode(*b)) return "saved bytes differ from the buffer " + b->file_name;

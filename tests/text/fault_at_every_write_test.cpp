@@ -311,7 +311,7 @@ TEST_F(FaultAtEveryWrite, SavingMacrosLeavesTheOldFileOrTheNew) {
         EXPECT_TRUE(h.ed.macro_reg[1].take(h.ed.budget));
         std::memcpy(h.ed.macro_reg[1].get(), "new keys", 8);
         new_image = macro_file_image(h.ed);
-        const int saved = save_macros(h.ed, path("keys.mac"));
+        const int saved = save_macros(h.ed.files, path("keys.mac"));
         const int calls = io.calls();
         const std::string bytes = read("keys.mac");
         EXPECT_TRUE(bytes == old_image || bytes == new_image) << what << ": " << which(bytes, old_image, new_image);
@@ -320,7 +320,7 @@ TEST_F(FaultAtEveryWrite, SavingMacrosLeavesTheOldFileOrTheNew) {
         else EXPECT_TRUE(h.ed.io_msg == msg::disk_full || h.ed.io_msg == msg::error_opening_file) << what;
         EXPECT_EQ(entries(), std::vector<std::string>{"keys.mac"}) << what;
         io.fail_call(0, fault::none);
-        EXPECT_EQ(save_macros(h.ed, path("keys.mac")), 1) << what;
+        EXPECT_EQ(save_macros(h.ed.files, path("keys.mac")), 1) << what;
         EXPECT_EQ(read("keys.mac"), new_image) << what;
         return calls;
     };
@@ -364,7 +364,7 @@ TEST_F(RecoveryFaults, EveryRecoveryFileLeftHoldsTheWholeWork) {
         h.pc.use_files(io);
         h.start({path("notes.txt")});
         h.type("X");
-        const std::vector<recovery_outcome> outcomes = save_modified_buffers(h.ed);
+        const std::vector<recovery_outcome> outcomes = save_modified_buffers(h.ed.files);
         const int calls = io.calls();
         EXPECT_EQ(read("notes.txt"), old_text) << what;
         EXPECT_EQ(outcomes.size(), 1u) << what;
