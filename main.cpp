@@ -104,7 +104,7 @@ int play_macro(const mivo::command_line& asked) {
     mivo::play_settings settings;
     const char* memory = std::getenv("MIVO_MEMORY");
     const auto budget = memory ? mivo::parse_memory_setting(memory) : std::nullopt;
-    settings.memory = budget ? *budget : mivo::system_memory_available();
+    settings.memory = budget ? *budget : mivo::default_memory_budget(mivo::system_memory_available());
     settings.environment = lookup_env;
     const std::string complaint = mivo::check_play_macro(asked.play, settings);
     if (!complaint.empty()) {

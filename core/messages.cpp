@@ -100,6 +100,8 @@ constexpr const char* messages[message_count] = {
     " File Loaded - NOT Valid UTF-8: Its Bytes Are Kept As They Are", // 84
     " A Save Was Interrupted - The Old Text Is In ",                  // 85
     " Save Failed - The Old Text Is Kept In ",                        // 86
+    " Loading Stopped by a Key - File Truncated",                     // 87
+    " Not a Regular File - Loading Stopped After 64 MB",              // 88
 };
 
 }  // namespace

@@ -103,10 +103,13 @@ enum class msg : std::uint8_t {
     // Followed by where a copy of a file's old text is.
     interrupted_save_copy,  // 85
     save_failed_copy_kept,  // 86
+    // A load that could not be read to its end.
+    load_stopped_by_key,  // 87
+    stream_stopped,  // 88
 };
 
-inline constexpr int message_count = 87;
-static_assert(static_cast<int>(msg::save_failed_copy_kept) == message_count - 1);
+inline constexpr int message_count = 89;
+static_assert(static_cast<int>(msg::stream_stopped) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);

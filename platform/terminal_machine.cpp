@@ -357,7 +357,7 @@ terminal_machine::~terminal_machine() { release_display(); }
 void terminal_machine::probe() {
     impl& m = *impl_;
     m.settings = read_terminal_settings(lookup_env);
-    m.memory = m.settings.memory ? *m.settings.memory : system_memory_available();
+    m.memory = m.settings.memory ? *m.settings.memory : default_memory_budget(system_memory_available());
     m.is_tty = isatty(m.in_fd) && isatty(m.out_fd);
     m.read_size();
     m.renderer = screen_renderer(render_options{m.settings.video_mode, m.settings.truecolor,
