@@ -17,6 +17,8 @@
 #include "platform/terminal_machine.h"
 #include "shell/command_loop.h"
 #include "file/emergency_save.h"
+#include "file/journal_listing.h"
+#include "file/state_directory.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ constexpr const char* usage_text =
     "Options:\n"
     "  --help       show this text and leave\n"
     "  --version    show the version and leave\n"
+    "  --recover    list the unsaved work that journals keep, and leave\n"
     "  --           end of the options: every argument after it is a file name\n"
     "\n"
     "Environment:\n"
@@ -41,6 +44,8 @@ constexpr const char* usage_text =
     "  COMSPEC, SHELL  the command interpreter for F10 and Alt-F10\n"
     "  MIVO_CHARSET CP437 (default) or UTF-8: how the bytes of the text are characters\n"
     "  MIVO_NEWLINE CRLF (default) or LF: line ends of buffers that are not from a file\n"
+    "  XDG_STATE_HOME, HOME  journals of unsaved work go in $XDG_STATE_HOME/mivo,\n"
+    "               else ~/.local/state/mivo\n"
     "\n"
     "Keys to get started:\n"
     "  F1     the help screen\n"
@@ -57,7 +62,7 @@ std::string printable(std::string_view text) {
     return shown;
 }
 
-enum class command_line_result { edit, done, error };
+enum class command_line_result { edit, done, error, recover };
 
 // Sorts the arguments into file names, or prints what an option asks for.
 command_line_result read_command_line(int argc, char** argv, std::vector<std::string>& file_names,
@@ -73,6 +78,8 @@ command_line_result read_command_line(int argc, char** argv, std::vector<std::st
             std::fputs(usage_text, stdout);
             status = 0;
             return command_line_result::done;
+        } else if (arg == "--recover") {
+            return command_line_result::recover;
         } else if (arg == "--version") {
             std::printf("mivo %s\n", MIVO_VERSION);
             status = 0;
@@ -92,7 +99,18 @@ command_line_result read_command_line(int argc, char** argv, std::vector<std::st
 int main(int argc, char** argv) {
     std::vector<std::string> file_names;
     int status = 0;
-    if (read_command_line(argc, argv, file_names, status) != command_line_result::edit) return status;
+    const auto getenv_lookup = [](const char* name) -> const char* { return std::getenv(name); };
+    const command_line_result asked = read_command_line(argc, argv, file_names, status);
+    if (asked == command_line_result::recover) {
+        const std::string dir = mivo::state_directory_path(getenv_lookup);
+        if (dir.empty()) {
+            std::fputs("mivo: neither XDG_STATE_HOME nor HOME names a directory for journals\n", stderr);
+            return 1;
+        }
+        std::fputs(mivo::list_journals(dir).c_str(), stdout);
+        return 0;
+    }
+    if (asked != command_line_result::edit) return status;
     mivo::terminal_machine pc(STDIN_FILENO, STDOUT_FILENO);
     pc.probe();
     if (!pc.is_terminal()) {
@@ -100,12 +118,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     mivo::editor ed(pc);
-    const std::string complaint =
-        mivo::apply_text_settings(ed, [](const char* name) -> const char* { return std::getenv(name); });
+    const std::string complaint = mivo::apply_text_settings(ed, getenv_lookup);
     if (!complaint.empty()) {
         std::fprintf(stderr, "mivo: %s\n", complaint.c_str());
         return 2;
     }
+    // Refused (not the user's own), the editor runs without journals and says so.
+    ed.journals.use_directory(mivo::state_directory_path(getenv_lookup));
     mivo::signals::set_crash_rescue(mivo::rescue_after_crash, &ed);
     try {
         mivo::run_editor(ed, file_names);
@@ -115,7 +134,8 @@ int main(int argc, char** argv) {
         // not cut the recovery files short.
         mivo::signals::hold_off_endings();
         pc.release_display();
-        const std::vector<std::string> written = mivo::save_modified_buffers(ed);
+        ed.journals.finish();  // on the disk first: it is quick
+        const std::vector<std::string> written = mivo::save_unsaved_buffers(ed);
         // The names are for a terminal that may be gone: never wait on it long.
         alarm(5);
         for (const std::string& name : written)

@@ -9,6 +9,7 @@
 #include "core/video.h"
 #include "text/buffer.h"
 #include "commands/buffers.h"
+#include "commands/recovery.h"
 #include "view/layout.h"
 
 namespace mivo {
@@ -40,6 +41,7 @@ void previous_buffer(editor& ed) {
 
 void close_current_buffer(editor& ed) {
     const bool other_showed_it = ed.split_mode && ed.other_window().view.buffer() == ed.cur_buffer();
+    ed.journals.close(*ed.cur_buffer());
     free_buffer(ed, ed.cur_buffer());
     if (!ed.cur_buffer()) {
         ed.quit_requested = true;
@@ -66,6 +68,7 @@ void open_empty_buffer(editor& ed) {
         if (open_buffer(ed, ed.prompt_buf)) {
             ed.redraw_all = true;
             show_message(ed, msg::buffer_opened);
+            start_journal(ed);
         }
     } else {
         show_message(ed, msg::help_hint);
@@ -84,6 +87,7 @@ void rename_buffer(editor& ed) {
         if (b.disk.state == file_stamp::kind::unknown && ed.prompt_buf != b.file_name)
             b.disk = file_stamp{file_stamp::kind::absent, b.file_name};
         b.file_name = ed.prompt_buf;
+        ed.journals.renamed(b);
     } else
         show_message(ed, msg::help_hint);
     ed.prompt_buf.clear();

@@ -87,6 +87,14 @@ constexpr const char* messages[message_count] = {
     " File Changed on Disk Since Loaded - Overwrite ? (Y/N)",         // 74
     " File Removed From Disk Since Loaded - Save ? (Y/N)",            // 75
     " A Newer Recovery File (.save) Exists For This File",            // 76
+    " Unsaved Work of an Ended Session Found - Recover It ? (Y/N)",   // 77
+    " Unsaved Work From a Mivo on Another Machine - Recover ? (Y/N)", // 78
+    " Another Mivo Is Editing This File - Edits May Be Lost",         // 79
+    " Unsaved Work Recovered - Not Saved Yet",                        // 80
+    " Journal Kept In: ",                                             // 81
+    " File Changed Since - Journal Not Applied, Kept In: ",           // 82
+    " Journal Did Not Fit - Partly Recovered, Kept In: ",             // 83
+    " Work NOT Journaled: State Directory Unsafe or Disk Full",       // 84
 };
 
 }  // namespace

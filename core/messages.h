@@ -89,10 +89,19 @@ enum class msg : std::uint8_t {
     changed_on_disk,  // 74
     removed_from_disk,  // 75
     recovery_newer,  // 76
+    // What the journals of unsaved work say.
+    journal_recover,  // 77
+    journal_recover_elsewhere,  // 78
+    journal_in_use,  // 79
+    journal_recovered,  // 80
+    journal_kept,  // 81
+    journal_out_of_date,  // 82
+    journal_partly_recovered,  // 83
+    journal_not_kept,  // 84
 };
 
-inline constexpr int message_count = 77;
-static_assert(static_cast<int>(msg::recovery_newer) == message_count - 1);
+inline constexpr int message_count = 85;
+static_assert(static_cast<int>(msg::journal_not_kept) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);

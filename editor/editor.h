@@ -24,6 +24,7 @@
 #include "view/line_cells.h"
 #include "text/line_pool.h"
 #include "text/store.h"
+#include "file/journal.h"
 #include "file/parallel_load.h"
 #include "view/window.h"
 
@@ -47,6 +48,7 @@ struct editor : console {
     editor& operator=(const editor&) = delete;
 
     text_store store{budget};  // the buffers, their lines and the undo step recorded
+    journal_keeper journals{pc};  // the buffers' unsaved work, on disk (file/journal.h)
     split_reading file_split;  // when a file is read on several threads
 
     // ---- settings (tab width, insert mode and UTF-8 are the console's) ----

@@ -122,6 +122,7 @@ void count_as_changed(edit_buffer& b) {
 void take_as_loaded(text_store& store, edit_buffer& b) {
     clear_history(store, b);
     b.modified = false;
+    b.unsaved = false;
 }
 
 edit_buffer* add_buffer(text_store& store, const std::string& name, edit_buffer* after) {
