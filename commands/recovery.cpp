@@ -1,5 +1,6 @@
 #include "commands/recovery.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,11 @@ bool offer(editor& ed, const std::string& subject, const found_journal& found) {
         const undo_group one_step(ed.store);
         result = replay_journal(ed.store, b, found.journal);
     }
-    if (result.applied > 0) go_to_line(ed, result.last_change_no);
+    if (result.applied > 0) {
+        go_to_line(ed, result.end_no);
+        ed.view().cur_index = std::min(result.end_index, end_index(ed.view().cur_line));
+        place_at_index(ed);
+    }
     ed.redraw_all = true;
     if (!result.whole) {
         set_aside(ed, found, msg::journal_partly_recovered);

@@ -69,7 +69,9 @@ struct replay_outcome {
     std::size_t applied = 0;  // changes made
     bool whole = true;        // every record fitted the text
     bool no_memory = false;   // it stopped for want of memory
-    std::int32_t last_change_no = 1;  // the line the last change made was on
+    // Where the last change made left off: its line and index.
+    std::int32_t end_no = 1;
+    int end_index = 0;
 };
 
 // Makes the journal's changes again, through the text primitives, over the

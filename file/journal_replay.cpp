@@ -112,6 +112,12 @@ change_result make(text_store& store, edit_buffer& b, const change_op& op, line_
     return change_result::too_long;
 }
 
+// Typing goes on after what it typed, an Enter on the line it made.
+void note_end(const change_op& op, const edit_buffer& b, replay_outcome& result) {
+    result.end_no = std::clamp(op.kind == op_kind::split ? op.no + 1 : op.no, 1, b.line_count);
+    result.end_index = op.kind == op_kind::chars ? op.at + static_cast<int>(op.payload.size()) : 0;
+}
+
 }  // namespace
 
 replay_outcome replay_journal(text_store& store, edit_buffer& b, const read_journal& journal) {
@@ -131,7 +137,7 @@ replay_outcome replay_journal(text_store& store, edit_buffer& b, const read_jour
                 return result;
             }
             ++result.applied;
-            result.last_change_no = std::clamp(record.op.no, 1, b.line_count);
+            note_end(record.op, b, result);
             break;
         case journal_record_type::sum:
         case journal_record_type::saving:
