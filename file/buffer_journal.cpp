@@ -183,9 +183,9 @@ bool buffer_journal::make_file() {
         fd_ = fd;
         file_name_ = name;
         written_ = 0;
-        std::string magic;
-        put_magic(magic);
-        pending_.insert(0, magic);
+        std::string start;
+        put_magic(start);
+        pending_ = start + pending_;
         return true;
     }
     return false;

@@ -27,7 +27,7 @@ std::string safe_last_part(const std::string& subject) {
                            c == '-' || c == '_' || c == '.';
         if (!plain) c = '_';
     }
-    if (part.empty() || part[0] == '.') part.insert(0, "_");
+    if (part.empty() || part[0] == '.') part = "_" + part;
     return part;
 }
 

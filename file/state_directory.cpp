@@ -15,16 +15,6 @@ std::string absolute(env_lookup lookup, const char* name) {
     return value && value[0] == '/' ? std::string(value) : std::string();
 }
 
-// mkdir -p, 0700 for every directory it makes.
-bool make_directories(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-    const auto slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !make_directories(path.substr(0, slash)))
-        return false;
-    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 // The checks on what was opened: the user's own, closed to others.
 int checked(int fd, state_directory_status& status) {
     struct stat info;
@@ -43,6 +33,15 @@ int checked(int fd, state_directory_status& status) {
 
 }  // namespace
 
+bool make_private_directories(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    const auto slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !make_private_directories(path.substr(0, slash)))
+        return false;
+    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
 std::string state_directory_path(env_lookup lookup) {
     if (const std::string state = absolute(lookup, "XDG_STATE_HOME"); !state.empty())
         return state + "/mivo";
@@ -56,7 +55,7 @@ int open_state_directory(const std::string& path, state_directory_status& status
         status = state_directory_status::no_place;
         return -1;
     }
-    if (!make_directories(path)) {
+    if (!make_private_directories(path)) {
         status = state_directory_status::not_made;
         return -1;
     }

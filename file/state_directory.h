@@ -18,6 +18,10 @@ namespace mivo {
 // Where the state directory is; empty when neither variable gives a place.
 std::string state_directory_path(env_lookup lookup);
 
+// mkdir -p, 0700 for every directory it makes; true when `path` is a
+// directory now.
+bool make_private_directories(const std::string& path);
+
 enum class state_directory_status {
     ready,
     no_place,     // neither variable is set to an absolute path

@@ -158,6 +158,27 @@ TEST_F(KilledEditor, AJournalWhoseLastRecordIsCutInHalfGivesBackEverythingBefore
     EXPECT_EQ(s.row_text(0).substr(0, 7), "abtext ");
 }
 
+TEST_F(KilledEditor, AJournalOfAFileChangedSinceIsNotAppliedAndIsKept) {
+    const std::string file = dir.path + "/notes.txt";
+    std::ofstream(file) << "text\n";
+    {
+        pty_screen s(options_for({file}));
+        s.start();
+        ASSERT_TRUE(s.wait_for_text(0, "text")) << s.row_text(0);
+        s.send("lost?");
+        ASSERT_TRUE(s.wait_for_text(0, "lost?text")) << s.row_text(0);
+        kill_hard(s);
+    }
+    std::ofstream(file) << "rewritten by another program\n";
+    pty_screen s(options_for({file}));
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(message_row, "File Changed Since - Journal Not Applied, Kept In: "))
+        << s.row_text(message_row);
+    EXPECT_TRUE(s.wait_for_text(0, "rewritten by another program")) << s.row_text(0);
+    EXPECT_EQ(journals_in(journal_dir() + "/kept").size(), 1u);
+    EXPECT_EQ(slurp(file), "rewritten by another program\n");
+}
+
 TEST_F(KilledEditor, ASecondEditorOnTheSameFileIsTold) {
     const std::string file = dir.path + "/shared.txt";
     std::ofstream(file) << "shared\n";
