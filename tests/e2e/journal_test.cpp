@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e/pty_screen.h"
+#include "e2e/scratch_files.h"
 #include "file/journal_format.h"
 
 namespace mivo::e2e {
@@ -21,24 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr int message_row = 23;
 const char* const question = "Unsaved Work of an Ended Session Found - Recover It ? (Y/N)";
-
-class scratch_dir {
-public:
-    scratch_dir() {
-        std::string pattern = (fs::temp_directory_path() / "mivo-journal-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~scratch_dir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
-std::string slurp(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> journals_in(const std::string& dir) {
     std::vector<std::string> names;
@@ -67,7 +50,22 @@ protected:
     }
     std::string journal_dir() const { return state.path + "/mivo"; }
 
-    scratch_dir dir, state;
+    // A file of one line, an editor started on it that types `typed` at its
+    // start, and kill -9 as soon as the screen shows it.
+    std::string killed_while_typing(const std::string& name, const std::string& line, const std::string& typed) {
+        const std::string file = dir.path + "/" + name;
+        std::ofstream(file) << line << "\n";
+        pty_screen s(options_for({file}));
+        s.start();
+        EXPECT_TRUE(s.wait_for_text(0, line)) << s.row_text(0);
+        s.send(typed);
+        EXPECT_TRUE(s.wait_for_text(0, typed + line)) << s.row_text(0);
+        kill(s.pid(), SIGKILL);
+        EXPECT_EQ(s.wait_exit(), -1);
+        return file;
+    }
+
+    scratch_dir dir{"mivo-journal"}, state{"mivo-journal"};
 };
 
 // Types the lines at the top of the current buffer, each line once the
@@ -77,11 +75,6 @@ void type_lines(pty_screen& s, const std::vector<std::string>& lines) {
         s.send(lines[i] + "\r");
         ASSERT_TRUE(s.wait_for_text(static_cast<int>(i), lines[i])) << s.row_text(static_cast<int>(i));
     }
-}
-
-void kill_hard(pty_screen& s) {
-    kill(s.pid(), SIGKILL);
-    EXPECT_EQ(s.wait_exit(), -1);
 }
 
 TEST_F(KilledEditor, TwoBuffersOfWorkComeBackAfterKillAndY) {
@@ -97,7 +90,8 @@ TEST_F(KilledEditor, TwoBuffersOfWorkComeBackAfterKillAndY) {
         s.send("\x1b[20~");  // F9
         ASSERT_TRUE(s.wait_for_text(0, "second file")) << s.row_text(0);
         type_lines(s, typed_two);
-        kill_hard(s);
+        kill(s.pid(), SIGKILL);
+        EXPECT_EQ(s.wait_exit(), -1);
     }
     EXPECT_EQ(slurp(one), "first file\n");
     pty_screen s(options_for({one, two}));
@@ -132,16 +126,7 @@ TEST_F(KilledEditor, TwoBuffersOfWorkComeBackAfterKillAndY) {
 // A power cut in the middle of the last write: that record is lost, every
 // one before it comes back.
 TEST_F(KilledEditor, AJournalWhoseLastRecordIsCutInHalfGivesBackEverythingBeforeIt) {
-    const std::string file = dir.path + "/notes.txt";
-    std::ofstream(file) << "text\n";
-    {
-        pty_screen s(options_for({file}));
-        s.start();
-        ASSERT_TRUE(s.wait_for_text(0, "text")) << s.row_text(0);
-        s.send("abc");
-        ASSERT_TRUE(s.wait_for_text(0, "abctext")) << s.row_text(0);
-        kill_hard(s);
-    }
+    const std::string file = killed_while_typing("notes.txt", "text", "abc");
     const std::vector<std::string> found = journals_in(journal_dir());
     ASSERT_EQ(found.size(), 1u);
     const std::string bytes = slurp(found[0]);
@@ -159,16 +144,7 @@ TEST_F(KilledEditor, AJournalWhoseLastRecordIsCutInHalfGivesBackEverythingBefore
 }
 
 TEST_F(KilledEditor, AJournalOfAFileChangedSinceIsNotAppliedAndIsKept) {
-    const std::string file = dir.path + "/notes.txt";
-    std::ofstream(file) << "text\n";
-    {
-        pty_screen s(options_for({file}));
-        s.start();
-        ASSERT_TRUE(s.wait_for_text(0, "text")) << s.row_text(0);
-        s.send("lost?");
-        ASSERT_TRUE(s.wait_for_text(0, "lost?text")) << s.row_text(0);
-        kill_hard(s);
-    }
+    const std::string file = killed_while_typing("notes.txt", "text", "lost?");
     std::ofstream(file) << "rewritten by another program\n";
     pty_screen s(options_for({file}));
     s.start();
@@ -193,16 +169,7 @@ TEST_F(KilledEditor, ASecondEditorOnTheSameFileIsTold) {
 }
 
 TEST_F(KilledEditor, RecoverListsTheWorkAndLeaves) {
-    const std::string file = dir.path + "/listed.txt";
-    std::ofstream(file) << "text\n";
-    {
-        pty_screen s(options_for({file}));
-        s.start();
-        ASSERT_TRUE(s.wait_for_text(0, "text")) << s.row_text(0);
-        s.send("12");
-        ASSERT_TRUE(s.wait_for_text(0, "12text")) << s.row_text(0);
-        kill_hard(s);
-    }
+    const std::string file = killed_while_typing("listed.txt", "text", "12");
     pty_screen s(options_for({"--recover"}));
     s.start();
     EXPECT_EQ(s.wait_exit(), 0);
