@@ -25,8 +25,8 @@
 #include "commands/brackets.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
-#include "file/files.h"
 #include "commands/motion.h"
+#include "commands/page_motion.h"
 
 namespace {
 

@@ -16,9 +16,12 @@
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
 #include "commands/buffers.h"
-#include "file/files.h"
+#include "commands/windows.h"
+#include "file/load.h"
 #include "view/layout.h"
 #include "commands/motion.h"
+#include "commands/page_motion.h"
+#include "view/status_row.h"
 #include "view/window.h"
 
 namespace {

@@ -23,7 +23,8 @@
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
-#include "file/files.h"
+#include "file/load.h"
+#include "file/save.h"
 
 namespace {
 

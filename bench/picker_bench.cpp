@@ -25,7 +25,7 @@
 #include "core/keyboard.h"
 #include "platform/headless_machine.h"
 #include "shell/command_loop.h"
-#include "commands/pickers.h"
+#include "commands/file_picker.h"
 
 namespace {
 

@@ -24,8 +24,7 @@
 #include "commands/search.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
-#include "file/files.h"
-#include "commands/motion.h"
+#include "commands/page_motion.h"
 
 namespace {
 

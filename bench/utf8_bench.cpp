@@ -16,9 +16,11 @@
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
-#include "file/files.h"
+#include "file/load.h"
 #include "view/layout.h"
 #include "commands/motion.h"
+#include "commands/page_motion.h"
+#include "view/status_row.h"
 #include "view/window.h"
 
 namespace {

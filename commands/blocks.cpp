@@ -12,8 +12,9 @@
 #include "commands/registers.h"
 #include "core/video.h"
 #include "text/buffer.h"
-#include "file/files.h"
-#include "commands/motion.h"
+#include "file/save.h"
+#include "commands/files.h"
+#include "commands/positions.h"
 
 namespace mivo {
 

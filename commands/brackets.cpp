@@ -7,7 +7,7 @@
 #include "editor/editor.h"
 #include "core/messages.h"
 #include "text/buffer.h"
-#include "commands/motion.h"
+#include "commands/positions.h"
 #include "view/window.h"
 
 namespace mivo {

@@ -1,14 +1,18 @@
-// F9, Alt-F9, F4, Alt-F3 and Alt-R.
-#include <cctype>
+// F9, Alt-F9, F4, Alt-F3, Alt-R and Ctrl-F9.
+#include "commands/buffers.h"
+#include "commands/windows.h"
 
-#include "editor/buffer_windows.h"
-#include "editor/editor.h"
+#include <cctype>
+#include <vector>
+
 #include "core/keyboard.h"
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "core/video.h"
+#include "editor/buffer_windows.h"
+#include "editor/editor.h"
+#include "screen/picker.h"
 #include "text/buffer.h"
-#include "commands/buffers.h"
 #include "commands/recovery.h"
 #include "view/layout.h"
 
@@ -77,7 +81,7 @@ void open_empty_buffer(editor& ed) {
 }
 
 void rename_buffer(editor& ed) {
-    ed.cur_buffer()->modified = true;  // also when the prompt is left without a name
+    count_as_changed(*ed.cur_buffer());  // also when the prompt is left without a name
     prompt_line(ed, rename_prompt_col, name_prompt_max, false, ed.prompt_buf, msg::rename_buffer);
     if (has_answer(ed.prompt_buf)) {
         edit_buffer& b = *ed.cur_buffer();
@@ -91,6 +95,26 @@ void rename_buffer(editor& ed) {
     } else
         show_message(ed, msg::help_hint);
     ed.prompt_buf.clear();
+}
+
+void pick_buffer(editor& ed) {
+    hide_cursor(ed);
+    pick_list list(ed.budget);
+    std::vector<edit_buffer*> listed;
+    bool left_out = false;
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) {
+        if (list.add(b->file_name))
+            listed.push_back(b);
+        else
+            left_out = true;
+    }
+    if (left_out) show_message(ed, msg::no_memory);
+    // The entry's place says which buffer it is: two buffers may share a name.
+    if (const auto chosen = pick_from_list(ed, std::move(list), ed.prompt_buf))
+        show_buffer(ed.current_window(), *listed[*chosen]);
+    ed.prompt_buf.clear();
+    fit_view_to_window(ed);
+    ed.redraw_all = true;
 }
 
 }  // namespace mivo

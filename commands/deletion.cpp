@@ -61,7 +61,6 @@ void delete_line(editor& ed, text_line* line) {
         b.block_anchor = nullptr;
         b.block_on = false;
     }
-    b.modified = true;
     if (!line->prev_line && !line->next_line) {
         replace_only_line(ed);
         return;

@@ -9,8 +9,8 @@
 #include "platform/directory.h"
 #include "screen/picker.h"
 #include "core/video.h"
-#include "file/files.h"
-#include "commands/pickers.h"
+#include "commands/files.h"
+#include "commands/file_picker.h"
 
 namespace mivo {
 

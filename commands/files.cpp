@@ -12,7 +12,10 @@
 #include "commands/buffers.h"
 #include "commands/recovery.h"
 #include "file/recovery_files.h"
-#include "file/files.h"
+#include "file/load.h"
+#include "file/save.h"
+#include "file/printer.h"
+#include "commands/files.h"
 #include "file/stamp.h"
 #include "view/window.h"
 
@@ -28,7 +31,7 @@ constexpr int name_prompt_col = 20, name_prompt_max = 62;
 // (the buffer then stays unnamed).
 bool name_buffer(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
-    b.modified = true;
+    count_as_changed(b);  // naming counts as a change, whatever the answer
     prompt_line(ed, name_prompt_col, name_prompt_max, false, ed.prompt_buf, msg::rename_buffer);
     if (!has_answer(ed.prompt_buf)) return false;
     if (!may_write_to_new_name(ed, ed.prompt_buf)) return false;

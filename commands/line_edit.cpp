@@ -17,8 +17,9 @@ int line_store_char(editor& ed, text_line* line, int index, int ch) {
 
 int line_store_text(editor& ed, text_line* line, int index, std::string_view bytes) {
     edit_buffer& b = *ed.cur_buffer();
+    // A keystroke counts as a change even where the line refuses it.
     b.pristine = false;
-    b.modified = true;
+    count_as_changed(b);
     const int length = line_length(line);
     if (ed.insert_mode && length >= full_line_length) return 0;
     if (index == length - 1 && !ed.insert_mode) set_insert_mode(ed, true);
@@ -45,7 +46,6 @@ void delete_char(editor& ed, text_line* line, int index) {
         const int size = next_char(ed.utf8_text, line, index) - index;
         if (change::replace_chars(ed.store, b, line, index, size, {}) == change_result::kept_larger_room)
             show_message(ed, msg::no_memory);
-        b.modified = true;
         draw_cur_line(ed);
         return;
     }
@@ -56,7 +56,6 @@ void delete_char(editor& ed, text_line* line, int index) {
     const change_result joined = change::join_next(ed.store, b, {line, v.cur_line_no});
     if (joined == change_result::no_memory) show_message(ed, msg::no_memory);
     if (joined != change_result::done) return;
-    b.modified = true;
     ed.redraw_all = true;
 }
 
@@ -69,7 +68,7 @@ int split_line(editor& ed) {
     if (length >= full_line_length) return 0;
     if (v.cur_index == length - 1 && !ed.insert_mode) set_insert_mode(ed, true);
     if (!ed.insert_mode) return 1;
-    b.modified = true;
+    count_as_changed(b);  // also when memory then refuses the new line
     if (change::split_line(ed.store, b, {line, v.cur_line_no}, v.cur_index) != change_result::done) {
         show_message(ed, msg::no_memory);
         return 0;

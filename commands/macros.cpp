@@ -10,7 +10,7 @@
 #include "screen/frames.h"
 #include "core/video.h"
 #include "file/macro_file.h"
-#include "commands/pickers.h"
+#include "commands/file_picker.h"
 
 namespace mivo {
 

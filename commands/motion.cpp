@@ -1,4 +1,5 @@
 #include "commands/motion.h"
+#include "commands/positions.h"
 
 #include <algorithm>
 #include <vector>
@@ -176,6 +177,21 @@ void word_right(editor& ed) {
         }
     }
     place_at_index(ed);
+}
+
+void up_command(editor& ed) {
+    push_position(ed);
+    cursor_up(ed);
+}
+
+void down_command(editor& ed) {
+    push_position(ed);
+    cursor_down(ed);
+}
+
+void word_right_command(editor& ed) {
+    word_right(ed);
+    ed.redraw_all = true;
 }
 
 }  // namespace mivo

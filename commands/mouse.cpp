@@ -5,6 +5,7 @@
 #include "core/video.h"
 #include "editor/editor.h"
 #include "text/buffer.h"
+#include "view/status_row.h"
 #include "view/window.h"
 
 namespace mivo {

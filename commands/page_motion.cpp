@@ -1,10 +1,26 @@
-// Moves by pages and to either end of the buffer.
+#include "commands/page_motion.h"
+
+#include "commands/positions.h"
 #include "editor/editor.h"
 #include "text/buffer.h"
-#include "commands/motion.h"
 #include "view/window.h"
 
 namespace mivo {
+
+namespace {
+
+// bottom_row - top_row - 2: one line less than the window's text rows.
+int page_lines(editor& ed) {
+    const edit_window& w = ed.current_window();
+    return w.bottom_row - w.top_row - 2;
+}
+
+int half_page_lines(editor& ed) {
+    const edit_window& w = ed.current_window();
+    return (w.bottom_row - w.top_row) / 2 - 2;
+}
+
+}  // namespace
 
 void buffer_start(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
@@ -63,5 +79,20 @@ void page_down(editor& ed, int lines) {
     v.cur_line_no += k;
     fit_cursor_column(ed);
 }
+
+void ctrl_home_command(editor& ed) {
+    push_position(ed);
+    buffer_start(ed);
+}
+
+void ctrl_end_command(editor& ed) {
+    push_position(ed);
+    buffer_end(ed);
+}
+
+void page_up_command(editor& ed) { page_up(ed, page_lines(ed)); }
+void page_down_command(editor& ed) { page_down(ed, page_lines(ed)); }
+void half_page_up_command(editor& ed) { page_up(ed, half_page_lines(ed)); }
+void half_page_down_command(editor& ed) { page_down(ed, half_page_lines(ed)); }
 
 }  // namespace mivo

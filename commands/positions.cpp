@@ -1,5 +1,5 @@
-// The position history (remembered line numbers, oldest first) and moving to
-// a line by its number.
+#include "commands/positions.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -7,7 +7,6 @@
 #include "editor/editor.h"
 #include "core/prompt.h"
 #include "text/buffer.h"
-#include "commands/motion.h"
 #include "view/window.h"
 
 namespace mivo {

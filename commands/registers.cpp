@@ -6,7 +6,7 @@
 #include "core/video.h"
 #include "text/buffer.h"
 #include "text/change.h"
-#include "commands/motion.h"
+#include "commands/positions.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -66,8 +66,6 @@ int paste_lines(editor& ed, const text_line* head) {
     bool whole = false;
     const line_chain copies = copy_lines(ed, head, nullptr, whole);
     if (copies.count == 0) return 0;
-    b.modified = true;
-    b.pristine = false;
     const std::int32_t line_no = v.cur_line_no;
     change::link_lines(ed.store, b, {v.cur_line, line_no}, copies);
     take_cursor_place(v, copies.first, line_no);

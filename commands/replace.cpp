@@ -12,7 +12,7 @@
 #include "core/video.h"
 #include "text/buffer.h"
 #include "text/change.h"
-#include "commands/motion.h"
+#include "commands/positions.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -59,7 +59,6 @@ void replace_found(editor& ed, const std::string& old_text, const std::string& n
             show_message(ed, msg::no_memory);
             return;
         }
-        b.modified = true;
     }
     const change_result result =
         change::replace_chars(ed.store, b, line, at, plain, std::string_view(new_text.c_str(), new_count));
@@ -68,8 +67,6 @@ void replace_found(editor& ed, const std::string& old_text, const std::string& n
         return;
     }
     if (result == change_result::kept_larger_room) show_message(ed, msg::no_memory);
-    if (plain > 0 || new_count > 0) b.modified = true;
-    if (new_count > 0) b.pristine = false;
     draw_cur_line(ed);
 }
 

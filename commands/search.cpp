@@ -10,7 +10,7 @@
 #include "text/search_scan.h"
 #include "core/video.h"
 #include "text/buffer.h"
-#include "commands/motion.h"
+#include "commands/positions.h"
 #include "text/utf8_text.h"
 #include "view/window.h"
 

@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "text/buffer.h"
 #include "text/history.h"
-#include "commands/motion.h"
+#include "commands/positions.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -48,7 +48,8 @@ void replay_command(editor& ed, bool undoing) {
         return;
     }
     if (result == replay_result::no_memory) show_message(ed, msg::no_memory);
-    b.modified = true;
+    // A replay counts as a change even where memory stopped it early.
+    count_as_changed(b);
     b.pristine = false;
     // Remembered positions keep to lines that exist.
     for (int i = 0; i < b.pos_count; ++i) b.pos_stack[i] = std::min(b.pos_stack[i], b.line_count);

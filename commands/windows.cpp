@@ -1,8 +1,9 @@
-// Alt-O and Alt-J.
+#include "commands/windows.h"
+
 #include "editor/editor.h"
 #include "core/messages.h"
-#include "commands/buffers.h"
 #include "view/layout.h"
+#include "view/status_row.h"
 #include "view/window.h"
 
 namespace mivo {

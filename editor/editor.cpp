@@ -6,7 +6,7 @@
 
 namespace mivo {
 
-editor::editor(machine& machine_) : console(machine_) { hooks = &link_; }
+editor::editor(machine& machine_) : text_screen(machine_) { hooks = &link_; }
 
 editor::~editor() {
     journals.finish();  // while the buffers are there to be summed

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "editor/editor.h"
-#include "file/files.h"
+#include "file/save.h"
 #include "file/recovery_files.h"
 
 namespace mivo {

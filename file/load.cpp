@@ -1,4 +1,4 @@
-#include "file/files.h"
+#include "file/load.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,7 +30,6 @@ void attach_chain(editor& ed, edit_buffer& b, const line_chain& c, text_line* be
         // and every reference to it moves to the file's first line.
         change::link_lines(ed.store, b, {nullptr, b.line_count + 1}, c);
         free_line(ed.store, change::unlink_lines(ed.store, b, {b.first_line, 1}, 1).first);
-        b.pristine = false;
         return;
     }
     // The file's first line takes the cursor's place, number and row.

@@ -10,7 +10,7 @@
 #include "editor/editor.h"
 #include "core/macros.h"
 #include "core/messages.h"
-#include "file/files.h"
+#include "file/save.h"
 
 namespace mivo {
 

@@ -5,9 +5,15 @@
 #include <cstdint>
 
 #include "editor/editor.h"
-#include "file/files.h"
+#include "text/buffer.h"
 
 namespace mivo {
+
+enum class line_ends { crlf, lf };
+
+inline line_ends line_ends_of(const edit_buffer& buffer) {
+    return buffer.lf_only ? line_ends::lf : line_ends::crlf;
+}
 
 // Writes the lines first..last (stopping early at the end of the chain), each
 // newline as CR LF or LF. False, with errno set, when a write failed.

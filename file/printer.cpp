@@ -7,7 +7,7 @@
 #include "core/messages.h"
 #include "platform/shell_runner.h"
 #include "file/output.h"
-#include "file/files.h"
+#include "file/printer.h"
 
 namespace mivo {
 

@@ -22,7 +22,7 @@
 #include "editor/editor.h"
 #include "core/messages.h"
 #include "file/output.h"
-#include "file/files.h"
+#include "file/save.h"
 
 namespace mivo {
 

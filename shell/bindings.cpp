@@ -23,9 +23,12 @@
 #include "commands/macros.h"
 #include "commands/escapes.h"
 #include "commands/buffers.h"
-#include "file/files.h"
+#include "commands/windows.h"
+#include "commands/files.h"
 #include "commands/motion.h"
-#include "commands/pickers.h"
+#include "commands/page_motion.h"
+#include "commands/positions.h"
+#include "commands/file_picker.h"
 
 namespace mivo {
 

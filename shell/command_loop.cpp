@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "editor/buffer_windows.h"
+#include "editor/display_size.h"
 #include "editor/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
@@ -16,8 +17,9 @@
 #include "shell/bindings.h"
 #include "commands/settings.h"
 #include "file/output.h"
-#include "file/files.h"
+#include "file/load.h"
 #include "view/layout.h"
+#include "view/status_row.h"
 #include "view/window.h"
 
 namespace mivo {

@@ -116,7 +116,6 @@ text_line* find_line(const edit_buffer& b, std::int32_t n) {
 
 void count_as_changed(edit_buffer& b) {
     if (!b.reading_file) b.modified = true;
-    b.pristine = false;
 }
 
 void take_as_loaded(text_store& store, edit_buffer& b) {

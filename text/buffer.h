@@ -130,9 +130,10 @@ void remove_mark(edit_buffer& b, text_line* const* line);
 // view's cursor), else counted from the first line.
 std::int32_t number_of(const edit_buffer& b, const text_line* line);
 
-// The buffer's text changed through a primitive: it is modified and no
-// longer pristine. Commands call it themselves only where an action counts
-// as a change without changing the text (a rename, a refused keystroke).
+// The buffer counts as changed (modified), unless a file is being read into
+// it. The primitives call it for every change they make (and then clear
+// pristine); commands call it themselves only where an action counts as a
+// change without changing the text (a rename, a refused keystroke).
 void count_as_changed(edit_buffer& b);
 // The buffer now holds its file as loaded: no change, nothing unsaved, no history.
 void take_as_loaded(text_store& store, edit_buffer& b);

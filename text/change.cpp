@@ -36,6 +36,7 @@ int room_after_inserts(int capacity, int length, int count) {
 // Every change counts the buffer as changed and is told to its listener.
 void tell(edit_buffer& b, const change_op& made) {
     count_as_changed(b);
+    b.pristine = false;
     b.unsaved = true;
     if (b.listener) b.listener->changed(b, made);
 }
@@ -81,6 +82,7 @@ change_result replace_chars(text_store& store, edit_buffer& b, line_at where, in
     const int length = line_length(line);
     const int count = static_cast<int>(text.size());
     assert(at >= 0 && remove >= 0 && at + remove < length);
+    if (remove == 0 && count == 0) return change_result::done;  // nothing to change
     if (count > remove) {
         const int room = room_after_inserts(line->capacity, length, count - remove);
         if (room > max_capacity) return change_result::too_long;

@@ -1,10 +1,12 @@
+#include "view/status_row.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "editor/editor.h"
 #include "core/video.h"
 #include "text/buffer.h"
+#include "view/text_screen.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -47,9 +49,9 @@ private:
 
 }  // namespace
 
-void draw_status_line(editor& ed) { draw_status_line(ed, ed.current_window()); }
+void draw_status_line(text_screen& screen) { draw_status_line(screen, screen.current_window()); }
 
-void draw_status_line(editor& ed, const edit_window& w) {
+void draw_status_line(text_screen& screen, const edit_window& w) {
     const text_view& v = w.view;
     const edit_buffer& b = *v.buffer();
     status_row row;
@@ -60,18 +62,18 @@ void draw_status_line(editor& ed, const edit_window& w) {
     row.put(20, "Col:");
     row.put(26, std::to_string(v.cursor_col + v.hscroll + 1));
     row.put(32, "MEM:");
-    row.put(38, memory_figure(ed.budget.free_bytes()));
+    row.put(38, memory_figure(screen.budget.free_bytes()));
     std::string flags;
-    flags += ed.insert_mode ? 'I' : 'O';
-    flags += ed.auto_indent ? 'A' : ' ';
-    flags += ed.ignore_case ? 'S' : 's';
-    flags += ed.search_up ? 'U' : 'D';
+    flags += screen.insert_mode ? 'I' : 'O';
+    flags += screen.auto_indent ? 'A' : ' ';
+    flags += screen.ignore_case ? 'S' : 's';
+    flags += screen.search_up ? 'U' : 'D';
     row.put(46, flags);
     row.put(52, "File :");
     const std::string& name = b.file_name;
     row.put(59, name.size() <= 20 ? name : name.substr(name.size() - 20));
-    put_string(ed, w.bottom_row, 0, 0, row.text().c_str(), ed.attr_status,
-               ed.attr_status);
+    put_string(screen, w.bottom_row, 0, 0, row.text().c_str(), screen.attr_status,
+               screen.attr_status);
 }
 
 }  // namespace mivo

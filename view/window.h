@@ -1,5 +1,5 @@
-// The text windows: drawing a window's rows from its view, the status row,
-// and the mapping between text indices and display columns (tab expansion)
+// The text windows: drawing a window's rows from its view, the mapping
+// between text indices and display columns (tab expansion)
 // with the horizontal scrolling rule. The cursor functions work on the
 // current window's view.
 //
@@ -14,7 +14,7 @@
 
 namespace mivo {
 
-struct editor;
+struct text_screen;
 struct edit_buffer;
 struct text_line;
 
@@ -31,19 +31,16 @@ inline constexpr int last_cursor_col = 75;
 // Draws the window's text rows from its view's first line, scrolled by its
 // view's hscroll, the view's cursor line highlighted. The current window
 // gives up at a waiting key (redraw_pending then asks for the rest).
-void draw_window(editor& ed, const edit_window& w);
-// The status row of a window, or of the current one.
-void draw_status_line(editor& ed, const edit_window& w);
-void draw_status_line(editor& ed);
-int screen_column(const editor& ed, const text_line* line, int index);
-int text_index(const editor& ed, const text_line* line, int column);
-void place_column(editor& ed, int column);
-void fit_cursor_column(editor& ed);
+void draw_window(text_screen& screen, const edit_window& w);
+int screen_column(const text_screen& screen, const text_line* line, int index);
+int text_index(const text_screen& screen, const text_line* line, int column);
+void place_column(text_screen& screen, int column);
+void fit_cursor_column(text_screen& screen);
 // The cursor column follows cur_index (place_column of its display column),
 // in the current view or in the one given.
-void place_at_index(editor& ed);
-void place_at_index(editor& ed, text_view& v);
+void place_at_index(text_screen& screen);
+void place_at_index(text_screen& screen, text_view& v);
 // Last text row of the current window, counted from its first row.
-int window_last_row(editor& ed);
+int window_last_row(text_screen& screen);
 
 }  // namespace mivo

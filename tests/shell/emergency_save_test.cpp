@@ -30,6 +30,7 @@ TEST(EmergencySave, ModifiedBuffersGoBesideTheirFilesWithoutOverwriting) {
     const std::string clean = (dir / "clean.txt").string();
     std::ofstream(changed + ".save") << "an older rescue\n";
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({changed, clean});
     fill_buffer(h.ed, {"new text", "second"});
     h.ed.cur_buffer()->unsaved = true;  // the text the fixture put there is no file's

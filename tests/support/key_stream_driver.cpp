@@ -12,7 +12,7 @@
 #include "core/keyboard.h"
 #include "support/editor_harness.h"
 #include "support/rule_check.h"
-#include "file/files.h"
+#include "file/save.h"
 #include "view/window.h"
 
 namespace mivo::testing {
@@ -111,6 +111,7 @@ void key_stream_driver::restart() {
     }
     h_ = std::make_unique<editor_harness>(options_.rows, 3, options_.memory);
     h_->check_invariants = false;  // checked here, with the stream's position
+    h_->ed.utf8_text = options_.utf8_text;
     h_->start({start_files[0], start_files[1]});
     ++restarts_;
 }

@@ -14,7 +14,7 @@
 #include "file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
-#include "file/files.h"
+#include "commands/files.h"
 
 namespace mivo::testing {
 namespace {
@@ -78,6 +78,7 @@ TEST_F(FileCommands, AltF2SavesAndKeepsEditingModifiedOrNot) {
 
 TEST_F(FileCommands, F2OnNewfileAsksForANameThenSavesAndEnds) {
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     h.keys({key::esc});  // away with the banner
     h.type("hello");
@@ -129,6 +130,7 @@ TEST_F(FileCommands, CancellingTheNameSavesNothingAndMarksTheBufferModified) {
 
 TEST_F(FileCommands, AltF2OnNewfileNamesTheBufferAndKeepsIt) {
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     h.keys({key::esc, key::alt_f2});
     h.type(path("kept.txt"));
@@ -183,6 +185,7 @@ protected:
 TEST_F(Printing, AltPSendsTheTextToThePrinterCommand) {
     printer("cat > '" + path("printed") + "'");
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     fill_buffer(h.ed, {"first", "", "last"});
     h.keys({key::alt_p});

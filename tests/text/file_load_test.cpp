@@ -18,7 +18,7 @@
 #include "file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
-#include "file/files.h"
+#include "file/load.h"
 
 namespace mivo::testing {
 namespace {
@@ -240,6 +240,7 @@ TEST_F(file_test, UnreadableFileSaysSoAndSavingOverItAsksFirst) {
     give_to_unprivileged("secret.txt");
     const int failed = as_unprivileged([&] {
         editor_harness h;
+        h.ed.new_lines_lf = false;
         h.start({path("secret.txt")});
         if (h.message() != " File Could NOT Be Read - Nothing Loaded") return 1;
         if (h.ed.cur_buffer()->line_count != 1 || !h.ed.cur_buffer()->pristine) return 2;
@@ -264,6 +265,7 @@ TEST_F(file_test, UnreadableFileSaysSoAndSavingOverItAsksFirst) {
 TEST_F(file_test, StartUpShowsEachFilesMessageAndStartsOnTheFirst) {
     write("a.txt", "alpha\n");
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({path("a.txt"), path("missing.txt")});
     EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list);
     EXPECT_EQ(h.trimmed(0), "alpha");

@@ -15,7 +15,7 @@
 #include "file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
-#include "file/files.h"
+#include "file/save.h"
 
 namespace mivo::testing {
 namespace {
@@ -76,6 +76,7 @@ TEST_F(file_test, ARealSourceFileComesBackByteForByte) {
 
 TEST_F(file_test, NewBufferIsWrittenWithCarriageReturnLineFeed) {
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     EXPECT_EQ(save_all(h.ed, path("new.txt")), 1);
     EXPECT_EQ(read("new.txt"), "\r\n");
@@ -135,6 +136,7 @@ TEST_F(file_test, ASymbolicLinkStaysALinkAndItsTargetIsSaved) {
 TEST_F(file_test, ADanglingLinkCreatesItsTarget) {
     ASSERT_EQ(symlink("made.txt", path("link.txt").c_str()), 0);
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({path("link.txt")});
     ASSERT_EQ(save_all(h.ed, path("link.txt")), 1);
     EXPECT_EQ(read("made.txt"), "\r\n");

@@ -10,7 +10,6 @@
 #include "file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
-#include "file/files.h"
 
 namespace mivo::testing {
 namespace {

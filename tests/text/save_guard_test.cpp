@@ -10,7 +10,6 @@
 #include "file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
-#include "file/files.h"
 
 namespace mivo::testing {
 namespace {
@@ -77,6 +76,7 @@ TEST_F(file_test, OnlyLineEndsChangedAsksNothing) {
 TEST_F(file_test, NamingANewfileAfterAnExistingFileAsksFirst) {
     write("taken.txt", "precious\n");
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     h.keys({key::esc});
     h.type("new text");
@@ -98,6 +98,7 @@ TEST_F(file_test, NamingANewfileAfterAnExistingFileAsksFirst) {
 TEST_F(file_test, ABlockSavedOverAnExistingFileAsksFirst) {
     write("other.txt", "keep me\n");
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     h.keys({key::esc});
     fill_buffer(h.ed, {"block line"});
@@ -146,6 +147,7 @@ TEST_F(file_test, AFileChangedOrRemovedSinceLoadingAsksBeforeItIsReplaced) {
 TEST_F(file_test, AltF3UnderAnExistingNameThenAltF2ReplacesItWithoutAQuestion) {
     write("old.txt", "old\n");
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     h.keys({key::esc, key::alt_f3});
     h.type(path("old.txt"));

@@ -1,4 +1,4 @@
-// Choosing a file or a buffer from a list instead of typing its name.
+// F3 and Shift-F3: choosing a file from a list instead of typing its name.
 //
 // The file picker asks on the prompt first, offering the current directory:
 //   Enter at once     lists the current directory
@@ -39,6 +39,5 @@ bool read_directory(editor& ed, open_directory& dir, pick_list& list);
 // ---- commands ----
 void load_file_command(editor& ed);    // F3
 void insert_file_command(editor& ed);  // Shift-F3
-void pick_buffer(editor& ed);          // Ctrl-F9
 
 }  // namespace mivo

@@ -1,0 +1,16 @@
+// Printing: lines sent to the printer command as a save would write them.
+#pragma once
+
+#include "file/output.h"
+
+namespace mivo {
+
+struct editor;
+struct text_line;
+
+// The same text to the printer: the standard input of `/bin/sh -c
+// "$MIVO_PRINTER"` (lpr when unset). 18 when it cannot be started, 19 when
+// writing fails or the command reports failure.
+int print_lines(editor& ed, text_line* first, text_line* last, line_ends ends);
+
+}  // namespace mivo

@@ -1,0 +1,35 @@
+// Writing lines to a file:
+//   writing  each line's text as stored, every newline as CR LF -- or as a
+//            bare LF for a buffer whose file had only bare LF line ends
+//
+// A save never damages the old file: the text goes to a temporary file in the
+// same directory, reaches the disk, takes over the old file's permissions and
+// is renamed over it. Names that a rename would break (other hard links, a
+// FIFO or device, a directory we may not write in) are written in place; a
+// symbolic link is followed and its target replaced.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/messages.h"
+#include "file/output.h"
+
+namespace mivo {
+
+struct editor;
+struct text_line;
+
+// Writes the lines first..last (stopping early at the end of the chain) to the
+// file `name`. Shows messages 3, then 22 when every byte reached the disk, or
+// 18 (cannot create or open) or 19 (a write, flush, close or rename failed;
+// the old file is then as it was). Returns 1 on 22.
+int save_file(editor& ed, const std::string& name, text_line* first, text_line* last,
+              line_ends ends);
+// Writes `bytes` to the file `name` as save_file writes text, the old file
+// kept as it was unless every byte reached the disk. Shows message 3 once
+// the file is open; returns file_saved, error_opening_file or disk_full and
+// shows nothing more.
+msg save_bytes(editor& ed, const std::string& name, std::string_view bytes);
+
+}  // namespace mivo
