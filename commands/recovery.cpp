@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/motion.h"
+#include "commands/positions.h"
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "core/video.h"
@@ -12,6 +12,7 @@
 #include "file/journal.h"
 #include "file/journal_recovery.h"
 #include "file/recovery_files.h"
+#include "view/status_row.h"
 #include "view/window.h"
 
 namespace mivo {
