@@ -20,6 +20,8 @@ constexpr std::size_t most_pending = 4 << 20;      // what a failing disk may le
 constexpr std::int64_t longest_wait_ms = 500;      // for records during a long command
 constexpr std::int64_t sync_after_ms = 1000, quiet_sync_ms = 300, retry_ms = 1000;
 constexpr int names_tried = 100;
+// A few milliseconds of summing: a key waits no longer than that.
+constexpr std::int32_t lines_summed_at_once = 1 << 16;
 
 }  // namespace
 
@@ -39,8 +41,21 @@ void buffer_journal::changed(edit_buffer&, const change_op& made) {
     work_ = true;
     fresh_ = true;
     known_sum_.reset();
+    summing_.reset();
     if (broken_) return;
     const std::int64_t now = keeper_.now_ms();
+    if (made.payload.size() > longest_record_body - 64) {
+        // A record the reader would refuse. The checksum of the text as it
+        // is now stops a replay here, saying that the rest is missing.
+        if (!started_) start();
+        summed_ = false;
+        known_sum_.reset();
+        put_text_sum(journal_record_type::sum);
+        write_pending(now);
+        broken_ = true;
+        fail(now);
+        return;
+    }
     try {
         if (!started_) start();
         if (made.payload.size() >= written_apart && write_pending(now)) {
@@ -89,15 +104,23 @@ void buffer_journal::idle(std::int64_t now, bool buffer_alive) {
     const bool quiet = !fresh_ && buffer_alive;
     fresh_ = false;
     if (broken_) return;
-    if (!started_) {
-        if (!quiet) return;
-        if (!known_sum_) known_sum_ = sum_of_text(*buffer_);
-        start();
-    } else if (!summed_ && quiet) {
-        put_text_sum(journal_record_type::sum);
+    if (quiet && !summed_ && sum_ready()) {
+        if (!started_)
+            start();
+        else
+            put_text_sum(journal_record_type::sum);
     }
     if (!pending_.empty() && now >= retry_at_) write_pending(now);
     if (quiet && unsynced_ && now >= sync_due()) sync(now);
+}
+
+bool buffer_journal::sum_ready() {
+    if (known_sum_) return true;
+    if (!summing_) summing_.emplace(*buffer_);
+    if (!summing_->add_lines(lines_summed_at_once)) return false;
+    known_sum_ = summing_->result();
+    summing_.reset();
+    return true;
 }
 
 void buffer_journal::fail(std::int64_t now) {

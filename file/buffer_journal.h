@@ -44,6 +44,9 @@ public:
 
 private:
     void start();
+    // The text's checksum is known (taken now, a part at a time: false when
+    // there is more to take at the next wait).
+    bool sum_ready();
     void put_text_sum(journal_record_type type);
     bool write_pending(std::int64_t now);
     bool make_file();
@@ -56,6 +59,7 @@ private:
     edit_buffer* buffer_;
     journal_origin origin_;
     std::optional<text_sum> known_sum_;  // the text's checksum while nothing changed since
+    std::optional<text_summer> summing_;  // the checksum being taken
     std::string pending_;                // whole records not yet written
     std::string file_name_;              // in the state directory; empty until made
     int fd_ = -1;

@@ -49,15 +49,23 @@ std::uint32_t record_check(std::string_view head, std::string_view tail) {
     return check == 0 ? 1 : check;
 }
 
+// Each line is hashed on its own, so that the processor works on several
+// lines at once; only the cheap step that puts them in order is chained.
+text_summer::text_summer(const edit_buffer& b) : next_(b.first_line), h_(k1) {}
+
+bool text_summer::add_lines(std::int32_t lines) {
+    for (; next_ && lines > 0; next_ = next_->next_line, --lines, ++lines_)
+        h_ = (h_ ^ hash_bytes({next_->text, static_cast<std::size_t>(line_length(next_))}, k2)) * k1;
+    return !next_;
+}
+
+text_sum text_summer::result() const { return {lines_, mix(h_ ^ static_cast<std::uint64_t>(lines_))}; }
+
 text_sum sum_of_text(const edit_buffer& b) {
-    text_sum s;
-    std::uint64_t h = k1;
-    for (const text_line* line = b.first_line; line; line = line->next_line) {
-        h = rotate(h, 23) ^ hash_bytes({line->text, static_cast<std::size_t>(line_length(line))}, h);
-        ++s.lines;
+    text_summer summer(b);
+    while (!summer.add_lines(1 << 30)) {
     }
-    s.sum = mix(h ^ static_cast<std::uint64_t>(s.lines));
-    return s;
+    return summer.result();
 }
 
 }  // namespace mivo

@@ -14,6 +14,7 @@
 namespace mivo {
 
 struct edit_buffer;
+struct text_line;
 
 // A 64-bit hash of the bytes, different for every seed.
 std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed);
@@ -31,5 +32,21 @@ struct text_sum {
     friend bool operator==(const text_sum&, const text_sum&) = default;
 };
 text_sum sum_of_text(const edit_buffer& b);
+
+// The same taken a part at a time, so that a large buffer's checksum can be
+// left off when a key comes and taken up again. The buffer must not change
+// meanwhile (a change makes the parts summed so far worthless).
+class text_summer {
+public:
+    explicit text_summer(const edit_buffer& b);
+    // Sums up to `lines` more lines; true when the whole text is summed.
+    bool add_lines(std::int32_t lines);
+    text_sum result() const;
+
+private:
+    const text_line* next_;
+    std::uint64_t h_;
+    std::int32_t lines_ = 0;
+};
 
 }  // namespace mivo

@@ -16,7 +16,8 @@
 // A run of typed-ahead keys costs no system call per key: nothing is written
 // until the editor waits. The slow work (a new journal's checksum of the
 // text, a sync) waits until the screen has been drawn: it is done at the
-// second wait in a row in which nothing happened.
+// second wait in a row in which nothing happened, and the checksum of a
+// large text a few milliseconds at a time, so that a key never waits long.
 //
 // A journal begins when its buffer gets its text (loaded, or empty under a
 // name); the file is made at the first quiet wait, with a checksum of the

@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::size_t frame_size = 8;        // length and check
 constexpr std::size_t change_fixed = 14;     // type, kind, line, index, count
-constexpr std::uint32_t longest_body = 1u << 30;
 
 void put_u32(std::string& to, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) to.push_back(static_cast<char>(v >> (8 * i)));
@@ -163,7 +162,7 @@ read_journal read_journal_bytes(std::string_view bytes) {
     while (bytes.size() - at >= frame_size) {
         const std::uint32_t length = u32_at(bytes.data() + at);
         const std::uint32_t check = u32_at(bytes.data() + at + 4);
-        if (length == 0 || length > longest_body || bytes.size() - at - frame_size < length) break;
+        if (length == 0 || length > longest_record_body || bytes.size() - at - frame_size < length) break;
         const std::string_view body = bytes.substr(at + frame_size, length);
         const std::size_t head =
             static_cast<journal_record_type>(body[0]) == journal_record_type::change

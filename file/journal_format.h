@@ -42,6 +42,10 @@ namespace mivo {
 
 inline constexpr std::string_view journal_magic = "MIVOJRN1";
 
+// The largest body a record may have; a change larger than that cannot be
+// journaled.
+inline constexpr std::size_t longest_record_body = std::size_t{1} << 30;
+
 enum class journal_record_type : std::uint8_t { owner = 1, origin, sum, change, name, saving };
 
 struct journal_origin {

@@ -56,7 +56,7 @@ std::int32_t payload_lines(std::string_view payload) {
         std::uint16_t length = 0;
         std::memcpy(&length, payload.data() + at, 2);
         at += 2;
-        if (length == 0 || length + 1 > max_capacity || payload.size() - at < length) return -1;
+        if (length == 0 || rounded_room(length + 1) > max_capacity || payload.size() - at < length) return -1;
         const std::string_view text = payload.substr(at, length);
         if (text.back() != '\n' || !plain_text(text.substr(0, length - 1))) return -1;
         at += length;

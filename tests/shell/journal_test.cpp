@@ -337,6 +337,33 @@ TEST_F(Journal, AJournalCutAtEveryByteOfItsLastRecordsGivesBackEveryWholeChange)
     }
 }
 
+// A large text's checksum is taken a part at a wait; a key that comes
+// meanwhile is made at once, and the checksum then taken after it is what a
+// replay checks its changes against.
+TEST_F(Journal, ALargeTextIsSummedInPartsAndAKeyBetweenThemIsKept) {
+    std::string lines;
+    for (int i = 0; i < 200'000; ++i) lines += "line " + std::to_string(i) + "\n";
+    write("big.txt", lines);
+    {
+        auto h = open({path("big.txt")});
+        EXPECT_TRUE(journals().empty());  // one part summed, more to come
+        h->type("x");
+        for (int part = 0; part < 4; ++part) quiet(*h);
+        ASSERT_EQ(journals().size(), 1u);
+        const std::string bytes = journal_bytes(journals()[0]);
+        const read_journal j = read_journal_bytes(bytes);
+        ASSERT_EQ(j.records.size(), 2u);
+        EXPECT_EQ(j.records[0].type, journal_record_type::change);
+        EXPECT_EQ(j.records[1].text, sum_of_text(*h->ed.cur_buffer()));
+    }
+    auto h = std::make_unique<editor_harness>();
+    h->ed.journals.use_directory(journal_dir());
+    h->start({path("big.txt")});
+    h->type("y");
+    EXPECT_EQ(h->message(), recovered);
+    EXPECT_EQ(h->trimmed(0), "xline 0");
+}
+
 TEST_F(Journal, AChangeThatDoesNotFitStopsTheReplayThereAndKeepsTheJournal) {
     write("notes.txt", "alpha\n");
     const std::string subject = path("notes.txt");
