@@ -197,8 +197,9 @@ bool buffer_journal::write_pending(std::int64_t now) {
 bool buffer_journal::make_file() {
     const std::string stem = journal_stem(origin_.subject);
     for (int n = 0; n < names_tried; ++n) {
-        const std::string name =
-            stem + (n == 0 ? "" : "." + std::to_string(n)) + std::string(journal_disk::suffix);
+        std::string name = stem;
+        if (n > 0) name.append(".").append(std::to_string(n));
+        name.append(journal_disk::suffix);
         const int fd = journal_disk::create(keeper_.directory(), name);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return false;
