@@ -38,48 +38,59 @@ buffer_journal::buffer_journal(journal_keeper& keeper, edit_buffer& b, const std
 buffer_journal::~buffer_journal() { journal_disk::close(fd_); }
 
 void buffer_journal::changed(edit_buffer&, const change_op& made) {
+    const std::int64_t now = keeper_.now_ms();
     work_ = true;
     fresh_ = true;
-    known_sum_.reset();
-    summing_.reset();
-    if (broken_) return;
-    const std::int64_t now = keeper_.now_ms();
-    if (made.payload.size() > longest_record_body - 64) {
-        // A record the reader would refuse. The checksum of the text as it
-        // is now stops a replay here, saying that the rest is missing.
-        if (!started_) start();
-        summed_ = false;
+    try {
+        // The head takes the checksum of the text before this change, where it is known.
+        if (!started_ && !broken_) start();
+        known_sum_.reset();
+        summing_.reset();
+        if (broken_) return;
+        if (made.payload.size() > longest_record_body - 64) {
+            break_off(now);  // a record the reader would refuse
+        } else if (made.payload.size() >= written_apart && write_pending(now)) {
+            write_apart(made, now);
+        } else {
+            put_change(pending_, made);
+            const bool due = pending_.size() >= write_at_once || now - last_write_ >= longest_wait_ms;
+            if (due && now >= retry_at_) write_pending(now);
+        }
+    } catch (const std::bad_alloc&) {
+        break_off(now);  // the heap is exhausted: the record cannot be kept
+    }
+}
+
+// A large payload goes out as it stands, after its head, with nothing pending
+// before it.
+void buffer_journal::write_apart(const change_op& made, std::int64_t now) {
+    const std::string head = change_head(made);
+    if (!journal_disk::write_at(fd_, written_, head) ||
+        !journal_disk::write_at(fd_, written_ + head.size(), made.payload)) {
+        journal_disk::cut(fd_, written_);  // nothing of it stays
+        break_off(now);
+        return;
+    }
+    written_ += head.size() + made.payload.size();
+    if (!unsynced_) first_unsynced_ = now;
+    unsynced_ = true;
+    last_write_ = now;
+}
+
+// The change just made cannot be kept, and without it none after it would fit
+// the text: no more records. A checksum of the text as it is now, where it
+// can still be written, stops a replay here and says that the rest is missing.
+void buffer_journal::break_off(std::int64_t now) {
+    try {
         known_sum_.reset();
         put_text_sum(journal_record_type::sum);
         write_pending(now);
-        broken_ = true;
-        fail(now);
-        return;
-    }
-    try {
-        if (!started_) start();
-        if (made.payload.size() >= written_apart && write_pending(now)) {
-            const std::string head = change_head(made);
-            if (!journal_disk::write_at(fd_, written_, head) ||
-                !journal_disk::write_at(fd_, written_ + head.size(), made.payload)) {
-                journal_disk::cut(fd_, written_);  // nothing of it stays
-                broken_ = true;
-                fail(now);
-                return;
-            }
-            written_ += head.size() + made.payload.size();
-            return;
-        }
-        put_change(pending_, made);
-        const bool due = pending_.size() >= write_at_once || now - last_write_ >= longest_wait_ms;
-        if (due && now >= retry_at_) write_pending(now);
     } catch (const std::bad_alloc&) {
-        // The heap is exhausted: the record cannot be kept, and without it
-        // the ones after it would not fit the text.
-        broken_ = true;
-        pending_.clear();
-        fail(now);
+        // Not even that: a replay gives back the changes before it, as a
+        // journal cut there would.
     }
+    broken_ = true;
+    fail(now);
 }
 
 void buffer_journal::renamed(const std::string& name) {

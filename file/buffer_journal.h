@@ -49,6 +49,8 @@ private:
     bool sum_ready();
     void put_text_sum(journal_record_type type);
     bool write_pending(std::int64_t now);
+    void write_apart(const change_op& made, std::int64_t now);
+    void break_off(std::int64_t now);
     bool make_file();
     void sync(std::int64_t now);
     // The disk refused: try again in a while, and tell the user once.

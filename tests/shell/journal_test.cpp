@@ -128,12 +128,21 @@ TEST_F(Journal, ChangesReachTheJournalAtTheWaitForAKeyInAPrivateFile) {
     }
     h->type("ab");
     EXPECT_EQ(changes_in(name), 2u);
+    // After a save the next journal begins with the checksum of the text saved.
+    h->keys({key::alt_f2});
+    h->type("c");
+    ASSERT_EQ(journals().size(), 1u);
+    const std::string bytes = journal_bytes(journals()[0]);
+    const read_journal after_save = read_journal_bytes(bytes);
+    ASSERT_EQ(after_save.records.size(), 2u);
+    EXPECT_EQ(after_save.records[0].text, loaded_sum(path("notes.txt")));
+    EXPECT_EQ(after_save.changes, 1u);
     struct stat info;
     ASSERT_EQ(stat((journal_dir() + "/" + name).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(stat(journal_dir().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(read("notes.txt"), "one\ntwo\n");
+    EXPECT_EQ(read("notes.txt"), "abone\ntwo\n");
 }
 
 // What ends the work on purpose removes its journal; an editor that is left
@@ -195,10 +204,13 @@ TEST_F(Journal, AKilledSessionsWorkComesBackWithYAndTheJournalGoesOn) {
         EXPECT_TRUE(h->ed.cur_buffer()->modified);
         EXPECT_EQ(h->ed.view().cur_line_no, 3);  // where the last change left off
         EXPECT_EQ(h->ed.view().cur_index, 5);
-        // The journal of the work is the buffer's own now: one file, holding it.
+        // The journal of the work is the buffer's own now: one file, holding
+        // it after the checksum of the file's text.
         quiet(*h);
         ASSERT_EQ(journals().size(), 1u);
         EXPECT_EQ(changes_in(journals()[0]), changes);
+        const std::string bytes = journal_bytes(journals()[0]);
+        EXPECT_EQ(read_journal_bytes(bytes).records.at(0).text, loaded_sum(path("notes.txt")));
         h->type("!");
     }
     auto h = std::make_unique<editor_harness>();
