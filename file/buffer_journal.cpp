@@ -100,15 +100,15 @@ void buffer_journal::renamed(const std::string& name) {
     put_name(pending_, name);
 }
 
-text_sum buffer_journal::before_save() {
-    const text_sum text = known_sum_ ? *known_sum_ : sum_of_text(*buffer_);
-    known_sum_ = text;
-    if (!work_ || broken_) return text;
+// Without work there is nothing a killed save could leave to ask about, and
+// the checksum is not taken now (the next journal takes it a part at a time).
+void buffer_journal::before_save() {
+    if (!work_ || broken_) return;
+    if (!known_sum_) known_sum_ = sum_of_text(*buffer_);
     if (!started_) start();
-    put_sum(pending_, journal_record_type::saving, text);
+    put_sum(pending_, journal_record_type::saving, *known_sum_);
     const std::int64_t now = keeper_.now_ms();
     if (write_pending(now)) sync(now);
-    return text;
 }
 
 void buffer_journal::idle(std::int64_t now, bool buffer_alive) {

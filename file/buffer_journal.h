@@ -23,8 +23,8 @@ public:
 
     void changed(edit_buffer& b, const change_op& made) override;
     void renamed(const std::string& name);
-    // The text about to be saved; returns its checksum.
-    text_sum before_save();
+    // The text is about to be saved: its checksum goes to the disk first.
+    void before_save();
 
     // A wait for a key: writes what is pending, and when `buffer_alive` and
     // nothing happened since the last wait, does the slow work that is due.
