@@ -77,8 +77,10 @@ struct read_journal {
 };
 
 // Reads every whole record up to the first that is cut short, damaged or
-// makes no sense; never fails.
+// makes no sense; never fails. The records point into `bytes`, which must
+// outlive them (hence no temporary string).
 read_journal read_journal_bytes(std::string_view bytes);
+read_journal read_journal_bytes(std::string&& bytes) = delete;
 
 // Each appends one record (put_magic: the file's start).
 void put_magic(std::string& to);

@@ -97,7 +97,8 @@ TEST(JournalFormat, ACutAtEveryByteKeepsEveryWholeRecordBeforeIt) {
     for (const std::string& tail : {std::string(), std::string(40, '\0'), std::string(40, '\xA5')}) {
         for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
             SCOPED_TRACE("cut at " + std::to_string(cut) + ", tail of " + std::to_string(tail.size()));
-            const read_journal j = read_journal_bytes(bytes.substr(0, cut) + tail);
+            const std::string left = bytes.substr(0, cut) + tail;  // the journal points into it
+            const read_journal j = read_journal_bytes(left);
             std::size_t whole = 0;
             while (whole < ends.size() && ends[whole] <= cut) ++whole;
             const std::vector<std::string> read = seen(j);
@@ -139,7 +140,8 @@ TEST(JournalFormat, RecordsOutOfOrderOrOfNoKnownKindAreNotRead) {
     put_change(no_kind, {static_cast<op_kind>(9), 1, 0, 0, {}});
     EXPECT_EQ(read_journal_bytes(no_kind).complete, before);
 
-    EXPECT_FALSE(read_journal_bytes("MIVOJRN0" + changes_first.substr(8)).is_journal);
+    const std::string other_magic = "MIVOJRN0" + changes_first.substr(8);
+    EXPECT_FALSE(read_journal_bytes(other_magic).is_journal);
 }
 
 }  // namespace
