@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     mivo::apply_text_settings(ed, text);
     // Refused (not the user's own), the editor runs without journals and says so.
     ed.journals.use_directory(mivo::state_directory_path(getenv_lookup));
-    mivo::signals::set_crash_rescue(mivo::rescue_after_crash, &ed);
+    mivo::signals::set_crash_rescue(mivo::rescue_after_crash, &ed.files);
     try {
         mivo::run_editor(ed, file_names);
     } catch (const mivo::terminal_hangup&) {
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         mivo::signals::hold_off_endings();
         pc.release_display();
         ed.journals.finish();  // on the disk first: it is quick
-        const std::vector<std::string> written = mivo::save_unsaved_buffers(ed);
+        const std::vector<std::string> written = mivo::save_unsaved_buffers(ed.files);
         // The names are for a terminal that may be gone: never wait on it long.
         alarm(5);
         for (const std::string& name : written)

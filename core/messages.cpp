@@ -87,14 +87,15 @@ constexpr const char* messages[message_count] = {
     " File Changed on Disk Since Loaded - Overwrite ? (Y/N)",         // 74
     " File Removed From Disk Since Loaded - Save ? (Y/N)",            // 75
     " A Newer Recovery File (.save) Exists For This File",            // 76
-    " Unsaved Work of an Ended Session Found - Recover It ? (Y/N)",   // 77
-    " Unsaved Work From a Mivo on Another Machine - Recover ? (Y/N)", // 78
-    " Another Mivo Is Editing This File - Edits May Be Lost",         // 79
-    " Unsaved Work Recovered - Not Saved Yet",                        // 80
-    " Journal Kept In: ",                                             // 81
-    " File Changed Since - Journal Not Applied, Kept In: ",           // 82
-    " Journal Did Not Fit - Partly Recovered, Kept In: ",             // 83
-    " Work NOT Journaled: State Directory Unsafe or Disk Full",       // 84
+    " File NOT Saved",                                                // 77
+    " Unsaved Work of an Ended Session Found - Recover It ? (Y/N)",   // 78
+    " Unsaved Work From a Mivo on Another Machine - Recover ? (Y/N)", // 79
+    " Another Mivo Is Editing This File - Edits May Be Lost",         // 80
+    " Unsaved Work Recovered - Not Saved Yet",                        // 81
+    " Journal Kept In: ",                                             // 82
+    " File Changed Since - Journal Not Applied, Kept In: ",           // 83
+    " Journal Did Not Fit - Partly Recovered, Kept In: ",             // 84
+    " Work NOT Journaled: State Directory Unsafe or Disk Full",       // 85
 };
 
 }  // namespace

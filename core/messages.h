@@ -89,18 +89,19 @@ enum class msg : std::uint8_t {
     changed_on_disk,  // 74
     removed_from_disk,  // 75
     recovery_newer,  // 76
+    not_saved,  // 77
     // What the journals of unsaved work say.
-    journal_recover,  // 77
-    journal_recover_elsewhere,  // 78
-    journal_in_use,  // 79
-    journal_recovered,  // 80
-    journal_kept,  // 81
-    journal_out_of_date,  // 82
-    journal_partly_recovered,  // 83
-    journal_not_kept,  // 84
+    journal_recover,  // 78
+    journal_recover_elsewhere,  // 79
+    journal_in_use,  // 80
+    journal_recovered,  // 81
+    journal_kept,  // 82
+    journal_out_of_date,  // 83
+    journal_partly_recovered,  // 84
+    journal_not_kept,  // 85
 };
 
-inline constexpr int message_count = 85;
+inline constexpr int message_count = 86;
 static_assert(static_cast<int>(msg::journal_not_kept) == message_count - 1);
 
 const char* message_text(msg m);

@@ -30,7 +30,7 @@ void follow_display_size(editor& ed) {
     const std::vector<cell> message = copy_row(ed, ed.message_row());
     ed.geometry.rows = rows;
     ed.pc.set_screen_rows(rows);
-    if (!resize_frames(ed)) show_message(ed, msg::no_memory);
+    if (!resize_frames(ed, ed.frames)) show_message(ed, msg::no_memory);
     lay_out_windows(ed);
     paste_row(ed, ed.message_row(), message);
     draw_other_window(ed);

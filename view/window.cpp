@@ -29,60 +29,64 @@ int char_cells(const text_screen& screen, const text_line* line, int index, int 
 
 }  // namespace
 
-int screen_column(const text_screen& screen, const text_line* line, int index) {
+display_col display_column(const text_screen& screen, const text_line* line, text_index index) {
     int p = 1;
-    for (int i = 0, size = 1; i < index; i += size) p += char_cells(screen, line, i, p, size);
-    return p - 1;
+    for (int i = 0, size = 1; i < index.value(); i += size) p += char_cells(screen, line, i, p, size);
+    return display_col(p - 1);
 }
 
-int text_index(const text_screen& screen, const text_line* line, int column) {
+text_index index_at(const text_screen& screen, const text_line* line, display_col column) {
     const int n = end_index(line);
     int p = 1;
     int i = 0;
-    for (int size = 1; p <= column && i < n; i += size) p += char_cells(screen, line, i, p, size);
-    return i;
+    for (int size = 1; p <= column.value() && i < n; i += size) p += char_cells(screen, line, i, p, size);
+    return text_index(i);
 }
 
 namespace {
 
-void place_column(text_screen& screen, view_place& v, int column) {
-    const int c = column;
-    const int a = v.cursor_col + v.hscroll;
-    const int r = c - v.hscroll;
+// Moving left, the cursor keeps its screen column while the view can scroll
+// back a tab's width or more, and the view unscrolls when the column fits
+// the screen from its start; moving right, the view scrolls once the cursor
+// would pass the last cursor column.
+void place_column(text_screen& screen, view_place& v, display_col c) {
+    const display_col a = shown_at(v.hscroll, v.cursor_col);
+    const screen_col r = on_screen(c, v.hscroll);
+    const screen_col unscrolled = on_screen(c, display_col(0));
     if (c < a) {
-        if (r >= screen.tab_width) {
+        if (r.value() >= screen.tab_width) {
             v.cursor_col = r;
-        } else if (v.cursor_col >= c) {
-            v.cursor_col = c;
-            v.hscroll = 0;
+        } else if (v.cursor_col >= unscrolled) {
+            v.cursor_col = unscrolled;
+            v.hscroll = display_col(0);
         } else {
-            v.hscroll = c - v.cursor_col;
+            v.hscroll = scroll_showing(c, v.cursor_col);
         }
     } else if (r <= last_cursor_col) {
         v.cursor_col = r;
     } else {
-        v.hscroll = c - v.cursor_col;
+        v.hscroll = scroll_showing(c, v.cursor_col);
     }
     screen.redraw_all = true;
 }
 
 }  // namespace
 
-void place_column(text_screen& screen, int column) { place_column(screen, screen.view(), column); }
+void place_column(text_screen& screen, display_col column) { place_column(screen, screen.view(), column); }
 
 void place_at_index(text_screen& screen, text_view& v) {
-    place_column(screen, v, screen_column(screen, v.cur_line, v.cur_index));
+    place_column(screen, v, display_column(screen, v.cur_line, v.cur_index));
 }
 
 void place_at_index(text_screen& screen) { place_at_index(screen, screen.view()); }
 
 void fit_cursor_column(text_screen& screen) {
     text_view& v = screen.view();
-    const int n = end_index(v.cur_line);
+    const text_index n = end_at(v.cur_line);
     if (v.cur_index > n)
         v.cur_index = n;
     else
-        v.cur_index = text_index(screen, v.cur_line, v.cursor_col + v.hscroll);
+        v.cur_index = index_at(screen, v.cur_line, shown_at(v.hscroll, v.cursor_col));
     place_at_index(screen);
     screen.redraw_all = true;
 }
@@ -138,7 +142,7 @@ void draw_window(text_screen& screen, const edit_window& w) {
             attr = screen.attr_block;
         else if (p == v.cur_line)
             attr = b.block_on ? screen.attr_block : screen.attr_text | screen.attr_highlight;
-        put_line_cells(screen, row, v.hscroll, p->text, attr, screen.attr_text);
+        put_line_cells(screen, row, v.hscroll.value(), p->text, attr, screen.attr_text);
         if (b.block_on) block.step(b, v, p);
     }
     if (current && row > w.top_row && screen.pc.key_waiting()) {

@@ -139,7 +139,8 @@ std::string key_stream_driver::round_trip() {
     for (const edit_buffer* b = h_->ed.store.buffer_list; b && n < 4; b = b->next_buffer, ++n) {
         const std::string name = options_.directory + "/round-trip-" + std::to_string(n);
         edit_buffer& buffer = const_cast<edit_buffer&>(*b);
-        if (!save_file(h_->ed, name, buffer.first_line, buffer.last_line, line_ends_of(buffer)))
+        if (!save_file(h_->ed.files, name, buffer.first_line, buffer.last_line,
+                       line_ends_of(buffer)))
             continue;  // a full disk or no memory: nothing to compare
         const std::string bytes = slurp(name);
         if (bytes != encode(*b)) return "saved bytes differ from the buffer " + b->file_name;

@@ -307,6 +307,9 @@ TEST_F(BufferList, FiveFilesOneEditedInBothWindows) {
     EXPECT_EQ(order(h.ed), "a.txt b.txt f.txt [d.txt] e.txt ");
     EXPECT_EQ(h.trimmed(0), "d1");
     h.keys({key::alt_x});
+    EXPECT_EQ(h.message(), " Abandon Edits - Are You REALLY Sure ?? (Y/N)")
+        << "b.txt and f.txt count as modified, saved or not";
+    h.keys({'y'});
     EXPECT_TRUE(h.finished());
 }
 

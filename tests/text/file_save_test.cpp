@@ -23,7 +23,7 @@ namespace {
 // Saves the current buffer's whole text as F2 and Alt-F2 do.
 int save_all(editor& ed, const std::string& name) {
     edit_buffer& b = *ed.cur_buffer();
-    return save_file(ed, name, b.first_line, b.last_line, line_ends_of(b));
+    return save_file(ed.files, name, b.first_line, b.last_line, line_ends_of(b));
 }
 
 struct round_trip_case {
@@ -95,9 +95,9 @@ TEST_F(file_test, ARunOfLinesStopsAtLastOrAtTheEndOfTheChain) {
     h.start({});
     fill_buffer(h.ed, {"a", "b", "c", "d"});
     text_line* b = h.ed.cur_buffer()->first_line->next_line;
-    EXPECT_EQ(save_file(h.ed, path("run.txt"), b, b->next_line, line_ends::lf), 1);
+    EXPECT_EQ(save_file(h.ed.files, path("run.txt"), b, b->next_line, line_ends::lf), 1);
     EXPECT_EQ(read("run.txt"), "b\nc\n");
-    EXPECT_EQ(save_file(h.ed, path("run.txt"), b, nullptr, line_ends::crlf), 1);
+    EXPECT_EQ(save_file(h.ed.files, path("run.txt"), b, nullptr, line_ends::crlf), 1);
     EXPECT_EQ(read("run.txt"), "b\r\nc\r\nd\r\n");
 }
 

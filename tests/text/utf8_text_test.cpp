@@ -139,7 +139,7 @@ TEST(Utf8Text, WordMovesAndUpDownLandOnWholeCharacters) {
     EXPECT_EQ(cursor_spot(h).col, 6);
     press(h, key::left, 3);  // after the first wide character's column
     h.keys({key::down});
-    EXPECT_EQ(h.ed.view().cur_index % 3, 0) << "never inside a character";
+    EXPECT_EQ(h.ed.view().cur_index.value() % 3, 0) << "never inside a character";
 }
 
 TEST(Utf8Text, TypedCharactersAreStoredAsTheirUtf8Bytes) {
@@ -186,7 +186,7 @@ TEST(Utf8Text, SearchNeverStopsInsideACharacter) {
     start_utf8(h, {"e\xcc\x81 \xc3\xa9 e"});
     h.keys({key::alt_s});
     h.type("e\r");
-    EXPECT_EQ(h.ed.view().cur_index, 7) << "not the e under the combining mark";
+    EXPECT_EQ(h.ed.view().cur_index, text_index(7)) << "not the e under the combining mark";
     EXPECT_EQ(cursor_spot(h).col, 4);
 }
 
@@ -196,7 +196,7 @@ TEST(Utf8Text, SearchTypedInThePromptMatchesTheBuffersBytes) {
     h.keys({key::alt_s});
     h.type("caf\xc3\xa9\r");
     EXPECT_EQ(read_status(h).line_no, 2);
-    EXPECT_EQ(h.ed.view().cur_index, 3);
+    EXPECT_EQ(h.ed.view().cur_index, text_index(3));
 }
 
 class Utf8Files : public file_test {};
