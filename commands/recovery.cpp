@@ -55,7 +55,7 @@ bool offer(editor& ed, const std::string& subject, const found_journal& found) {
     }
     if (result.applied > 0) {
         go_to_line(ed, result.end_no);
-        ed.view().cur_index = std::min(result.end_index, end_index(ed.view().cur_line));
+        ed.view().cur_index = text_index(std::min(result.end_index, end_index(ed.view().cur_line)));
         place_at_index(ed);
     }
     ed.redraw_all = true;
@@ -78,7 +78,7 @@ void start_journal(editor& ed) {
         return;
     }
     edit_buffer& b = *ed.cur_buffer();
-    const std::string subject = recovery_subject(b.file_name, ed.start_dir);
+    const std::string subject = recovery_subject(b, ed.start_dir);
     const std::vector<found_journal> found = survey_journals(keeper, subject, b);
     bool in_use = false, began = false;
     for (const found_journal& journal : found) {

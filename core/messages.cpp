@@ -88,14 +88,20 @@ constexpr const char* messages[message_count] = {
     " File Removed From Disk Since Loaded - Save ? (Y/N)",            // 75
     " A Newer Recovery File (.save) Exists For This File",            // 76
     " File NOT Saved",                                                // 77
-    " Unsaved Work of an Ended Session Found - Recover It ? (Y/N)",   // 78
-    " Unsaved Work From a Mivo on Another Machine - Recover ? (Y/N)", // 79
-    " Another Mivo Is Editing This File - Edits May Be Lost",         // 80
-    " Unsaved Work Recovered - Not Saved Yet",                        // 81
-    " Journal Kept In: ",                                             // 82
-    " File Changed Since - Journal Not Applied, Kept In: ",           // 83
-    " Journal Did Not Fit - Partly Recovered, Kept In: ",             // 84
-    " Work NOT Journaled: State Directory Unsafe or Disk Full",       // 85
+    " Replacing... ",                                                 // 78
+    " Replacement Made",                                              // 79
+    " Replacements Made",                                             // 80
+    " Line Too Long, Left As It Was",                                 // 81
+    " Lines Too Long, Left As They Were",                             // 82
+    " - Stopped by a Key",                                            // 83
+    " Unsaved Work of an Ended Session Found - Recover It ? (Y/N)",   // 84
+    " Unsaved Work From a Mivo on Another Machine - Recover ? (Y/N)", // 85
+    " Another Mivo Is Editing This File - Edits May Be Lost",         // 86
+    " Unsaved Work Recovered - Not Saved Yet",                        // 87
+    " Journal Kept In: ",                                             // 88
+    " File Changed Since - Journal Not Applied, Kept In: ",           // 89
+    " Journal Did Not Fit - Partly Recovered, Kept In: ",             // 90
+    " Work NOT Journaled: State Directory Unsafe or Disk Full",       // 91
 };
 
 }  // namespace
@@ -105,8 +111,10 @@ const char* message_text(msg m) {
     return n >= 0 && n < message_count ? messages[n] : "";
 }
 
-void show_message(console& con, msg m) {
-    put_string(con, con.message_row(), 0, 0, message_text(m), con.attr_message, con.attr_message);
+void show_message(console& con, msg m) { show_message_text(con, message_text(m)); }
+
+void show_message_text(console& con, const char* text) {
+    put_string(con, con.message_row(), 0, 0, text, con.attr_message, con.attr_message);
 }
 
 }  // namespace mivo

@@ -90,21 +90,31 @@ enum class msg : std::uint8_t {
     removed_from_disk,  // 75
     recovery_newer,  // 76
     not_saved,  // 77
+    // Replacing every match at once: the figures go before the texts.
+    replacing,  // 78
+    replacement_made,  // 79
+    replacements_made,  // 80
+    line_too_long,  // 81
+    lines_too_long,  // 82
+    stopped_by_key,  // 83
     // What the journals of unsaved work say.
-    journal_recover,  // 78
-    journal_recover_elsewhere,  // 79
-    journal_in_use,  // 80
-    journal_recovered,  // 81
-    journal_kept,  // 82
-    journal_out_of_date,  // 83
-    journal_partly_recovered,  // 84
-    journal_not_kept,  // 85
+    journal_recover,  // 84
+    journal_recover_elsewhere,  // 85
+    journal_in_use,  // 86
+    journal_recovered,  // 87
+    journal_kept,  // 88
+    journal_out_of_date,  // 89
+    journal_partly_recovered,  // 90
+    journal_not_kept,  // 91
 };
 
-inline constexpr int message_count = 86;
+inline constexpr int message_count = 92;
 static_assert(static_cast<int>(msg::journal_not_kept) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);
+// Any text on the message row, drawn as a table text is: for messages made
+// of table texts and figures.
+void show_message_text(console& con, const char* text);
 
 }  // namespace mivo

@@ -84,8 +84,9 @@ bool fits(const edit_buffer& b, const change_op& op, line_walker& lines) {
 change_result make(text_store& store, edit_buffer& b, const change_op& op, line_walker& lines) {
     switch (op.kind) {
     case op_kind::chars:
-        return change::replace_chars(store, b, {lines.find(op.no), op.no}, op.at, op.count, op.payload);
-    case op_kind::split: return change::split_line(store, b, {lines.find(op.no), op.no}, op.at);
+        return change::replace_chars(store, b, {lines.find(op.no), op.no}, text_index(op.at), op.count,
+                                     op.payload);
+    case op_kind::split: return change::split_line(store, b, {lines.find(op.no), op.no}, text_index(op.at));
     case op_kind::join: return change::join_next(store, b, {lines.find(op.no), op.no});
     case op_kind::unlink:
         release_chain(store, change::unlink_lines(store, b, {lines.find(op.no), op.no}, op.count).first);

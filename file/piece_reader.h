@@ -6,10 +6,12 @@
 // buffer.
 //
 // A reader covers the bytes from an offset to an end (or to the end of the
-// file), so that a large file can be read as several ranges side by side;
-// a range that starts right after a line feed gives the same pieces there
-// as a reader of the whole file would.
+// file), so that a large file can be read as several ranges side by side; a
+// range that starts right after a line feed gives the same pieces there as a
+// reader of the whole file would. A pipe is read as it comes, to its end.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +52,7 @@ public:
 private:
     bool next_piece(const char*& text, std::size_t& length);
     bool fill();
+    ssize_t read_at(char* into, std::size_t wanted);
     void note_ctrl_z(std::size_t at, std::size_t length);
     std::size_t drop_carriage_returns(char* data, std::size_t length);
     void finish(const char* piece, std::size_t length, bool may_hold_nul, const char*& text,
@@ -67,6 +70,7 @@ private:
     bool nul_in_block_ = false;  // most files have none: no piece is searched for one
     bool saw_crlf_ = false;
     bool lossy_ = false;
+    bool stream_ = false;  // read as it comes (a pipe), not at offsets
     bool cut_ = false;  // the piece just handed out ended inside its line
     char line_[piece_limit + 1];
 };

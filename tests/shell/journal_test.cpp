@@ -203,7 +203,7 @@ TEST_F(Journal, AKilledSessionsWorkComesBackWithYAndTheJournalGoesOn) {
         EXPECT_EQ(buffer_lines(h->ed), (std::vector<std::string>{"Xalpha", "beta", "gamma"}));
         EXPECT_TRUE(h->ed.cur_buffer()->modified);
         EXPECT_EQ(h->ed.view().cur_line_no, 3);  // where the last change left off
-        EXPECT_EQ(h->ed.view().cur_index, 5);
+        EXPECT_EQ(h->ed.view().cur_index, text_index(5));
         // The journal of the work is the buffer's own now: one file, holding
         // it after the checksum of the file's text.
         quiet(*h);
@@ -460,10 +460,10 @@ TEST_F(Journal, AHangUpAfterASaveWritesNoRecoveryFile) {
     h.start({path("notes.txt")});
     h.type("x");
     h.keys({key::alt_f2});
-    EXPECT_TRUE(save_unsaved_buffers(h.ed).empty());
+    EXPECT_TRUE(save_unsaved_buffers(h.ed.files).empty());
     EXPECT_FALSE(exists("notes.txt.save"));
     h.type("y");
-    EXPECT_EQ(save_unsaved_buffers(h.ed), std::vector<std::string>{path("notes.txt.save")});
+    EXPECT_EQ(save_unsaved_buffers(h.ed.files), std::vector<std::string>{path("notes.txt.save")});
     EXPECT_EQ(read("notes.txt.save"), "xyalpha\n");
 }
 
