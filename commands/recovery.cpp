@@ -24,7 +24,7 @@ void show_message_with(editor& ed, msg m, const std::string& path) {
     std::string text = message_text(m);
     const std::size_t room = screen_cols - 1 > text.size() ? screen_cols - 1 - text.size() : 0;
     text += path.size() <= room ? path : "..." + path.substr(path.size() - (room > 3 ? room - 3 : 0));
-    put_string(ed, ed.message_row(), 0, 0, text.c_str(), ed.attr_message, ed.attr_message);
+    show_message_text(ed, text.c_str());
 }
 
 void set_aside(editor& ed, const found_journal& found, msg said) {

@@ -94,14 +94,15 @@ constexpr const char* messages[message_count] = {
     " Line Too Long, Left As It Was",                                 // 81
     " Lines Too Long, Left As They Were",                             // 82
     " - Stopped by a Key",                                            // 83
-    " Unsaved Work of an Ended Session Found - Recover It ? (Y/N)",   // 84
-    " Unsaved Work From a Mivo on Another Machine - Recover ? (Y/N)", // 85
-    " Another Mivo Is Editing This File - Edits May Be Lost",         // 86
-    " Unsaved Work Recovered - Not Saved Yet",                        // 87
-    " Journal Kept In: ",                                             // 88
-    " File Changed Since - Journal Not Applied, Kept In: ",           // 89
-    " Journal Did Not Fit - Partly Recovered, Kept In: ",             // 90
-    " Work NOT Journaled: State Directory Unsafe or Disk Full",       // 91
+    " File Loaded - NOT Valid UTF-8: Its Bytes Are Kept As They Are", // 84
+    " Unsaved Work of an Ended Session Found - Recover It ? (Y/N)",   // 85
+    " Unsaved Work From a Mivo on Another Machine - Recover ? (Y/N)", // 86
+    " Another Mivo Is Editing This File - Edits May Be Lost",         // 87
+    " Unsaved Work Recovered - Not Saved Yet",                        // 88
+    " Journal Kept In: ",                                             // 89
+    " File Changed Since - Journal Not Applied, Kept In: ",           // 90
+    " Journal Did Not Fit - Partly Recovered, Kept In: ",             // 91
+    " Work NOT Journaled: State Directory Unsafe or Disk Full",       // 92
 };
 
 }  // namespace

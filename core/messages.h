@@ -97,18 +97,20 @@ enum class msg : std::uint8_t {
     line_too_long,  // 81
     lines_too_long,  // 82
     stopped_by_key,  // 83
+    // Today's text.
+    not_utf8,  // 84
     // What the journals of unsaved work say.
-    journal_recover,  // 84
-    journal_recover_elsewhere,  // 85
-    journal_in_use,  // 86
-    journal_recovered,  // 87
-    journal_kept,  // 88
-    journal_out_of_date,  // 89
-    journal_partly_recovered,  // 90
-    journal_not_kept,  // 91
+    journal_recover,  // 85
+    journal_recover_elsewhere,  // 86
+    journal_in_use,  // 87
+    journal_recovered,  // 88
+    journal_kept,  // 89
+    journal_out_of_date,  // 90
+    journal_partly_recovered,  // 91
+    journal_not_kept,  // 92
 };
 
-inline constexpr int message_count = 92;
+inline constexpr int message_count = 93;
 static_assert(static_cast<int>(msg::journal_not_kept) == message_count - 1);
 
 const char* message_text(msg m);
