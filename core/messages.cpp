@@ -95,14 +95,17 @@ constexpr const char* messages[message_count] = {
     " Lines Too Long, Left As They Were",                             // 82
     " - Stopped by a Key",                                            // 83
     " File Loaded - NOT Valid UTF-8: Its Bytes Are Kept As They Are", // 84
-    " Unsaved Work of an Ended Session Found - Recover It ? (Y/N)",   // 85
-    " Unsaved Work From a Mivo on Another Machine - Recover ? (Y/N)", // 86
-    " Another Mivo Is Editing This File - Edits May Be Lost",         // 87
-    " Unsaved Work Recovered - Not Saved Yet",                        // 88
-    " Journal Kept In: ",                                             // 89
-    " File Changed Since - Journal Not Applied, Kept In: ",           // 90
-    " Journal Did Not Fit - Partly Recovered, Kept In: ",             // 91
-    " Work NOT Journaled: State Directory Unsafe or Disk Full",       // 92
+    " Not Inserted - Code Page 437 Text Has No Such Character",       // 85
+    " Character Left Out of the Paste - NOT in Code Page 437 Text",   // 86
+    " Characters Left Out of the Paste - NOT in Code Page 437 Text",  // 87
+    " Unsaved Work of an Ended Session Found - Recover It ? (Y/N)",   // 88
+    " Unsaved Work From a Mivo on Another Machine - Recover ? (Y/N)", // 89
+    " Another Mivo Is Editing This File - Edits May Be Lost",         // 90
+    " Unsaved Work Recovered - Not Saved Yet",                        // 91
+    " Journal Kept In: ",                                             // 92
+    " File Changed Since - Journal Not Applied, Kept In: ",           // 93
+    " Journal Did Not Fit - Partly Recovered, Kept In: ",             // 94
+    " Work NOT Journaled: State Directory Unsafe or Disk Full",       // 95
 };
 
 }  // namespace

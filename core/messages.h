@@ -99,18 +99,22 @@ enum class msg : std::uint8_t {
     stopped_by_key,  // 83
     // Today's text.
     not_utf8,  // 84
+    not_a_text_character,  // 85
+    // A paste's figure goes before them.
+    char_left_out,  // 86
+    chars_left_out,  // 87
     // What the journals of unsaved work say.
-    journal_recover,  // 85
-    journal_recover_elsewhere,  // 86
-    journal_in_use,  // 87
-    journal_recovered,  // 88
-    journal_kept,  // 89
-    journal_out_of_date,  // 90
-    journal_partly_recovered,  // 91
-    journal_not_kept,  // 92
+    journal_recover,  // 88
+    journal_recover_elsewhere,  // 89
+    journal_in_use,  // 90
+    journal_recovered,  // 91
+    journal_kept,  // 92
+    journal_out_of_date,  // 93
+    journal_partly_recovered,  // 94
+    journal_not_kept,  // 95
 };
 
-inline constexpr int message_count = 93;
+inline constexpr int message_count = 96;
 static_assert(static_cast<int>(msg::journal_not_kept) == message_count - 1);
 
 const char* message_text(msg m);
