@@ -94,6 +94,7 @@ constexpr const char* messages[message_count] = {
     " Line Too Long, Left As It Was",                                 // 81
     " Lines Too Long, Left As They Were",                             // 82
     " - Stopped by a Key",                                            // 83
+    " Block Too Large for the Clipboard (1 MB at Most)",              // 84
 };
 
 }  // namespace

@@ -97,10 +97,11 @@ enum class msg : std::uint8_t {
     line_too_long,  // 81
     lines_too_long,  // 82
     stopped_by_key,  // 83
+    clipboard_too_large,  // 84
 };
 
-inline constexpr int message_count = 84;
-static_assert(static_cast<int>(msg::stopped_by_key) == message_count - 1);
+inline constexpr int message_count = 85;
+static_assert(static_cast<int>(msg::clipboard_too_large) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);
