@@ -94,7 +94,8 @@ constexpr const char* messages[message_count] = {
     " Line Too Long, Left As It Was",                                 // 81
     " Lines Too Long, Left As They Were",                             // 82
     " - Stopped by a Key",                                            // 83
-    " Block Too Large for the Clipboard (1 MB at Most)",              // 84
+    " File Loaded - NOT Valid UTF-8: Its Bytes Are Kept As They Are", // 84
+    " Block Too Large for the Clipboard (1 MB at Most)",              // 85
 };
 
 }  // namespace

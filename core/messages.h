@@ -97,10 +97,12 @@ enum class msg : std::uint8_t {
     line_too_long,  // 81
     lines_too_long,  // 82
     stopped_by_key,  // 83
-    clipboard_too_large,  // 84
+    // Today's text.
+    not_utf8,  // 84
+    clipboard_too_large,  // 85
 };
 
-inline constexpr int message_count = 85;
+inline constexpr int message_count = 86;
 static_assert(static_cast<int>(msg::clipboard_too_large) == message_count - 1);
 
 const char* message_text(msg m);

@@ -67,12 +67,15 @@ enum class source { own_file, other_file, stream };
 
 // The message a complete load leaves: for the buffer's own file (or a stream
 // that becomes its text), whether loading changed it, and whether a newer
-// recovery file stands beside the file.
-msg loaded_message(const file_state& state, const edit_buffer& b, source from) {
-    if (from == source::other_file) return msg::file_loaded;
+// recovery file stands beside the file; then, for UTF-8 text, whether it is
+// not valid UTF-8 (its bytes are kept as they are, so saving asks nothing).
+msg loaded_message(const file_state& state, const edit_buffer& b, const reading_notes& notes,
+                   source from) {
+    const msg plain = notes.not_utf8 ? msg::not_utf8 : msg::file_loaded;
+    if (from == source::other_file) return plain;
     if (from == source::own_file && newer_recovery_exists(recovery_subject(b, state.start_dir)))
         return msg::recovery_newer;
-    return b.lossy ? msg::lossy_load : msg::file_loaded;
+    return b.lossy ? msg::lossy_load : plain;
 }
 
 load_result load_opened(const file_context& files, edit_buffer& b, int fd, piece_reader& reader,
@@ -81,18 +84,17 @@ load_result load_opened(const file_context& files, edit_buffer& b, int fd, piece
     const bool adopt_line_ends = from != source::other_file;
     line_chain c;
     const std::int32_t room_for = std::numeric_limits<std::int32_t>::max() - b.line_count;
-    bool saw_crlf = false, lossy = false;
+    reading_notes notes;
     read_end end = read_end::whole;
-    if (!read_split(files, fd, room_for, c, saw_crlf, lossy)) {
+    if (!read_split(files, fd, room_for, c, notes)) {
         end = read_chain(files.store, reader, c, room_for);
-        saw_crlf = reader.saw_crlf();
-        lossy = reader.lossy();
+        notes = reader.notes();
     }
-    if (adopt_line_ends && end != read_end::read_error) b.lf_only = !saw_crlf;
-    if (adopt_line_ends) b.lossy = lossy;
+    if (adopt_line_ends && end != read_end::read_error) b.lf_only = !notes.saw_crlf;
+    if (adopt_line_ends) b.lossy = notes.lossy;
     if (c.count == 0) {
         if (end == read_end::whole) {
-            io_msg = loaded_message(files.state, b, from);
+            io_msg = loaded_message(files.state, b, notes, from);
             return {b.pristine ? 1 : 0};
         }
         if (end == read_end::out_of_memory) {
@@ -105,7 +107,7 @@ load_result load_opened(const file_context& files, edit_buffer& b, int fd, piece
     }
     text_line* const first_put = attach_chain(files.store, b, c, before);
     if (end == read_end::whole) {
-        io_msg = loaded_message(files.state, b, from);
+        io_msg = loaded_message(files.state, b, notes, from);
     } else {
         // What follows was never read: saving would cut the file short, so
         // the buffer asks before every save (a stream has no file to cut).
@@ -126,6 +128,7 @@ bool take_line_buffer(const file_context& files, budget_block& line_buffer) {
 load_result load_from(const file_context& files, edit_buffer& buffer, int fd, text_line* before,
                       source from) {
     piece_reader reader(fd);
+    if (files.con.utf8_text) reader.check_utf8();
     load_result result;
     if (!reader.ready())
         files.state.io_msg = msg::no_memory;

@@ -140,6 +140,7 @@ bool piece_reader::fill() {
             pending_cr_ = false;
             nul_in_block_ = false;
             len_ = length;
+            if (check_utf8_) utf8_.feed(block_.get(), len_);
             return true;
         }
         if (const void* z = std::memchr(block_.get(), ctrl_z, length)) {
@@ -151,6 +152,7 @@ bool piece_reader::fill() {
         }
         len_ = drop_carriage_returns(block_.get(), length);
         nul_in_block_ = std::memchr(block_.get(), '\0', len_) != nullptr;
+        if (check_utf8_) utf8_.feed(block_.get(), len_);
         if (len_ > 0) return true;
     }
     // A carriage return that ended the data had no line feed after it.
