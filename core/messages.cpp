@@ -95,7 +95,10 @@ constexpr const char* messages[message_count] = {
     " Lines Too Long, Left As They Were",                             // 82
     " - Stopped by a Key",                                            // 83
     " File Loaded - NOT Valid UTF-8: Its Bytes Are Kept As They Are", // 84
-    " Block Too Large for the Clipboard (1 MB at Most)",              // 85
+    " Not Inserted - Code Page 437 Text Has No Such Character",       // 85
+    " Character Left Out of the Paste - NOT in Code Page 437 Text",   // 86
+    " Characters Left Out of the Paste - NOT in Code Page 437 Text",  // 87
+    " Block Too Large for the Clipboard (1 MB at Most)",              // 88
 };
 
 }  // namespace

@@ -99,10 +99,14 @@ enum class msg : std::uint8_t {
     stopped_by_key,  // 83
     // Today's text.
     not_utf8,  // 84
-    clipboard_too_large,  // 85
+    not_a_text_character,  // 85
+    // A paste's figure goes before them.
+    char_left_out,  // 86
+    chars_left_out,  // 87
+    clipboard_too_large,  // 88
 };
 
-inline constexpr int message_count = 86;
+inline constexpr int message_count = 89;
 static_assert(static_cast<int>(msg::clipboard_too_large) == message_count - 1);
 
 const char* message_text(msg m);
