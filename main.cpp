@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -27,6 +28,8 @@
 #include "file/crash_rescue.h"
 #include "file/emergency_save.h"
 #include "platform/term_output.h"
+#include "file/journal_listing.h"
+#include "file/state_directory.h"
 
 namespace {
 
@@ -43,6 +46,7 @@ constexpr const char* usage_text =
     "Options:\n"
     "  --help       show this text and leave\n"
     "  --version    show the version and leave\n"
+    "  --recover    list the unsaved work that journals keep, and leave\n"
     "  --           end of the options: every argument after it is a file name\n"
     "  --play MACROFILE:N  with no terminal, play macro register N of MACROFILE over\n"
     "               each FILE and save the files it changed (questions get No);\n"
@@ -57,6 +61,8 @@ constexpr const char* usage_text =
     "  COLORTERM    truecolor or 24bit: the exact PC palette in 24-bit colour\n"
     "  MIVO_VIDEO   7: the monochrome-adapter attributes\n"
     "  MIVO_MOUSE   0: no mouse\n"
+    "  MIVO_CLIPBOARD  osc52 or off: blocks copied to a register go, or do not go, to\n"
+    "               the terminal's clipboard (default: where the terminal takes it)\n"
     "  MIVO_MEMORY  memory for text, in bytes or with a K, M or G suffix\n"
     "  MIVO_PRINTER the command that receives printed text (default lpr)\n"
     "  MIVO_ROWS    25: keep the PC's 25-row screen on a taller terminal\n"
@@ -64,6 +70,8 @@ constexpr const char* usage_text =
     "  MIVO_CHARSET UTF-8 or CP437: how the bytes of the text are characters (default:\n"
     "               UTF-8 in a UTF-8 locale by LC_ALL, LC_CTYPE or LANG, else CP437)\n"
     "  MIVO_NEWLINE LF (default) or CRLF: line ends of buffers that are not from a file\n"
+    "  XDG_STATE_HOME, HOME  journals of unsaved work go in $XDG_STATE_HOME/mivo,\n"
+    "               else ~/.local/state/mivo\n"
     "\n"
     "Keys to get started:\n"
     "  F1     the help screen\n"
@@ -122,22 +130,40 @@ int play_macro(const mivo::command_line& asked) {
 constexpr int status_work_lost = 3;
 
 // Where each buffer's work went, on the terminal the editor was started on
-// (which may be gone: never wait on it long). Names go out as glyphs, so that
-// none can send the terminal a control sequence. Returns the exit status.
-int report_recovery(mivo::terminal_machine& pc, const std::vector<mivo::recovery_outcome>& outcomes) {
+// (which may be gone: never wait on it long): a recovery file, else the
+// journal that keeps it (`journaled`: the files whose journals were kept),
+// else nowhere. Names go out as glyphs, so that none can send the terminal a
+// control sequence. Returns the exit status.
+int report_recovery(mivo::terminal_machine& pc, const std::vector<mivo::recovery_outcome>& outcomes,
+                    const std::vector<std::string>& journaled) {
     bool all_kept = true;
     alarm(5);
     for (const mivo::recovery_outcome& o : outcomes) {
+        const std::string name = mivo::glyph_text(o.buffer_name);
         if (!o.written.empty()) {
             pc.write_stdout("Mivo: unsaved changes written to " + mivo::glyph_text(o.written) + "\n");
+        } else if (std::find(journaled.begin(), journaled.end(), o.subject) != journaled.end()) {
+            pc.write_stdout("Mivo: no recovery file could be written for " + name +
+                            ": its journal keeps the changes (mivo --recover lists it)\n");
         } else {
             all_kept = false;
-            pc.write_stdout("Mivo: the changes to " + mivo::glyph_text(o.buffer_name) +
+            pc.write_stdout("Mivo: the changes to " + name +
                             " could NOT be saved: no recovery file could be written\n");
         }
     }
     alarm(0);
     return all_kept ? 0 : status_work_lost;
+}
+
+// --recover: what the journals in the state directory keep.
+int list_journals() {
+    const std::string dir = mivo::state_directory_path(lookup_env);
+    if (dir.empty()) {
+        std::fputs("mivo: neither XDG_STATE_HOME nor HOME names a directory for journals\n", stderr);
+        return 1;
+    }
+    std::fputs(mivo::list_journals(dir).c_str(), stdout);
+    return 0;
 }
 
 int refuse_without_terminal() {
@@ -160,6 +186,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mivo: %s\n", mivo::printable(asked.complaint).c_str());
         return 2;
     case mivo::command_line::action::play: return play_macro(asked);
+    case mivo::command_line::action::recover: return list_journals();
     case mivo::command_line::action::edit: break;
     }
     std::vector<mivo::start_file> files = asked.files;
@@ -177,6 +204,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     mivo::apply_text_settings(ed, text);
+    // Refused (not the user's own), the editor runs without journals and says so.
+    ed.journals.use_directory(mivo::state_directory_path(lookup_env));
     mivo::crash_rescue_plan rescue(ed.files);
     mivo::signals::set_crash_rescue(mivo::crash_rescue_plan::rescue, &rescue);
     int exit_status = 0;
@@ -188,7 +217,8 @@ int main(int argc, char** argv) {
         // not cut the recovery files short.
         mivo::signals::hold_off_endings();
         pc.release_display();
-        exit_status = report_recovery(pc, mivo::save_modified_buffers(ed.files));
+        const std::vector<std::string> journaled = ed.journals.finish();  // on the disk first: it is quick
+        exit_status = report_recovery(pc, mivo::save_unsaved_buffers(ed.files), journaled);
         pc.wait_for_shell();  // a shell escape that ran on: it has the terminal until it ends
     } catch (const mivo::program_exit&) {
         // A fatal shortage: the message is out, the terminal given back below.

@@ -98,10 +98,22 @@ constexpr const char* messages[message_count] = {
     " Lines Too Long, Left As They Were",                             // 82
     " - Stopped by a Key",                                            // 83
     " File Loaded - NOT Valid UTF-8: Its Bytes Are Kept As They Are", // 84
-    " A Save Was Interrupted - The Old Text Is In ",                  // 85
-    " Save Failed - The Old Text Is Kept In ",                        // 86
-    " Loading Stopped by a Key - File Truncated",                     // 87
-    " Not a Regular File - Loading Stopped After 64 MB",              // 88
+    " Not Inserted - Code Page 437 Text Has No Such Character",       // 85
+    " Character Left Out of the Paste - NOT in Code Page 437 Text",   // 86
+    " Characters Left Out of the Paste - NOT in Code Page 437 Text",  // 87
+    " Block Too Large for the Clipboard (1 MB at Most)",              // 88
+    " Unsaved Work of an Ended Session Found - Recover It ? (Y/N)",   // 89
+    " Unsaved Work From a Mivo on Another Machine - Recover ? (Y/N)", // 90
+    " Another Mivo Is Editing This File - Edits May Be Lost",         // 91
+    " Unsaved Work Recovered - Not Saved Yet",                        // 92
+    " Journal Kept In: ",                                             // 93
+    " File Changed Since - Journal Not Applied, Kept In: ",           // 94
+    " Journal Did Not Fit - Partly Recovered, Kept In: ",             // 95
+    " Work NOT Journaled: State Directory Unsafe or Disk Full",       // 96
+    " A Save Was Interrupted - The Old Text Is In ",                  // 97
+    " Save Failed - The Old Text Is Kept In ",                        // 98
+    " Loading Stopped by a Key - File Truncated",                     // 99
+    " Not a Regular File - Loading Stopped After 64 MB",              // 100
 };
 
 }  // namespace

@@ -100,15 +100,29 @@ enum class msg : std::uint8_t {
     stopped_by_key,  // 83
     // Today's text.
     not_utf8,  // 84
+    not_a_text_character,  // 85
+    // A paste's figure goes before them.
+    char_left_out,  // 86
+    chars_left_out,  // 87
+    clipboard_too_large,  // 88
+    // What the journals of unsaved work say.
+    journal_recover,  // 89
+    journal_recover_elsewhere,  // 90
+    journal_in_use,  // 91
+    journal_recovered,  // 92
+    journal_kept,  // 93
+    journal_out_of_date,  // 94
+    journal_partly_recovered,  // 95
+    journal_not_kept,  // 96
     // Followed by where a copy of a file's old text is.
-    interrupted_save_copy,  // 85
-    save_failed_copy_kept,  // 86
+    interrupted_save_copy,  // 97
+    save_failed_copy_kept,  // 98
     // A load that could not be read to its end.
-    load_stopped_by_key,  // 87
-    stream_stopped,  // 88
+    load_stopped_by_key,  // 99
+    stream_stopped,  // 100
 };
 
-inline constexpr int message_count = 89;
+inline constexpr int message_count = 101;
 static_assert(static_cast<int>(msg::stream_stopped) == message_count - 1);
 
 const char* message_text(msg m);

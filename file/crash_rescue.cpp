@@ -170,7 +170,7 @@ void crash_rescue_plan::rescue(void* plan) {
     int buffers = 0;
     for (const edit_buffer* b = p.files_.store.buffer_list; b && buffers < 10000;
          b = b->next_buffer, ++buffers) {
-        if (!b->modified) continue;
+        if (!b->unsaved) continue;
         const bool unnamed = b->file_name == "NEWFILE";
         path_text subject;
         if (unnamed)

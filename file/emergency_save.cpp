@@ -32,10 +32,12 @@ std::string save_one(const file_context& files, const edit_buffer& b) {
 
 }  // namespace
 
-std::vector<recovery_outcome> save_modified_buffers(const file_context& files) {
+std::vector<recovery_outcome> save_unsaved_buffers(const file_context& files) {
     std::vector<recovery_outcome> outcomes;
     for (edit_buffer* b = files.store.buffer_list; b; b = b->next_buffer)
-        if (b->modified) outcomes.push_back({b->file_name, save_one(files, *b)});
+        if (b->unsaved)
+            outcomes.push_back({b->file_name, recovery_subject(*b, files.state.start_dir),
+                                save_one(files, *b)});
     return outcomes;
 }
 

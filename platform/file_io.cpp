@@ -28,6 +28,11 @@ int file_io::open(const char* path, int flags, mode_t mode) {
     return retrying({call::open, -1, path}, [&](std::size_t) { return ::open(path, flags, mode); });
 }
 
+int file_io::open_at(int dir_fd, const char* name, int flags, mode_t mode) {
+    return retrying({call::open, -1, name},
+                    [&](std::size_t) { return ::openat(dir_fd, name, flags, mode); });
+}
+
 int file_io::make_temporary(char* pattern) {
     char* const suffix = pattern + std::strlen(pattern) - 6;
     return retrying({call::make_temporary, -1, pattern}, [&](std::size_t) {
@@ -39,6 +44,12 @@ int file_io::make_temporary(char* pattern) {
 ssize_t file_io::write(int fd, const void* bytes, std::size_t length) {
     return retrying({call::write, fd, nullptr, length}, [&](std::size_t limit) {
         return ::write(fd, bytes, length < limit ? length : limit);
+    });
+}
+
+ssize_t file_io::write_at(int fd, const void* bytes, std::size_t length, off_t offset) {
+    return retrying({call::write, fd, nullptr, length, offset}, [&](std::size_t limit) {
+        return ::pwrite(fd, bytes, length < limit ? length : limit, offset);
     });
 }
 
@@ -90,6 +101,16 @@ int file_io::rename(const char* from, const char* to) {
 
 int file_io::link(const char* from, const char* to) {
     return retrying({call::link, -1, from}, [&](std::size_t) { return ::link(from, to); });
+}
+
+int file_io::link_at(int from_dir, const char* from, int to_dir, const char* to) {
+    return retrying({call::link, -1, from},
+                    [&](std::size_t) { return ::linkat(from_dir, from, to_dir, to, 0); });
+}
+
+int file_io::unlink_at(int dir_fd, const char* name) {
+    return retrying({call::unlink, -1, name},
+                    [&](std::size_t) { return ::unlinkat(dir_fd, name, 0); });
 }
 
 int file_io::unlink(const char* path) {

@@ -45,6 +45,8 @@ public:
     file_io& operator=(const file_io&) = delete;
 
     int open(const char* path, int flags, mode_t mode = 0);
+    // openat: `name` in the directory open as dir_fd.
+    int open_at(int dir_fd, const char* name, int flags, mode_t mode = 0);
     // mkostemp with O_CLOEXEC: `pattern` ends in XXXXXX, which it fills in.
     int make_temporary(char* pattern);
     // May write fewer bytes than asked for, as write(2) may.
@@ -52,6 +54,9 @@ public:
     // Every byte, over as many writes as it takes; false, with errno set,
     // when one failed (EIO for a write that wrote nothing).
     bool write_all(int fd, const void* bytes, std::size_t length);
+    // pwrite: at `offset`, the file's own offset left alone; may write fewer
+    // bytes than asked for.
+    ssize_t write_at(int fd, const void* bytes, std::size_t length, off_t offset);
     int fsync(int fd);
     // Reserves room for the first `length` bytes of the file, its size kept
     // as it is (EOPNOTSUPP where the file system cannot, or the system has
@@ -62,7 +67,9 @@ public:
     int fchown(int fd, uid_t owner, gid_t group);
     int rename(const char* from, const char* to);
     int link(const char* from, const char* to);
+    int link_at(int from_dir, const char* from, int to_dir, const char* to);
     int unlink(const char* path);
+    int unlink_at(int dir_fd, const char* name);
     int close(int fd);
 
 protected:
@@ -71,6 +78,7 @@ protected:
         int fd = -1;                // the descriptor a call works on, or -1
         const char* path = nullptr;  // the (first) path it names, or null
         std::size_t length = 0;     // bytes a write asks for
+        off_t offset = -1;          // where a write_at writes (-1: a write, at the file's offset)
     };
     // What becomes of a call: error 0 lets it go on (a write then writes at
     // most write_limit bytes); any other error makes it fail with that errno

@@ -110,6 +110,13 @@ public:
     file_io& files() override { return *files_; }
     // The file calls go through `files` from now on (a test's faults).
     void use_files(file_io& files) { files_ = &files; }
+    bool clipboard_available() const override { return clipboard_available_; }
+    void set_clipboard(std::string_view utf8) override;
+
+    // What the editor put on the clipboard, in order (only while it is
+    // available; by default it is not).
+    void set_clipboard_available(bool available) { clipboard_available_ = available; }
+    const std::vector<std::string>& clipboard() const { return clipboard_; }
 
     // Commands the editor asked the shell to run, in order (an empty one:
     // an interactive shell). While one runs the display is handed over: the
@@ -153,6 +160,8 @@ private:
     int shell_status_ = 0;
     file_io own_files_;
     file_io* files_ = &own_files_;
+    bool clipboard_available_ = false;
+    std::vector<std::string> clipboard_;
     std::function<void()> starved_;
 
     void starve();

@@ -55,8 +55,9 @@ TEST_F(SaveThroughTerminal, TypingThenF2WritesTheFileWithItsOwnLineEnds) {
 }
 
 // A save past the file-size limit (ulimit -f) is a failed write: the editor
-// says so and goes on, the file and its directory as they were; the limit
-// also stops every recovery file, and leaving then says the work is lost.
+// says so and goes on, the file as it was and no temporary file left; the
+// limit also stops every recovery file, and leaving then says that the
+// journal, small enough, keeps the work.
 TEST_F(SaveThroughTerminal, TheFileSizeLimitIsAFailedWrite) {
     std::string source;
     while (source.size() < 200'000) source += "a line of text that goes on and on\n";
@@ -76,14 +77,16 @@ TEST_F(SaveThroughTerminal, TheFileSizeLimitIsAFailedWrite) {
     ASSERT_TRUE(s.wait_for_text(23, "Disk Full")) << s.row_text(23);
     EXPECT_FALSE(s.has_exited());
     EXPECT_EQ(read(path("big.txt")), source);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
-    EXPECT_EQ(names, std::vector<std::string>{"big.txt"}) << "no temporary file is left";
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".big.txt")) << "a temporary file is left";
     s.send_signal(SIGTERM);
-    EXPECT_EQ(s.wait_exit(), 3);
+    EXPECT_EQ(s.wait_exit(), 0);
     EXPECT_FALSE(s.exited_by_signal());
     EXPECT_FALSE(s.alternate_screen());
-    EXPECT_NE(s.printed_text().find("could NOT be saved"), std::string::npos) << s.printed_text();
+    EXPECT_NE(s.printed_text().find("no recovery file could be written for " + path("big.txt") +
+                                    ": its journal keeps the changes"),
+              std::string::npos)
+        << s.printed_text();
 }
 
 TEST_F(SaveThroughTerminal, AltF2KeepsACarriageReturnFileByteForByte) {

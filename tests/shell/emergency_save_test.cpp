@@ -37,8 +37,8 @@ TEST(EmergencySave, ModifiedBuffersGoBesideTheirFilesWithoutOverwriting) {
     h.ed.new_lines_lf = false;
     h.start({changed, clean});
     fill_buffer(h.ed, {"new text", "second"});
-    h.ed.cur_buffer()->modified = true;
-    const auto outcomes = save_modified_buffers(h.ed.files);
+    h.ed.cur_buffer()->unsaved = true;  // the text the fixture put there is no file's
+    const auto outcomes = save_unsaved_buffers(h.ed.files);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].buffer_name, changed);
     EXPECT_EQ(outcomes[0].written, changed + ".save.1");
@@ -82,7 +82,7 @@ TEST(EmergencySave, RecoveryFilesAreNoMoreOpenThanTheirFiles) {
         editor_harness h;
         h.start({file});
         h.type("x");
-        const auto outcomes = save_modified_buffers(h.ed.files);
+        const auto outcomes = save_unsaved_buffers(h.ed.files);
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_EQ(mode_of(outcomes[0].written), c.rescued) << std::oct << "a file of " << c.file;
     }

@@ -48,7 +48,7 @@ file_io::outcome failing_file_io::before(const request& r) {
     // Only what a write adds past the file's end takes room: overwriting
     // blocks the file has needs none.
     struct stat st;
-    const off_t at = lseek(r.fd, 0, SEEK_CUR);
+    const off_t at = r.offset >= 0 ? r.offset : lseek(r.fd, 0, SEEK_CUR);
     if (at < 0 || fstat(r.fd, &st) != 0) return {};
     const std::uint64_t inside =
         st.st_size > at ? static_cast<std::uint64_t>(st.st_size - at) : 0;

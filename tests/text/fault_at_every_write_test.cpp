@@ -21,6 +21,7 @@
 
 #include "core/keyboard.h"
 #include "file/emergency_save.h"
+#include "file/journal_format.h"
 #include "file/macro_file.h"
 #include "file_fixture.h"
 #include "support/buffer_fixture.h"
@@ -298,6 +299,78 @@ TEST_F(InPlaceFaults, AFullDiskWithoutFallocateKeepsTheOldText) {
     }
 }
 
+// A journal's life up to its first change: made at the first wait for a key,
+// the change appended at the next. Whatever call fails, the journal holds
+// whole records only, the user hears of a failure that loses work, the
+// journal catches up a second later, and a later editor gets the work back
+// from it.
+class JournalFaults : public FaultAtEveryWrite {
+protected:
+    std::string journal_dir() const { return path("state/mivo"); }
+    static void quiet(editor_harness& h) {
+        h.pc.push_pause();
+        h.run();
+    }
+    // The journals on disk, each read back: whole records only.
+    void expect_whole_records(const std::string& what) const {
+        if (!std::filesystem::is_directory(journal_dir())) return;
+        for (const auto& entry : std::filesystem::directory_iterator(journal_dir())) {
+            if (entry.path().extension() != ".mj") continue;
+            const std::string bytes = slurp(entry.path());
+            EXPECT_EQ(read_journal_bytes(bytes).complete, bytes.size()) << what << ": a torn record";
+        }
+    }
+    // What a later editor on the file makes of it: the text it ends up with.
+    std::string recovered_text() {
+        editor_harness later;
+        later.ed.journals.use_directory(journal_dir());
+        later.start({path("notes.txt")});
+        if (later.message() == " Unsaved Work of an Ended Session Found - Recover It ? (Y/N)")
+            later.keys({'y'});
+        return buffer_lines(later.ed).at(0);
+    }
+};
+
+TEST_F(JournalFaults, AJournalAppendLeavesWholeRecordsThatGiveTheWorkBack) {
+    const std::string not_journaled = " Work NOT Journaled: State Directory Unsafe or Disk Full";
+    const attempt run = [&](failing_file_io& io, const std::string& what) {
+        write("notes.txt", "alpha\n");
+        int calls = 0;
+        {
+            editor_harness h;
+            h.pc.use_files(io);
+            h.ed.journals.use_directory(journal_dir());
+            h.start({path("notes.txt")});
+            h.pc.push_tick(400);  // the header synced after a quiet 300 ms
+            quiet(h);
+            quiet(h);
+            bool told = h.message() == not_journaled;
+            h.type("x");
+            h.pc.push_tick(400);  // and the change
+            quiet(h);
+            quiet(h);
+            told = told || h.message() == not_journaled;
+            calls = io.calls();
+            const bool lost = io.failed() && (what.starts_with("ENOSPC") || what.starts_with("EIO"));
+            if (lost && io.failed() != file_io::call::unlink) {
+                EXPECT_TRUE(told) << what << " (" << call_name(*io.failed()) << ")";
+            }
+            h.pc.push_tick(1500);  // the journal tries again a second later
+            quiet(h);
+            quiet(h);
+        }  // ended without a save, as a kill would end it: the journal stays
+        expect_whole_records(what);
+        EXPECT_EQ(recovered_text(), "xalpha") << what;
+        return calls;
+    };
+    fail_every_call(run);
+    kill_at_every_call(run, [&](const std::string& what) {
+        expect_whole_records(what);
+        const std::string text = recovered_text();
+        EXPECT_TRUE(text == "alpha" || text == "xalpha") << what << ": " << text;
+    });
+}
+
 // Alt-M S over an existing macro file.
 TEST_F(FaultAtEveryWrite, SavingMacrosLeavesTheOldFileOrTheNew) {
     std::string old_image = "MIVO.MAC";
@@ -364,7 +437,7 @@ TEST_F(RecoveryFaults, EveryRecoveryFileLeftHoldsTheWholeWork) {
         h.pc.use_files(io);
         h.start({path("notes.txt")});
         h.type("X");
-        const std::vector<recovery_outcome> outcomes = save_modified_buffers(h.ed.files);
+        const std::vector<recovery_outcome> outcomes = save_unsaved_buffers(h.ed.files);
         const int calls = io.calls();
         EXPECT_EQ(read("notes.txt"), old_text) << what;
         EXPECT_EQ(outcomes.size(), 1u) << what;
