@@ -89,9 +89,10 @@ std::string kept_copy_base(const std::string& directory, const std::string& subj
 std::string kept_copy_of(const std::string& subject) {
     for (const std::string& dir : recovery_directories()) {
         if (!exists(dir)) continue;
+        // A save in place takes the first free name of the series, and its
+        // copy goes when it ends: a copy left behind is the first name.
         const std::string base = kept_copy_base(dir, subject);
-        for (int n = 0; n < series_length; ++n)
-            if (exists(series_name(base, n))) return series_name(base, n);
+        if (exists(base)) return base;
     }
     return {};
 }
