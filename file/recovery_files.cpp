@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace mivo {
@@ -82,7 +84,14 @@ std::string recovery_base_in(const std::string& directory, const std::string& su
     std::string flat = subject;
     for (char& c : flat)
         if (c == '/') c = '%';
-    if (flat.size() > longest_flat_name) flat = flat.substr(flat.size() - longest_flat_name);
+    if (flat.size() > longest_flat_name) {
+        // FNV-1a: what matters is only that different paths differ.
+        std::uint64_t hash = 0xcbf29ce484222325ull;
+        for (const unsigned char c : subject) hash = (hash ^ c) * 0x100000001b3ull;
+        char mark[18];
+        std::snprintf(mark, sizeof mark, "%016llx-", static_cast<unsigned long long>(hash));
+        flat = mark + flat.substr(flat.size() - (longest_flat_name - 17));
+    }
     return directory + "/" + flat + ".save";
 }
 

@@ -411,6 +411,33 @@ TEST_F(Picker, OddNamesAreDrawnAsGlyphsAndChosenWhole) {
     EXPECT_EQ(h.trimmed(0), "long");
 }
 
+// A deep project tree is ordinary: the prompt offers a directory of 200
+// bytes whole (its field scrolls), Enter lists it, and a name typed after it
+// loads.
+TEST_F(Picker, ADirectoryOfTwoHundredBytesIsListedAndANameTypedThereLoads) {
+    std::string deep = dir();
+    for (char part = 'a'; deep.size() < 200; ++part) {
+        const std::size_t left = 200 - deep.size() - 1;
+        deep += "/" + std::string(std::min<std::size_t>(left, 90), part);
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0) << deep;
+    }
+    ASSERT_EQ(deep.size(), 200u);
+    write(deep.substr(dir().size() + 1) + "/here.txt", "found\n");
+    ASSERT_EQ(chdir(deep.c_str()), 0);
+    editor_harness h;
+    h.start({path("start.txt")});
+    h.keys({key::f3});
+    EXPECT_EQ(h.message_row().substr(17), deep.substr(0, 63)) << "the field shows the start";
+    h.keys({key::end});
+    EXPECT_EQ(h.message_row().substr(17), deep.substr(deep.size() - 61) + "/ ");
+    h.keys({key::home, key::enter});
+    EXPECT_EQ(shown(h), (texts{"/..", "here.txt", ""}));
+    h.keys({key::esc, key::f3, key::end});
+    h.type("here.txt\r");
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, deep + "/here.txt");
+    EXPECT_EQ(h.trimmed(0), "found");
+}
+
 TEST_F(Picker, WhenMemoryRunsOutTheListHoldsWhatFittedAndSaysSo) {
     for (const char* name : {"a1", "a2", "a3", "a4", "a5", "a6"}) write(name, "");
     editor_harness h;
