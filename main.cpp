@@ -53,6 +53,8 @@ constexpr const char* usage_text =
     "  COLORTERM    truecolor or 24bit: the exact PC palette in 24-bit colour\n"
     "  MIVO_VIDEO   7: the monochrome-adapter attributes\n"
     "  MIVO_MOUSE   0: no mouse\n"
+    "  MIVO_CLIPBOARD  osc52 or off: blocks copied to a register go, or do not go, to\n"
+    "               the terminal's clipboard (default: where the terminal takes it)\n"
     "  MIVO_MEMORY  memory for text, in bytes or with a K, M or G suffix\n"
     "  MIVO_PRINTER the command that receives printed text (default lpr)\n"
     "  MIVO_ROWS    25: keep the PC's 25-row screen on a taller terminal\n"

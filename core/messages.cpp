@@ -98,6 +98,7 @@ constexpr const char* messages[message_count] = {
     " Not Inserted - Code Page 437 Text Has No Such Character",       // 85
     " Character Left Out of the Paste - NOT in Code Page 437 Text",   // 86
     " Characters Left Out of the Paste - NOT in Code Page 437 Text",  // 87
+    " Block Too Large for the Clipboard (1 MB at Most)",              // 88
 };
 
 }  // namespace

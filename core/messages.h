@@ -103,10 +103,11 @@ enum class msg : std::uint8_t {
     // A paste's figure goes before them.
     char_left_out,  // 86
     chars_left_out,  // 87
+    clipboard_too_large,  // 88
 };
 
-inline constexpr int message_count = 88;
-static_assert(static_cast<int>(msg::chars_left_out) == message_count - 1);
+inline constexpr int message_count = 89;
+static_assert(static_cast<int>(msg::clipboard_too_large) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);
