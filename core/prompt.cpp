@@ -5,6 +5,7 @@
 #include "core/console.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
+#include "core/text_cells.h"
 #include "core/video.h"
 #include "platform/directory.h"
 #include "platform/utf8_char.h"
@@ -58,14 +59,9 @@ struct prompt_field {
         int cursor = -1, c = col;
         for (int i = first; i < static_cast<int>(buf.size()) && (!scrolls || c < screen_cols); ++c) {
             if (i == index) cursor = c;
-            const text_char t = con.utf8_text ? utf8_char_at(buf.data() + i, end) : text_char{};
-            const auto byte = static_cast<std::uint8_t>(buf[i]);
-            const char32_t stand_in = con.utf8_text ? stand_in_glyph(t, byte) : 0;
-            put_cell(con, row, c,
-                     t.code     ? cell{'?', con.attr_message, t.width == 1 ? t.code : U'?', t.mark}
-                     : stand_in ? cell{'?', con.attr_message, stand_in}
-                                : cell{byte, con.attr_message});
-            i += t.size;
+            int size = 1;
+            put_cell(con, row, c, text_cell_at(con, buf.data() + i, end, con.attr_message, size));
+            i += size;
         }
         return cursor < 0 ? c : cursor;
     }

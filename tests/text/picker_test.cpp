@@ -396,6 +396,7 @@ TEST_F(Picker, OddNamesAreDrawnAsGlyphsAndChosenWhole) {
     write(escape_name, "");
     write(utf8_name, "");
     editor_harness h;
+    h.ed.utf8_text = false;  // each byte of a name as its code-page glyph
     open_list(h);
     const frame_place f = find_frame(h);
     EXPECT_EQ(f.left, 2) << "the widest frame";
@@ -436,6 +437,28 @@ TEST_F(Picker, ADirectoryOfTwoHundredBytesIsListedAndANameTypedThereLoads) {
     h.type("here.txt\r");
     EXPECT_EQ(h.ed.cur_buffer()->file_name, deep + "/here.txt");
     EXPECT_EQ(h.trimmed(0), "found");
+}
+
+// In UTF-8 text a name is characters, in the list and on the status row,
+// and a long one shows its end there too.
+TEST_F(Picker, Utf8NamesShowAsTheirCharacters) {
+    const std::string name = "r\xc3\xa9sum\xc3\xa9-" + std::string(30, 'x') + "-\xe4\xb8\xad.txt";
+    write(name, "cv\n");
+    editor_harness h;
+    open_list(h);
+    const frame_place f = find_frame(h);
+    const int col = f.left + 3;
+    EXPECT_EQ(h.at(2, col).ch, 'r');
+    EXPECT_EQ(h.at(2, col + 1).text, U'\u00e9');
+    EXPECT_EQ(h.at(2, col + 2).ch, 's');
+    EXPECT_EQ(h.at(2, col + 38).text, U'?') << "a wide character takes one cell as ?";
+    EXPECT_EQ(h.at(2, col + 39).ch, '.');
+    h.keys({key::end, key::enter});
+    ASSERT_EQ(h.ed.cur_buffer()->file_name, path(name));
+    const int status = h.ed.geometry.rows - 1;
+    EXPECT_EQ(h.status_row().substr(59, 20), std::string(14, 'x') + "-?.txt")
+        << "the name's last 20 characters";
+    EXPECT_EQ(h.at(status, 74).text, U'?');
 }
 
 TEST_F(Picker, WhenMemoryRunsOutTheListHoldsWhatFittedAndSaysSo) {
