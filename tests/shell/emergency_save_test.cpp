@@ -34,8 +34,8 @@ TEST(EmergencySave, ModifiedBuffersGoBesideTheirFilesWithoutOverwriting) {
     h.ed.new_lines_lf = false;
     h.start({changed, clean});
     fill_buffer(h.ed, {"new text", "second"});
-    h.ed.cur_buffer()->modified = true;
-    const auto written = save_modified_buffers(h.ed.files);
+    h.ed.cur_buffer()->unsaved = true;  // the text the fixture put there is no file's
+    const auto written = save_unsaved_buffers(h.ed.files);
     ASSERT_EQ(written, std::vector<std::string>{changed + ".save.1"});
     EXPECT_EQ(read_file(changed + ".save.1"), "new text\r\nsecond\r\n");
     EXPECT_EQ(read_file(changed + ".save"), "an older rescue\n");
@@ -89,11 +89,10 @@ TEST(EmergencySave, ANameTooLongForItsSuffixIsKeptInTheStateDirectory) {
     setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
     {
         editor_harness h;
-        h.ed.new_lines_lf = false;
         h.start({file});
         fill_buffer(h.ed, {"new text"});
-        h.ed.cur_buffer()->modified = true;
-        const auto written = save_modified_buffers(h.ed.files);
+        h.ed.cur_buffer()->unsaved = true;  // the text the fixture put there is no file's
+        const auto written = save_unsaved_buffers(h.ed.files);
         ASSERT_EQ(written.size(), 1u);
         EXPECT_EQ(fs::path(written[0]).parent_path(), dir / "state" / "mivo");
         EXPECT_LE(fs::path(written[0]).filename().string().size(), 255u);
