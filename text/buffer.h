@@ -155,8 +155,12 @@ inline constexpr int max_capacity = 65528;
 // rounded_room(L1 + L2).
 inline int rounded_room(int n) { return 8 * (n / 8 + 1); }
 
+// The room of a node made for a text of `length` characters (newline
+// included), and of a join to that length. The longest text a line can hold,
+// max_capacity - 1 characters, would round past what 16 bits count; it gets
+// the largest room, which still keeps its NUL and the spare byte.
 inline std::uint16_t capacity_for(std::size_t length) {
-    return static_cast<std::uint16_t>(rounded_room(static_cast<int>(length) + 1));
+    return static_cast<std::uint16_t>(std::min(rounded_room(static_cast<int>(length) + 1), max_capacity));
 }
 
 class line_pool;
