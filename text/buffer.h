@@ -180,6 +180,8 @@ void free_line(text_store& store, text_line* line);
 void release_chain(text_store& store, text_line* head);
 // Budget bytes a line with this capacity costs.
 std::size_t line_cost(std::uint16_t capacity);
+// Budget bytes a buffer's own record costs, its lines and history apart.
+std::size_t buffer_cost();
 
 // Length of a line's text including its newline.
 int line_length(const text_line* line);
