@@ -126,7 +126,8 @@ std::uint64_t store_stream_driver::changes_refused() const { return s_->changes_
 
 std::uint64_t spare_for(std::uint8_t pick) {
     constexpr std::uint64_t spares[] = {300, 1u << 10, 3u << 10, 8u << 10, 32u << 10, 256u << 10, 16u << 20};
-    return spares[pick % std::size(spares)];
+    static_assert(std::size(spares) == spare_choices);
+    return spares[pick % spare_choices];
 }
 
 }  // namespace mivo::testing

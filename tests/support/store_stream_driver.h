@@ -55,7 +55,8 @@ private:
 };
 
 // The spare bytes of a budget picked by one byte: from a few hundred bytes
-// to 16 MiB.
+// to 16 MiB, each of the spare_choices picks from 0 on a budget of its own.
+inline constexpr std::uint8_t spare_choices = 7;
 std::uint64_t spare_for(std::uint8_t pick);
 
 }  // namespace mivo::testing

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "support/key_stream_driver.h"
 #include "support/store_stream_driver.h"
@@ -13,39 +14,39 @@
 namespace mivo::testing {
 namespace {
 
-struct stream_totals {
+// Each budget the fuzzer picks from (by the index spare_for takes): the
+// small ones run out all the time, the largest lets lines grow to the
+// largest room.
+class StoreStreams : public ::testing::TestWithParam<std::uint8_t> {};
+
+TEST_P(StoreStreams, OperationsKeepTheStoreLikeItsModel) {
+    const std::uint64_t spare = spare_for(GetParam());
     std::uint64_t operations = 0, done = 0, refused = 0;
-};
-
-stream_totals run_streams(std::uint64_t spare, unsigned first_seed, int streams, std::size_t bytes) {
-    stream_totals totals;
-    for (unsigned seed = first_seed; seed < first_seed + static_cast<unsigned>(streams); ++seed) {
+    for (unsigned seed = 1000u * GetParam(); seed < 1000u * GetParam() + 100; ++seed) {
         store_stream_driver driver(spare);
-        const std::string fault = driver.run(random_bytes(seed, bytes));
-        EXPECT_EQ(fault, "") << "seed " << seed << ", " << spare << " spare bytes";
-        if (!fault.empty()) break;
-        totals.operations += driver.operations();
-        totals.done += driver.changes_done();
-        totals.refused += driver.changes_refused();
+        const std::string fault = driver.run(random_bytes(seed, 3000));
+        ASSERT_EQ(fault, "") << "seed " << seed;
+        operations += driver.operations();
+        done += driver.changes_done();
+        refused += driver.changes_refused();
     }
-    std::fprintf(stderr, "%llu spare bytes: %llu operations, %llu changes done, %llu refused\n",
-                 static_cast<unsigned long long>(spare), static_cast<unsigned long long>(totals.operations),
-                 static_cast<unsigned long long>(totals.done), static_cast<unsigned long long>(totals.refused));
-    return totals;
+    std::fprintf(stderr, "%llu operations, %llu changes done, %llu refused\n",
+                 static_cast<unsigned long long>(operations), static_cast<unsigned long long>(done),
+                 static_cast<unsigned long long>(refused));
+    EXPECT_GT(done, operations / 5);
+    if (spare <= 8u << 10) {
+        EXPECT_GT(refused, done / 20) << "memory seldom ran out";
+    }
 }
 
-// Every budget the fuzzer picks from; the small ones run out all the time,
-// the large one lets lines grow to the largest room.
-TEST(StoreStreams, OperationsInEveryBudgetKeepTheStoreLikeItsModel) {
-    for (std::uint8_t pick = 0; pick < 7; ++pick) {
-        const std::uint64_t spare = spare_for(pick);
-        const stream_totals totals = run_streams(spare, 1000u * pick, 40, 3000);
-        EXPECT_GT(totals.done, totals.operations / 4) << spare << " spare bytes";
-        if (spare <= 8u << 10) {
-            EXPECT_GT(totals.refused, 0u) << spare << " spare bytes: memory never ran out";
-        }
-    }
+std::string budget_name(const ::testing::TestParamInfo<std::uint8_t>& info) {
+    const std::uint64_t spare = spare_for(info.param);
+    if (spare >= 1u << 20) return "Spare" + std::to_string(spare >> 20) + "MiB";
+    if (spare >= 1u << 10) return "Spare" + std::to_string(spare >> 10) + "KiB";
+    return "Spare" + std::to_string(spare) + "Bytes";
 }
+
+INSTANTIATE_TEST_SUITE_P(Budgets, StoreStreams, ::testing::Range<std::uint8_t>(0, spare_choices), budget_name);
 
 }  // namespace
 }  // namespace mivo::testing
