@@ -39,8 +39,9 @@ constexpr const char* usage_text =
     "  MIVO_PRINTER the command that receives printed text (default lpr)\n"
     "  MIVO_ROWS    25: keep the PC's 25-row screen on a taller terminal\n"
     "  COMSPEC, SHELL  the command interpreter for F10 and Alt-F10\n"
-    "  MIVO_CHARSET CP437 (default) or UTF-8: how the bytes of the text are characters\n"
-    "  MIVO_NEWLINE CRLF (default) or LF: line ends of buffers that are not from a file\n"
+    "  MIVO_CHARSET UTF-8 or CP437: how the bytes of the text are characters (default:\n"
+    "               UTF-8 in a UTF-8 locale by LC_ALL, LC_CTYPE or LANG, else CP437)\n"
+    "  MIVO_NEWLINE LF (default) or CRLF: line ends of buffers that are not from a file\n"
     "\n"
     "Keys to get started:\n"
     "  F1     the help screen\n"
@@ -49,12 +50,8 @@ constexpr const char* usage_text =
     "\n"
     "The terminal must be at least 80 columns wide and 21 rows high.\n";
 
-// An argument as it may be shown on a terminal: control bytes become '?'.
-std::string printable(std::string_view text) {
-    std::string shown(text);
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return shown;
+mivo::text_settings read_text_settings() {
+    return mivo::read_text_settings([](const char* name) -> const char* { return std::getenv(name); });
 }
 
 enum class command_line_result { edit, done, error };
@@ -71,6 +68,7 @@ command_line_result read_command_line(int argc, char** argv, std::vector<std::st
             options_over = true;
         } else if (arg == "--help") {
             std::fputs(usage_text, stdout);
+            std::printf("\nText here: %s.\n", mivo::describe_text_settings(read_text_settings()).c_str());
             status = 0;
             return command_line_result::done;
         } else if (arg == "--version") {
@@ -79,7 +77,7 @@ command_line_result read_command_line(int argc, char** argv, std::vector<std::st
             return command_line_result::done;
         } else {
             std::fprintf(stderr, "mivo: unknown option '%s' (mivo --help lists the options)\n",
-                         printable(arg).c_str());
+                         mivo::printable(arg).c_str());
             status = 2;
             return command_line_result::error;
         }
@@ -100,13 +98,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     mivo::editor ed(pc);
-    const std::string complaint =
-        mivo::apply_text_settings(ed, [](const char* name) -> const char* { return std::getenv(name); });
-    if (!complaint.empty()) {
-        std::fprintf(stderr, "mivo: %s\n", complaint.c_str());
+    const mivo::text_settings text = read_text_settings();
+    if (!text.complaint.empty()) {
+        std::fprintf(stderr, "mivo: %s\n", text.complaint.c_str());
         return 2;
     }
-    mivo::signals::set_crash_rescue(mivo::rescue_after_crash, &ed);
+    mivo::apply_text_settings(ed, text);
+    mivo::signals::set_crash_rescue(mivo::rescue_after_crash, &ed.files);
     try {
         mivo::run_editor(ed, file_names);
     } catch (const mivo::terminal_hangup&) {
@@ -115,7 +113,7 @@ int main(int argc, char** argv) {
         // not cut the recovery files short.
         mivo::signals::hold_off_endings();
         pc.release_display();
-        const std::vector<std::string> written = mivo::save_modified_buffers(ed);
+        const std::vector<std::string> written = mivo::save_modified_buffers(ed.files);
         // The names are for a terminal that may be gone: never wait on it long.
         alarm(5);
         for (const std::string& name : written)

@@ -13,7 +13,6 @@
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
-#include "file/load.h"
 
 namespace mivo::bench {
 

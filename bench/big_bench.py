@@ -4,7 +4,7 @@
     bench/big_bench.py [--build-dir DIR | --mivo BIN] [--runs N] [--sizes 1,4,16]
                        [--fragment GB] [--dir DIR]
 
-Generates run_bench.py's file at each size (61 MB, 243 MB and about 1 GB; in
+Generates the benchmark file (drive.py) at each size (61 MB, 243 MB and about 1 GB; in
 --dir, default a scratch directory under /tmp, removed afterwards) and
 measures in an 80 x 25 pseudo-terminal:
 
@@ -38,9 +38,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import run_bench  # noqa: E402
-from run_bench import FIRST, LAST, ROWS, Session, any_row  # noqa: E402
-from search_bench import cursor_on, scrolling_session  # noqa: E402
+import drive  # noqa: E402
+from drive import LAST, ROWS, Session  # noqa: E402
 
 PAGE = 4096
 
@@ -67,127 +66,6 @@ def start_fragmenter(gigabytes):
     return p
 
 
-# ---------------------------------------------------------------- sessions with rusage
-
-def finish_with_usage(s, timeout=120.0):
-    """Waits for the editor to end; wall time to its end, user and system seconds."""
-    end = time.perf_counter() + timeout
-    while time.perf_counter() < end:
-        pid, status, usage = os.wait4(s.proc.pid, os.WNOHANG)
-        if pid:
-            ended = time.perf_counter()
-            s.proc.returncode = os.waitstatus_to_exitcode(status)
-            while s.pump(0):
-                pass
-            os.close(s.fd)
-            return ended, usage.ru_utime, usage.ru_stime
-        s.pump(0.005)
-    s.proc.kill()
-    raise TimeoutError("did not exit:\n" + "\n".join(s.rows()))
-
-
-class Mivo:
-    name = "mivo"
-
-    def __init__(self, binary):
-        self.binary = binary
-
-    def argv(self, path):
-        return [self.binary, path]
-
-    def loaded(self, lines):
-        return any_row(r"/ ?%d(?!\d)" % lines)
-
-    quit = b"\x1bx"
-
-    def save(self, s):
-        s.send(b"\x1b[1;3Q")  # Alt-F2
-        return any_row(r"File Saved - OK")
-
-    def to_last(self, s, lines):
-        s.send(b"\x1b[1;5F")
-        return any_row(r"Row: %d(?!\d)" % lines)
-
-    def ask_line(self, s, line):
-        s.send(b"\x1bg")
-        s.wait(any_row(r"Go To Line"))
-        s.send(b"%d" % line)
-
-    def go_to(self, s, line):
-        s.send(b"\r")
-        return any_row(r"Row: %d(?!\d)" % line)
-
-    def page_down(self, s, line):
-        s.send(b"\x1b[6~")
-        return any_row(r"Row: %d(?!\d)" % line)
-
-    def type_at_end(self, s, lines):
-        s.send(b"x")
-        return any_row(re.escape(LAST) + "x")
-
-    def search(self, s, fold):
-        """Prepares a search down from the first line; the Enter is sent by the caller."""
-        s.send(b"\x1b[1;5H")
-        s.wait(any_row(r"Row: 1 "))
-        flags = lambda t: re.search(r"([IO])([A ])([Ss])([UD])\s+File", t.rows()[ROWS - 1]).groups()  # noqa: E731
-        if flags(s)[2] != ("S" if fold else "s"):
-            s.send(b"\x13")
-            s.wait(lambda t: flags(t)[2] == ("S" if fold else "s"))
-        if flags(s)[3] != "D":
-            s.send(b"\x04")
-            s.wait(lambda t: flags(t)[3] == "D")
-        s.send(b"\x1bs")
-        s.wait(any_row(r"Text to Search"))
-        s.send(LAST)
-        s.settle(0.05)
-        return lambda t: cursor_on(LAST, ROWS - 2)(t) and "Found" in t.rows()[ROWS - 2]
-
-
-class Vim:
-    name = "vim"
-
-    def argv(self, path):
-        return ["vim", "-u", "NONE", "-N", "-i", "NONE", "-n", path]
-
-    def loaded(self, lines):
-        return any_row(r"\b%dL\b" % lines)
-
-    quit = b":q!\r"
-
-    def save(self, s):
-        s.send(b":w\r")
-        return any_row(r"written")
-
-    def to_last(self, s, lines):
-        s.send(b"G")
-        return any_row(re.escape(LAST))
-
-
-class Nano:
-    name = "nano"
-
-    def argv(self, path):
-        return ["nano", "-I", path]
-
-    def loaded(self, lines):
-        return any_row(r"Read [\d,.]+ lines?")
-
-    quit = b"\x18"
-
-    def search(self, s, fold):
-        s.send(b"\x1b\\")
-        s.wait(any_row(re.escape(FIRST)))
-        s.send(b"\x17")
-        s.wait(any_row(r"^Search"))
-        prompt = lambda t: t.rows()[ROWS - 3]  # noqa: E731
-        if ("[Case Sensitive]" in prompt(s)) == fold:
-            s.send(b"\x1bc")
-            s.wait(lambda t: ("[Case Sensitive]" in prompt(t)) != fold)
-        s.send(LAST)
-        s.settle(0.05)
-        return cursor_on(LAST, ROWS - 3)
-
-
 # ---------------------------------------------------------------- measurements
 
 def open_and_quit(editor, path, lines, cwd):
@@ -195,7 +73,8 @@ def open_and_quit(editor, path, lines, cwd):
     s.wait(editor.loaded(lines), 300)
     rss = s.peak_rss_kib()
     s.send(editor.quit)
-    ended, user, system = finish_with_usage(s)
+    ended = s.finish()
+    user, system = s.usage
     return ended - s.started, user, system, rss
 
 
@@ -204,7 +83,7 @@ def empty_rss(editor, path, cwd):
     s.settle(0.3, 10)
     rss = s.peak_rss_kib()
     s.send(editor.quit)
-    finish_with_usage(s)
+    s.finish()
     return rss
 
 
@@ -222,7 +101,7 @@ def save_time(editor, path, lines, cwd):
     took = timed(s, lambda: editor.save(s))
     s.settle(0.05)
     s.send(editor.quit)
-    finish_with_usage(s)
+    s.finish()
     return took
 
 
@@ -240,36 +119,34 @@ def moves(editor, path, lines, cwd):
     s.settle(0.05)
     out["pgdn"] = timed(s, lambda: editor.page_down(s, middle + ROWS - 3))
     s.settle(0.05)
-    s.send(b"\x1b[1;5F" if isinstance(editor, Mivo) else b"G")
-    s.wait(any_row(re.escape(LAST)), 60)
-    s.send(b"\x1b[F")  # End
+    s.wait(editor.to_last(s, lines), 60)
+    s.send(drive.KEYS["end"])
     s.settle(0.05)
-    out["type"] = timed(s, lambda: editor.type_at_end(s, lines))
+    out["type"] = timed(s, lambda: editor.type_at_end(s))
     s.settle(0.05)
-    s.send(b"\x1bx" if isinstance(editor, Mivo) else b"\x1b:q!\r")
-    s.settle(0.2)
-    if isinstance(editor, Mivo):
-        s.send(b"y")
-    finish_with_usage(s)
+    editor.abandon(s)
+    s.finish()
     return out
 
 
 def searches(editor, path, lines, cwd, runs, modes):
-    s = scrolling_session(editor.argv(path), cwd)
+    """From the first line down to the last line's text, for each of modes
+    (False: case-sensitive, True: ignoring case)."""
+    s = Session(editor.argv(path), cwd)
     s.wait(editor.loaded(lines), 600)
     s.settle(0.1)
     out = {}
     for fold in modes:
         times = []
         for _ in range(runs):
-            test = editor.search(s, fold)
+            editor.prepare_search(s, LAST, fold=fold, lines=lines)
             t0 = time.perf_counter()
             s.send(b"\r")
-            times.append(s.wait(test, 120) - t0)
+            times.append(s.wait(editor.found(LAST), 120) - t0)
             s.settle(0.05)
         out[fold] = statistics.median(times)
     s.send(editor.quit)
-    finish_with_usage(s)
+    s.finish()
     return out
 
 
@@ -294,11 +171,7 @@ def machine():
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--build-dir", default=os.path.join(os.path.dirname(here), "build-bench"))
-    ap.add_argument("--mivo")
-    ap.add_argument("--runs", type=int, default=9)
+    ap = drive.arguments(__doc__, runs=9, only=False)
     ap.add_argument("--sizes", default="1,4,16", help="millions of lines")
     ap.add_argument("--fragment", type=float, default=0, help="GB of memory to fragment first")
     ap.add_argument("--dir", help="where the files go and are kept for the next run "
@@ -309,8 +182,7 @@ def main():
     if args.fragmenter is not None:
         return fragment_main(args.fragmenter)
 
-    run_bench.ensure_tools()
-    mivo_bin = args.mivo or run_bench.build(args.build_dir, os.path.dirname(here), None)[0]
+    mivo_bin, _ = drive.binaries(args)
     sizes = [int(n) for n in args.sizes.split(",")]
     skip = set(args.skip.split(","))
 
@@ -326,7 +198,7 @@ def main():
         for n in sizes:
             path = os.path.join(work, "f%dM.txt" % n)
             if not (args.dir and os.path.exists(path)):
-                run_bench.generate(path, n * 1_000_000, FIRST, LAST)
+                drive.generate(path, n * 1_000_000)
             files[n] = path
         empty = os.path.join(work, "empty.txt")
         open(empty, "w").close()
@@ -337,7 +209,7 @@ def main():
                   % args.fragment)
         print()
 
-        mivo, vim, nano = Mivo(mivo_bin), Vim(), Nano()
+        mivo, vim, nano = drive.Mivo(mivo_bin), drive.Vim(), drive.Nano()
         base = {e.name: empty_rss(e, empty, work) for e in (mivo, vim)}
         if "open" not in skip:
             print("| open to the first screen and quit, %d runs | lines | wall median (fastest - "

@@ -15,23 +15,21 @@ line ends in a balanced call with a block; about 60 MB) whose first line is
 
 The lines hold no quotes and no comments, which the three editors treat
 differently; all three find the same partner. vim runs as
-`vim -u NONE -N -i NONE -n`, nano as `nano -I`; missing tools are installed
-from Debian as in run_bench.py.
+`vim -u NONE -N -i NONE -n`, nano as `nano -I`; drive.py starts them, and
+installs missing tools from Debian.
 """
 
 import os
 import random
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import run_bench  # noqa: E402
-from run_bench import BIG_LINES, ROWS  # noqa: E402
-from search_bench import scrolling_session  # noqa: E402
+import drive  # noqa: E402
+from drive import BIG_LINES, Session, cursor_on_line  # noqa: E402
 
 
 def generate(path, line_count, seed=1):
@@ -52,103 +50,17 @@ def generate(path, line_count, seed=1):
         f.write("\n".join(out) + "\n")
 
 
-def cursor_on_brace(text_rows):
-    """The cursor stands on a text row that holds the closing brace alone."""
-    def shown(s):
-        row = s.screen.cursor.y
-        return row < text_rows and s.rows()[row].strip() == "}"
-    return shown
-
-
-def cursor_on_opening(s):
-    row = s.screen.cursor.y
-    return s.rows()[row].strip() == "{"
-
-
-class Mivo:
-    name = "mivo"
-
-    def __init__(self, binary):
-        self.binary = binary
-
-    def argv(self, path):
-        return [self.binary, path]
-
-    def loaded(self):
-        return run_bench.any_row(r"/ ?%d" % BIG_LINES)  # the figure may touch "Col:"
-
-    def to_start(self, s):
-        s.send(b"\x1b[1;5H")  # Ctrl-Home
-        s.wait(run_bench.any_row(r"Row: 1\b"))
-
-    jump = b"\x1bb"  # Alt-B
-    text_rows = ROWS - 2
-    quit = b"\x1bx"
-
-
-class Vim:
-    name = "vim"
-
-    def argv(self, path):
-        return ["vim", "-u", "NONE", "-N", "-i", "NONE", "-n", path]
-
-    def loaded(self):
-        return run_bench.any_row(r"\b%dL\b" % BIG_LINES)
-
-    def to_start(self, s):
-        s.send(b"gg")
-        s.wait(cursor_on_opening)
-
-    jump = b"%"
-    text_rows = ROWS - 1
-    quit = b"\x1b:q!\r"
-
-
-class Nano:
-    name = "nano"
-
-    def argv(self, path):
-        return ["nano", "-I", path]
-
-    def loaded(self):
-        return run_bench.any_row(r"Read [\d,.]+ lines?")
-
-    def to_start(self, s):
-        s.send(b"\x1b\\")  # Alt-\: the first line
-        s.wait(cursor_on_opening)
-
-    jump = b"\x1b]"  # Alt-]
-    text_rows = ROWS - 3
-    quit = b"\x18"
-
-
-def session(argv, cwd):
-    """search_bench's session, also ignoring private forms of DECSTBM (CSI ? ... r,
-    which restores private modes and is no scrolling region)."""
-    s = scrolling_session(argv, cwd)
-    screen_class = type(s.screen)
-    set_margins = screen_class.set_margins
-
-    def margins(self, *args, private=False, **kwargs):
-        if not private:
-            set_margins(self, *args, **kwargs)
-
-    screen_class.set_margins = margins
-    s.stream = type(s.stream)(s.screen)  # the stream binds the screen's methods when made
-    return s
-
-
 def time_jumps(editor, path, cwd, runs):
-    s = session(editor.argv(path), cwd)
-    s.wait(editor.loaded(), 120)
+    s = Session(editor.argv(path), cwd)
+    s.wait(editor.loaded(BIG_LINES), 120)
     s.settle(0.1)
     times = []
     for _ in range(runs):
-        editor.to_start(s)
+        s.wait(editor.to_first(s, "{"))
         s.settle(0.05)
         t0 = time.perf_counter()
-        s.send(editor.jump)
-        times.append(s.wait(cursor_on_brace(editor.text_rows)) - t0)
+        s.send(editor.bracket_jump)
+        times.append(s.wait(cursor_on_line("}", editor.text_rows)) - t0)
         s.settle(0.05)
     s.send(editor.quit)
     s.finish()
@@ -156,11 +68,12 @@ def time_jumps(editor, path, cwd, runs):
 
 
 def in_process(binary, path):
-    return {b["name"].split("/")[1]: b["real_time"] for b in run_bench.benchmarks(binary, path)}
+    return {b["name"].split("/")[1]: b["real_time"] for b in drive.benchmarks(binary, path)}
 
 
 def main():
-    args, mivo_bin, bench_bin = run_bench.side_by_side_setup(__doc__, "mivo_bracket_bench")
+    args = drive.arguments(__doc__, "--bracket-bench").parse_args()
+    mivo_bin, bench_bin = drive.binaries(args, "mivo_bracket_bench", "--bracket-bench")
 
     work = tempfile.mkdtemp(prefix="mivo-bracket-bench-")
     try:
@@ -172,9 +85,7 @@ def main():
         print("in-process match_bracket (headless machine), ms: forward %.1f, back %.1f\n"
               % (inproc["forward"], inproc["back"]))
 
-        editors = [Mivo(mivo_bin), Vim(), Nano()]
-        if args.only:
-            editors = [e for e in editors if e.name in args.only.split(",")]
+        editors = drive.editors(mivo_bin, args.only)
         table = {e.name: time_jumps(e, big, work, args.runs) for e in editors}
         print("| bracket match in a pty, key to the partner on the screen (median of %d), ms | %s |"
               % (args.runs, " | ".join(e.name for e in editors)))

@@ -17,7 +17,6 @@
 #include "text/buffer.h"
 #include "commands/buffers.h"
 #include "commands/windows.h"
-#include "file/load.h"
 #include "view/layout.h"
 #include "commands/motion.h"
 #include "commands/page_motion.h"

@@ -23,7 +23,6 @@
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
-#include "file/load.h"
 #include "file/save.h"
 
 namespace {
@@ -113,7 +112,7 @@ void BM_SaveFile(benchmark::State& state) {
     edit_buffer& b = *ed.cur_buffer();
     const std::string target = (in.scratch / "saved.txt").string();
     for (auto _ : state) {
-        if (!save_file(ed, target, b.first_line, b.last_line, line_ends_of(b)))
+        if (!save_file(ed.files, target, b.first_line, b.last_line, line_ends_of(b)))
             state.SkipWithError("the save failed");
     }
     if (std::filesystem::file_size(target) != in.bytes) state.SkipWithError("saved a different size");

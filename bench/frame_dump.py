@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Each key's terminal bytes in run_bench.py's key script, and what they had to be.
+"""Each key's terminal bytes in the key script of run_bench.py, and what they had to be.
 
     bench/frame_dump.py [--mivo BIN | --build-dir DIR] [--editor mivo|vim|nano]
                         [--frames] [--floor]
 
-Runs the editor in an 80 x 25 pseudo-terminal as run_bench.py does (typing 200
+Runs the editor in drive.py's 80 x 25 pseudo-terminal as run_bench.py does (typing 200
 characters, 100 Down presses and 20 PgDn presses in a 1000-line file, each key
 sent once the screen is quiet) and prints the bytes per key of each action.
 
@@ -19,11 +19,10 @@ sent once the screen is quiet) and prints the bytes per key of each action.
             bytes to come back to the cursor unless a run ends there; with
             the best single scroll of a band of rows (or blanking it) for two
             bytes, where that needs less. The screen is
-            read with pyte, made to erase and scroll in the background colour
-            and to tell bright colours from bold.
+            read with drive.py's pyte screen, which erases and scrolls in the
+            background colour and tells bright colours from bold.
 """
 
-import argparse
 import itertools
 import os
 import re
@@ -31,79 +30,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import run_bench as rb  # noqa: E402
+import drive  # noqa: E402
 
-SGR_CODES = {"black": 0, "red": 1, "green": 2, "brown": 3, "blue": 4, "magenta": 5, "cyan": 6,
-             "white": 7}
-
-
-def faithful_screen(pyte):
-    """pyte's screen with xterm's erase and bright-colour rules."""
-    base = rb.tolerant_screen(pyte)
-
-    class Screen(base):
-        def select_graphic_rendition(self, *attrs, private=False, **kw):
-            bright_fg = bright_bg = None
-            rest = []
-            for a in attrs:
-                if 90 <= a <= 97:
-                    bright_fg = a - 90
-                elif 100 <= a <= 107:
-                    bright_bg = a - 100
-                else:
-                    rest.append(a)
-                    if 30 <= a <= 39:
-                        bright_fg = None
-                    if 40 <= a <= 49:
-                        bright_bg = None
-            if rest or not attrs:
-                super().select_graphic_rendition(*rest, private=private, **kw)
-            names = list(SGR_CODES)
-            if bright_fg is not None:
-                self.cursor.attrs = self.cursor.attrs._replace(fg="bright" + names[bright_fg])
-            if bright_bg is not None:
-                self.cursor.attrs = self.cursor.attrs._replace(bg="bright" + names[bright_bg])
-
-        def _fill(self, first, last):
-            blank = self.cursor.attrs._replace(data=" ")
-            for y in range(first, last + 1):
-                line = self.buffer[y]
-                for x in range(self.columns):
-                    line[x] = blank
-
-        def _margins(self):
-            m = self.margins
-            return (m.top, m.bottom) if m else (0, self.lines - 1)
-
-        def index(self):
-            top, bottom = self._margins()
-            at_bottom = self.cursor.y == bottom
-            super().index()
-            if at_bottom:
-                self._fill(bottom, bottom)
-
-        def reverse_index(self):
-            top, bottom = self._margins()
-            at_top = self.cursor.y == top
-            super().reverse_index()
-            if at_top:
-                self._fill(top, top)
-
-        def insert_lines(self, count=None):
-            top, bottom = self._margins()
-            count, y = count or 1, self.cursor.y
-            super().insert_lines(count)
-            if top <= y <= bottom:
-                self._fill(y, min(y + count - 1, bottom))
-
-        def delete_lines(self, count=None):
-            top, bottom = self._margins()
-            count, y = count or 1, self.cursor.y
-            super().delete_lines(count)
-            if top <= y <= bottom:
-                self._fill(max(bottom - count + 1, y), bottom)
-
-    return Screen
+SGR_CODES = {name: code for code, name in enumerate(drive.SGR_COLOURS)}
 
 
 def snapshot(screen):
@@ -267,32 +196,24 @@ def move_cost(source, target):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--build-dir", default=os.path.join(os.path.dirname(here), "build-bench"))
-    ap.add_argument("--mivo")
+    ap = drive.arguments(__doc__, runs=None, only=False)
     ap.add_argument("--editor", default="mivo", choices=["mivo", "vim", "nano"])
     ap.add_argument("--frames", action="store_true")
     ap.add_argument("--floor", action="store_true")
     args = ap.parse_args()
 
-    rb.ensure_tools()
-    import pyte
+    drive.ensure_tools()
     mivo_bin = args.mivo
     if args.editor == "mivo" and not mivo_bin:
-        mivo_bin, _ = rb.build(args.build_dir, os.path.dirname(here))
-    editor = {"mivo": lambda: rb.Mivo(mivo_bin), "vim": rb.Vim, "nano": rb.Nano}[args.editor]()
+        mivo_bin, _ = drive.build(args.build_dir)
+    editor = {"mivo": lambda: drive.Mivo(mivo_bin), "vim": drive.Vim, "nano": drive.Nano}[args.editor]()
 
     work = tempfile.mkdtemp(prefix="mivo-frames-")
     small = os.path.join(work, "small.txt")
-    rb.generate(small, rb.SMALL_LINES, "", rb.LAST, seed=2)
-    s = rb.Session(editor.argv(small), work)
-    s.screen = faithful_screen(pyte)(rb.COLS, rb.ROWS)
-    s.stream = pyte.ByteStream(s.screen)
-    received = []
-    feed = s.stream.feed
-    s.stream.feed = lambda data: (received.append(data), feed(data))
-    s.wait(editor.loaded(rb.SMALL_LINES))
+    drive.generate(small, drive.SMALL_LINES, "", drive.LAST, seed=2)
+    s = drive.Session(editor.argv(small), work)
+    received = s.capture = []
+    s.wait(editor.loaded(drive.SMALL_LINES))
     s.settle(0.2)
 
     def keys(label, sequence, per):
@@ -320,20 +241,7 @@ def main():
                 floor_total / per, *(x / per for x in parts))
         print(line)
 
-    editor.start_typing(s)
-    s.settle(0.2)
-    keys("typing", rb.typing_keys(), 200)
-    editor.stop_typing(s)
-    s.settle(0.2)
-    s.send(editor.top)
-    s.settle(0.2)
-    keys("down", [s.key("down")] * 100, 100)
-    keys("pgdn", [s.key("pgdn")] * 20, 20)
-    s.send(editor.abandon)
-    s.settle(0.2)
-    if not isinstance(editor, rb.Vim):
-        s.send(b"y" if isinstance(editor, rb.Mivo) else b"n")
-    s.finish()
+    drive.play_key_script(editor, s, keys)
 
 
 if __name__ == "__main__":

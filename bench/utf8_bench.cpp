@@ -16,7 +16,6 @@
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
-#include "file/load.h"
 #include "view/layout.h"
 #include "commands/motion.h"
 #include "commands/page_motion.h"

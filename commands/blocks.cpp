@@ -98,13 +98,10 @@ void save_block(editor& ed, const block_span& span) {
         show_message(ed, msg::help_hint);
         return;
     }
-    if (!may_write_to_new_name(ed, ed.prompt_buf)) {
-        show_message(ed, msg::help_hint);
-        return;
-    }
+    if (!may_write_to_new_name(ed, ed.prompt_buf)) return;
     show_message(ed, msg::saving_block);
     hide_cursor(ed);
-    save_file(ed, ed.prompt_buf, span.first, span.last, line_ends_of(*ed.cur_buffer()));
+    save_file(ed.files, ed.prompt_buf, span.first, span.last, line_ends_of(*ed.cur_buffer()));
 }
 
 void run_block_menu(editor& ed, const block_span& span) {

@@ -141,9 +141,9 @@ void match_bracket(editor& ed, int bracket) {
     text_view& v = ed.view();
     bracket_scan scan(ed, *pair);
     scan_position at{v.cur_line, v.cur_line_no, v.top_line, v.cursor_row};
-    int p = v.cur_index + 1;
+    int p = v.cur_index.value() + 1;
     if (!pair->forward) {
-        p = v.cur_index - 1;
+        p = v.cur_index.value() - 1;
         // At the start of the first line the bracket itself is examined: it
         // raises the count, and the scan ends without a match.
         if (p < 0) p = scan.step_up(at) ? end_index(at.line) : 0;
@@ -154,9 +154,9 @@ void match_bracket(editor& ed, int bracket) {
         return;
     }
     v.cur_line = at.line;
-    v.cur_index = q;
+    v.cur_index = text_index(q);
     v.cur_line_no = at.line_no;
-    place_column(ed, screen_column(ed, at.line, q));
+    place_column(ed, display_column(ed, at.line, v.cur_index));
     v.top_line = at.top;
     v.cursor_row = at.row;
 }
@@ -164,7 +164,7 @@ void match_bracket(editor& ed, int bracket) {
 void match_bracket_command(editor& ed) {
     push_position(ed);
     const text_view& v = ed.view();
-    match_bracket(ed, static_cast<unsigned char>(v.cur_line->text[v.cur_index]));
+    match_bracket(ed, static_cast<unsigned char>(v.cur_line->text[v.cur_index.value()]));
 }
 
 }  // namespace mivo

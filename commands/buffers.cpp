@@ -21,15 +21,13 @@ namespace {
 
 constexpr int open_prompt_col = 17, rename_prompt_col = 20, name_prompt_max = 62;
 
-// Another buffer in the current window: it is shown where it was left, fitted
-// to the window it lands in.
+}  // namespace
+
 void show_in_current_window(editor& ed, edit_buffer* buffer) {
     show_buffer(ed.current_window(), *buffer);
     fit_view_to_window(ed);
     ed.redraw_all = true;
 }
-
-}  // namespace
 
 void next_buffer(editor& ed) {
     edit_buffer* next = ed.cur_buffer()->next_buffer;
@@ -85,9 +83,10 @@ void rename_buffer(editor& ed) {
         // A buffer that never looked at the disk (Alt-F3) may replace the file
         // it was opened for unasked, not one it is renamed to: the save asks
         // about a new name as it does for a loaded buffer.
-        if (b.disk.state == file_stamp::kind::unknown && ed.prompt_buf != b.file_name)
-            b.disk = file_stamp{file_stamp::kind::absent, b.file_name};
-        b.file_name = ed.prompt_buf;
+        const std::string old_path = b.file_path;
+        set_file_name(b, ed.prompt_buf);
+        if (b.disk.state == file_stamp::kind::unknown && b.file_path != old_path)
+            b.disk = file_stamp{file_stamp::kind::absent, old_path};
     } else
         show_message(ed, msg::help_hint);
     ed.prompt_buf.clear();
@@ -106,7 +105,7 @@ void pick_buffer(editor& ed) {
     }
     if (left_out) show_message(ed, msg::no_memory);
     // The entry's place says which buffer it is: two buffers may share a name.
-    if (const auto chosen = pick_from_list(ed, std::move(list), ed.prompt_buf))
+    if (const auto chosen = pick_from_list(ed, ed.frames, std::move(list), ed.prompt_buf))
         show_buffer(ed.current_window(), *listed[*chosen]);
     ed.prompt_buf.clear();
     fit_view_to_window(ed);

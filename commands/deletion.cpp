@@ -26,7 +26,8 @@ void replace_only_line(editor& ed) {
     ed.redraw_all = true;
     if (!change::replace_only_line(ed.store, b)) fatal_exit(ed, "Fatal System Error");
     // hscroll too: the cursor's column 0 must be the start of the line.
-    v.cursor_row = v.cursor_col = v.cur_index = v.hscroll = 0;
+    v.cursor_row = 0;
+    to_line_start(v);
 }
 
 // Takes the cursor's line, which has at least one neighbour, out of the
@@ -73,20 +74,20 @@ void delete_line(editor& ed, text_line* line) {
 void delete_word(editor& ed) {
     text_view& v = ed.view();
     const char* text = v.cur_line->text;
-    if (v.cur_index >= end_index(v.cur_line)) return;
-    int i = v.cur_index;
+    if (v.cur_index >= end_at(v.cur_line)) return;
+    int i = v.cur_index.value();
     while (is_word_char(text[i]) && i > 0) --i;
-    v.cur_index = is_word_char(text[i]) ? i : i + 1;
+    v.cur_index = text_index(is_word_char(text[i]) ? i : i + 1);
     // delete_char may move the text to a smaller room: read it afresh.
-    while (is_word_char(v.cur_line->text[v.cur_index])) delete_char(ed, v.cur_line, v.cur_index);
-    if (v.cur_line->text[v.cur_index] == ' ') delete_char(ed, v.cur_line, v.cur_index);
+    while (is_word_char(v.cur_line->text[v.cur_index.value()])) delete_char(ed, v.cur_line, v.cur_index);
+    if (v.cur_line->text[v.cur_index.value()] == ' ') delete_char(ed, v.cur_line, v.cur_index);
     place_at_index(ed);
 }
 
 void delete_to_end(editor& ed) {
     text_view& v = ed.view();
-    const int from = v.cur_index;
-    v.cur_index = end_index(v.cur_line);
+    const text_index from = v.cur_index;
+    v.cur_index = end_at(v.cur_line);
     while (v.cur_index > from) {
         --v.cur_index;
         delete_char(ed, v.cur_line, v.cur_index);
@@ -96,7 +97,7 @@ void delete_to_end(editor& ed) {
 
 void delete_to_start(editor& ed) {
     text_view& v = ed.view();
-    while (v.cur_index > 0) {
+    while (v.cur_index > text_index(0)) {
         --v.cur_index;
         delete_char(ed, v.cur_line, v.cur_index);
         place_at_index(ed);

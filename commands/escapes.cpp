@@ -44,14 +44,14 @@ void run_dos_command(editor& ed) {
     mouse_before_shell(ed);
     prompt_line(ed, command_col, command_maxlen, false, ed.prompt_buf, msg::dos_command);
     if (has_answer(ed.prompt_buf)) {
-        save_screen(ed, frame_full);
+        save_screen(ed, ed.frames, frame_full);
         clear_screen(ed);
         set_cursor_shape(ed, ed.cursor_normal);
         set_cursor(ed, 0, 0);
         ed.pc.run_shell(ed.prompt_buf, {});
         editor_cursor_shape(ed);
         ed.redraw_all = true;
-        restore_screen(ed, frame_full);
+        restore_screen(ed, ed.frames, frame_full);
     }
     macro_or_standard_message(ed);
     ed.prompt_buf.clear();
@@ -60,14 +60,14 @@ void run_dos_command(editor& ed) {
 
 void run_dos_shell(editor& ed) {
     mouse_before_shell(ed);
-    save_screen(ed, frame_full);
+    save_screen(ed, ed.frames, frame_full);
     clear_screen(ed);
     set_cursor_shape(ed, ed.cursor_normal);
     // The banner goes to the terminal's own screen, where the shell runs,
     // at the column it has always had.
     const std::string banner = std::string(shell_banner_col, ' ') + shell_banner + "\n";
     ed.pc.run_shell({}, banner);
-    restore_screen(ed, frame_full);
+    restore_screen(ed, ed.frames, frame_full);
     editor_cursor_shape(ed);
     ed.redraw_all = true;
     macro_or_standard_message(ed);

@@ -86,7 +86,10 @@ bool browse_directory(editor& ed, std::string& path, const std::string& fallback
         first = false;
         notice = msg::loading_file_names;
         std::string chosen;
-        if (!pick_from_list(ed, std::move(*list), chosen)) return false;
+        const bool shown = !list->empty();
+        const bool picked = pick_from_list(ed, ed.frames, std::move(*list), chosen).has_value();
+        if (shown) ed.redraw_all = true;  // the frame covered the window
+        if (!picked) return false;
         if (chosen.front() != '/') {
             ed.work_name = chosen;
             return true;

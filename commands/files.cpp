@@ -1,11 +1,8 @@
 // F2, Alt-F2, Alt-P, and what F3 and Shift-F3 do once a name is chosen.
 #include <sys/stat.h>
 
-#include <cctype>
-
 #include "editor/buffer_windows.h"
 #include "editor/editor.h"
-#include "core/keyboard.h"
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "core/video.h"
@@ -15,6 +12,7 @@
 #include "file/printer.h"
 #include "commands/files.h"
 #include "file/stamp.h"
+#include "text/view.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -33,31 +31,36 @@ bool name_buffer(editor& ed) {
     prompt_line(ed, name_prompt_col, name_prompt_max, false, ed.prompt_buf, msg::rename_buffer);
     if (!has_answer(ed.prompt_buf)) return false;
     if (!may_write_to_new_name(ed, ed.prompt_buf)) return false;
-    b.file_name = ed.prompt_buf;
+    set_file_name(b, ed.prompt_buf);
     b.disk = file_stamp{};  // asked about just now
     return true;
+}
+
+// A question before a save: only Y or y goes on. Any other answer leaves the
+// row saying that nothing was written, rather than the question.
+bool ask_before_saving(editor& ed, msg question) {
+    if (ask_yes(ed, question)) return true;
+    show_message(ed, msg::not_saved);
+    return false;
 }
 
 // Saving over the buffer's own name asks first wherever the file holds what
 // the user has not seen: text the load could not take (cut short, changed,
 // not read at all), or a file that another program changed or removed since
-// the editor last read or wrote it. The truncation question keeps its old
-// reading (only N declines); the others want Y.
+// the editor last read or wrote it. Every question wants Y: a truncated
+// buffer saved on any other key (Esc above all) would cut the file short.
 bool may_save_over_own_file(editor& ed) {
     const edit_buffer& b = *ed.cur_buffer();
-    if (b.truncated) {
-        show_message(ed, msg::truncate_file);
-        if (std::toupper(get_key(ed)) == 'N') return false;
-    }
-    if (b.lossy && !ask_yes(ed, msg::save_lossy)) return false;
-    if (b.unread && !ask_yes(ed, msg::save_unread)) return false;
-    if (b.disk.state != file_stamp::kind::unknown && b.disk.name != b.file_name)
-        return may_write_to_new_name(ed, b.file_name);  // renamed since it was read
-    switch (compare_with_disk(b.disk, b.file_name)) {
+    if (b.truncated && !ask_before_saving(ed, msg::truncate_file)) return false;
+    if (b.lossy && !ask_before_saving(ed, msg::save_lossy)) return false;
+    if (b.unread && !ask_before_saving(ed, msg::save_unread)) return false;
+    if (b.disk.state != file_stamp::kind::unknown && b.disk.name != b.file_path)
+        return may_write_to_new_name(ed, b.file_path);  // renamed since it was read
+    switch (compare_with_disk(b.disk, b.file_path)) {
     case disk_change::same: return true;
-    case disk_change::changed: return ask_yes(ed, msg::changed_on_disk);
-    case disk_change::removed: return ask_yes(ed, msg::removed_from_disk);
-    case disk_change::appeared: return ask_yes(ed, msg::file_exists);
+    case disk_change::changed: return ask_before_saving(ed, msg::changed_on_disk);
+    case disk_change::removed: return ask_before_saving(ed, msg::removed_from_disk);
+    case disk_change::appeared: return ask_before_saving(ed, msg::file_exists);
     }
     return true;
 }
@@ -66,10 +69,10 @@ bool may_save_over_own_file(editor& ed) {
 // but a truncation, which the buffer keeps for good.
 int save_buffer(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
-    if (!save_file(ed, b.file_name, b.first_line, b.last_line, line_ends_of(b))) return 0;
+    if (!save_file(ed.files, b.file_path, b.first_line, b.last_line, line_ends_of(b))) return 0;
     b.lossy = false;
     b.unread = false;
-    b.disk = stamp_of(b.file_name);
+    b.disk = stamp_of(b.file_path);
     return 1;
 }
 
@@ -80,7 +83,7 @@ void close_buffer(editor& ed) { close_current_buffer(ed); }
 bool may_write_to_new_name(editor& ed, const std::string& name) {
     struct stat info;
     if (stat(name.c_str(), &info) != 0) return true;
-    return ask_yes(ed, msg::file_exists);
+    return ask_before_saving(ed, msg::file_exists);
 }
 
 void save_and_close(editor& ed) {
@@ -119,7 +122,7 @@ void save_and_keep(editor& ed) {
 void print_buffer(editor& ed) {
     hide_cursor(ed);
     edit_buffer& b = *ed.cur_buffer();
-    print_lines(ed, b.first_line, b.last_line, line_ends_of(b));
+    print_lines(ed.files, b.first_line, b.last_line, line_ends_of(b));
 }
 
 void load_chosen_file(editor& ed, const std::string& name) {
@@ -129,7 +132,7 @@ void load_chosen_file(editor& ed, const std::string& name) {
         hide_cursor(ed);
         if (open_buffer(ed, name)) {
             edit_buffer& b = *ed.cur_buffer();
-            if (!load_file(ed, b, b.file_name, b.first_line, true)) free_buffer(ed, &b);
+            if (!load_file(ed.files, b, b.file_path, b.first_line, true).taken) free_buffer(ed, &b);
         } else {
             ed.io_msg = msg::no_memory;  // the new buffer could not be had; say so rather than nothing
         }
@@ -147,8 +150,12 @@ void insert_chosen_file(editor& ed, const std::string& name) {
         hide_cursor(ed);
         edit_buffer& b = *ed.cur_buffer();
         text_view& v = ed.view();
-        load_file(ed, b, name, v.cur_line, false);
-        v.cur_index = 0;
+        // The file's first line takes the cursor's place, number and row.
+        text_line* const before = v.cur_line;
+        const std::int32_t line_no = v.cur_line_no;
+        const load_result put = load_file(ed.files, b, name, before, false);
+        if (put.first_put && v.cur_line == before) take_cursor_place(v, put.first_put, line_no);
+        v.cur_index = {};
         place_at_index(ed);
     }
     show_message(ed, ed.io_msg);

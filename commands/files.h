@@ -9,8 +9,8 @@ namespace mivo {
 struct editor;
 
 // Before writing to a name that is not the buffer's own file (the first save
-// of a NEWFILE, a block): when a file exists there, asks message 71. True to
-// go on.
+// of a NEWFILE, a block): when a file exists there, asks whether to replace
+// it. True to go on; any answer but Y leaves " File NOT Saved" on the row.
 bool may_write_to_new_name(editor& ed, const std::string& name);
 
 // ---- commands ----

@@ -10,19 +10,19 @@
 
 namespace mivo {
 
-int line_store_char(editor& ed, text_line* line, int index, int ch) {
+int line_store_char(editor& ed, text_line* line, text_index index, int ch) {
     const char c = static_cast<char>(ch);
     return line_store_text(ed, line, index, {&c, 1});
 }
 
-int line_store_text(editor& ed, text_line* line, int index, std::string_view bytes) {
+int line_store_text(editor& ed, text_line* line, text_index index, std::string_view bytes) {
     edit_buffer& b = *ed.cur_buffer();
     // A keystroke counts as a change even where the line refuses it.
     b.pristine = false;
     count_as_changed(b);
     const int length = line_length(line);
     if (ed.insert_mode && length >= full_line_length) return 0;
-    if (index == length - 1 && !ed.insert_mode) set_insert_mode(ed, true);
+    if (index == text_index(length - 1) && !ed.insert_mode) set_insert_mode(ed, true);
     const int overwritten = ed.insert_mode ? 0 : next_char(ed.utf8_text, line, index) - index;
     const int size = static_cast<int>(bytes.size());
     // A character of several bytes goes in whole or not at all.
@@ -37,10 +37,10 @@ int line_store_text(editor& ed, text_line* line, int index, std::string_view byt
     return 1;
 }
 
-void delete_char(editor& ed, text_line* line, int index) {
+void delete_char(editor& ed, text_line* line, text_index index) {
     edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
-    if (index < end_index(line)) {
+    if (index < end_at(line)) {
         // A smaller room that cannot be had costs nothing but the message:
         // the character stays deleted.
         const int size = next_char(ed.utf8_text, line, index) - index;
@@ -66,7 +66,7 @@ int split_line(editor& ed) {
     b.pristine = false;
     const int length = line_length(line);
     if (length >= full_line_length) return 0;
-    if (v.cur_index == length - 1 && !ed.insert_mode) set_insert_mode(ed, true);
+    if (v.cur_index == text_index(length - 1) && !ed.insert_mode) set_insert_mode(ed, true);
     if (!ed.insert_mode) return 1;
     count_as_changed(b);  // also when memory then refuses the new line
     if (change::split_line(ed.store, b, {line, v.cur_line_no}, v.cur_index) != change_result::done) {
@@ -80,7 +80,7 @@ void draw_cur_line(editor& ed) {
     const edit_buffer& b = *ed.cur_buffer();
     const text_view& v = ed.view();
     const std::uint8_t attr = b.block_on ? ed.attr_block : ed.attr_text | ed.attr_highlight;
-    put_line_cells(ed, ed.current_window().top_row + v.cursor_row, v.hscroll, v.cur_line->text, attr,
+    put_line_cells(ed, ed.current_window().top_row + v.cursor_row, v.hscroll.value(), v.cur_line->text, attr,
                    ed.attr_text);
 }
 

@@ -15,6 +15,8 @@
 
 #include <string_view>
 
+#include "text/units.h"
+
 namespace mivo {
 
 struct editor;
@@ -28,15 +30,15 @@ inline constexpr int full_line_length = 510;
 // insert_mode; at the end of a line it always inserts, switching insert mode
 // on. Returns 1 when stored, 0 when refused (a full line, silently; no memory,
 // with message 7). The buffer counts as modified either way.
-int line_store_char(editor& ed, text_line* line, int index, int ch);
+int line_store_char(editor& ed, text_line* line, text_index index, int ch);
 // The same for the bytes of one character (several in UTF-8, overwriting a
 // whole character); one that does not fit the line whole is refused with
 // message 7.
-int line_store_text(editor& ed, text_line* line, int index, std::string_view bytes);
+int line_store_text(editor& ed, text_line* line, text_index index, std::string_view bytes);
 // Removes the character at index of line (the cursor's line; in UTF-8 all
 // of its bytes), or joins the
 // next line onto it when index is the end-of-line position.
-void delete_char(editor& ed, text_line* line, int index);
+void delete_char(editor& ed, text_line* line, text_index index);
 // Breaks the cursor's line at cur_index; the second half becomes a new line
 // after it. Returns 1, or 0 for a full line or no memory. In overwrite mode
 // inside a line nothing is broken (and 1 is returned).

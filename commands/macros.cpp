@@ -36,7 +36,7 @@ void load_macro_file(editor& ed) {
     }
     show_message(ed, msg::loading_file);
     hide_cursor(ed);
-    load_macros(ed, ed.picked_name);
+    load_macros(ed.files, ed.picked_name);
     show_message(ed, ed.io_msg);
 }
 
@@ -44,7 +44,7 @@ void save_macro_file(editor& ed) {
     prompt_line(ed, 19, 66, false, ed.work_name, msg::save_macro_name);
     if (has_answer(ed.work_name)) {
         show_message(ed, msg::saving_file);
-        save_macros(ed, ed.work_name);
+        save_macros(ed.files, ed.work_name);
         show_message(ed, ed.io_msg);
     } else {
         show_message(ed, msg::help_hint);
@@ -72,11 +72,11 @@ std::string macro_listing(const editor& ed) {
 }
 
 void print_macros(editor& ed) {
-    save_screen(ed, frame_full);
+    save_screen(ed, ed.frames, frame_full);
     set_cursor(ed, 0, 0);
     ed.pc.write_stdout(macro_listing(ed));
     get_key(ed);
-    restore_screen(ed, frame_full);
+    restore_screen(ed, ed.frames, frame_full);
     ed.redraw_all = true;
     show_message(ed, msg::help_hint);
 }

@@ -91,11 +91,11 @@ void cursor_down(editor& ed) {
 
 void cursor_left(editor& ed) {
     text_view& v = ed.view();
-    if (v.cur_index > 0) {
+    if (v.cur_index > text_index(0)) {
         v.cur_index = previous_char(ed.utf8_text, v.cur_line, v.cur_index);
     } else if (v.cur_line->prev_line) {
         step_to_previous_line(ed);
-        v.cur_index = end_index(v.cur_line);
+        v.cur_index = end_at(v.cur_line);
         v.cursor_col = last_cursor_col;
     }
     place_at_index(ed);
@@ -103,10 +103,10 @@ void cursor_left(editor& ed) {
 
 void cursor_right(editor& ed) {
     text_view& v = ed.view();
-    if (v.cur_index < end_index(v.cur_line)) {
+    if (v.cur_index < end_at(v.cur_line)) {
         v.cur_index = next_char(ed.utf8_text, v.cur_line, v.cur_index);
     } else if (v.cur_line->next_line) {
-        v.cur_index = v.cursor_col = v.hscroll = 0;
+        to_line_start(v);
         step_to_next_line(ed);
     }
     place_at_index(ed);
@@ -114,40 +114,40 @@ void cursor_right(editor& ed) {
 
 void line_start(editor& ed) {
     text_view& v = ed.view();
-    if (v.cur_index == 0 && v.cur_line->prev_line) step_to_previous_line(ed);
-    v.cursor_col = v.hscroll = v.cur_index = 0;
+    if (v.cur_index == text_index(0) && v.cur_line->prev_line) step_to_previous_line(ed);
+    to_line_start(v);
     ed.redraw_all = true;
 }
 
 void line_end(editor& ed) {
     text_view& v = ed.view();
-    const int old = v.cur_index;
-    v.cur_index = end_index(v.cur_line);
+    const text_index old = v.cur_index;
+    v.cur_index = end_at(v.cur_line);
     // From column 75 the placement shows a far end at column 75, scrolled.
     v.cursor_col = last_cursor_col;
     if (old == v.cur_index && v.cur_line->next_line) {
         step_to_next_line(ed);
-        v.cur_index = end_index(v.cur_line);
+        v.cur_index = end_at(v.cur_line);
     }
     place_at_index(ed);
 }
 
 void word_left(editor& ed) {
     text_view& v = ed.view();
-    if (v.cur_index == 0) {
+    if (v.cur_index == text_index(0)) {
         if (v.cur_line->prev_line) {
             step_to_previous_line(ed);
-            v.cur_index = end_index(v.cur_line);
+            v.cur_index = end_at(v.cur_line);
         }
     } else {
         // Two characters back: from inside a word to its start, from a
         // word's first character to the previous word's start.
         const word_view line(ed, v.cur_line);
-        const int start = line.unit_at(v.cur_index) - 2;
-        v.cursor_col = v.hscroll = v.cur_index = 0;
+        const int start = line.unit_at(v.cur_index.value()) - 2;
+        to_line_start(v);
         for (int k = start; k >= 0; --k) {
             if (is_separator(line.kind(k)) && is_word_char(line.kind(k + 1))) {
-                v.cur_index = line.start(k + 1);
+                v.cur_index = text_index(line.start(k + 1));
                 break;
             }
         }
@@ -157,21 +157,21 @@ void word_left(editor& ed) {
 
 void word_right(editor& ed) {
     text_view& v = ed.view();
-    const int n = end_index(v.cur_line);
+    const text_index n = end_at(v.cur_line);
     if (v.cur_index == n) {
         if (v.cur_line->next_line) {
-            v.cursor_col = v.hscroll = v.cur_index = 0;
+            to_line_start(v);
             step_to_next_line(ed);
         }
     } else {
         // The unit after the newline is the NUL, never a word character:
         // trailing separators leave the cursor where it is.
         const word_view line(ed, v.cur_line);
-        for (int k = line.unit_at(v.cur_index), last = line.unit_at(n); k <= last; ++k) {
+        for (int k = line.unit_at(v.cur_index.value()), last = line.unit_at(n.value()); k <= last; ++k) {
             if (!is_separator(line.kind(k))) {
                 v.cur_index = n;
             } else if (is_word_char(line.kind(k + 1))) {
-                v.cur_index = line.start(k + 1);
+                v.cur_index = text_index(line.start(k + 1));
                 break;
             }
         }

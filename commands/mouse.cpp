@@ -25,9 +25,9 @@ void click_to_cursor(editor& ed, int click_row, int click_col) {
         ++v.cursor_row;
         ++v.cur_line_no;
     }
-    v.cur_index = text_index(ed, v.cur_line, v.hscroll + col);
+    v.cur_index = index_at(ed, v.cur_line, v.hscroll + col);
     place_at_index(ed);
-    set_cursor(ed, w.top_row + v.cursor_row, v.cursor_col);
+    set_cursor(ed, w.top_row + v.cursor_row, v.cursor_col.value());
     draw_window(ed, ed.current_window());
     // The click may come while a key is awaited, long before the loop draws
     // the status row again: its figures follow the cursor at once.

@@ -26,7 +26,8 @@ void buffer_start(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
     v.cur_line = v.top_line = b.first_line;
-    v.cursor_row = v.cursor_col = v.cur_index = v.hscroll = 0;
+    v.cursor_row = 0;
+    to_line_start(v);
     v.cur_line_no = 1;
     ed.redraw_all = true;
 }
@@ -44,7 +45,7 @@ void buffer_end(editor& ed) {
     }
     v.cursor_row = k;
     v.cur_line_no = b.line_count;
-    v.cursor_col = 0;
+    v.cursor_col = {};
     fit_cursor_column(ed);
 }
 

@@ -35,7 +35,9 @@ void go_to_line(editor& ed, std::int32_t n) {
     if (n < 1 || n > b.line_count) n = b.line_count;
     v.cur_line = find_line(b, n);
     centre_cursor_line(ed);
-    v.cursor_col = v.cur_index = v.hscroll = 0;
+    v.cursor_col = {};
+    v.cur_index = {};
+    v.hscroll = {};
     v.cur_line_no = n;
     ed.redraw_all = true;
 }

@@ -26,7 +26,7 @@ int text_length(const std::string& text) { return static_cast<int>(std::strlen(t
 void show_found(editor& ed) {
     const text_view& v = ed.view();
     draw_window(ed, ed.current_window());
-    set_cursor(ed, ed.current_window().top_row + v.cursor_row, v.cursor_col);
+    set_cursor(ed, ed.current_window().top_row + v.cursor_row, v.cursor_col.value());
     show_message(ed, msg::found);
 }
 
@@ -40,7 +40,7 @@ void replace_found(editor& ed, const std::string& old_text, const std::string& n
     edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
     text_line* line = v.cur_line;
-    const int at = v.cur_index;
+    const int at = v.cur_index.value();
     const int length = line_length(line);
     const int old_count = std::min(text_length(old_text), length - at);
     const int new_count = text_length(new_text);
@@ -61,7 +61,7 @@ void replace_found(editor& ed, const std::string& old_text, const std::string& n
         }
     }
     const change_result result =
-        change::replace_chars(ed.store, b, line, at, plain, std::string_view(new_text.c_str(), new_count));
+        change::replace_chars(ed.store, b, line, v.cur_index, plain, std::string_view(new_text.c_str(), new_count));
     if (result == change_result::no_memory || result == change_result::too_long) {
         show_message(ed, msg::no_memory);
         return;

@@ -36,7 +36,7 @@ bool key_ends_search(editor& ed) {
 // or, near the start of the buffer, as far down as there are lines above it.
 void show_match(editor& ed, text_line* line, std::int32_t line_no, int index) {
     text_view& v = ed.view();
-    v.cur_index = index;
+    v.cur_index = text_index(index);
     v.cur_line = line;
     v.cur_line_no = line_no;
     place_at_index(ed);
@@ -48,7 +48,9 @@ void show_match(editor& ed, text_line* line, std::int32_t line_no, int index) {
 int first_whole_match(const editor& ed, const line_matcher& matcher, const text_line* line,
                       int index, int length) {
     if (!ed.utf8_text) return index;
-    const auto between = [&](int at) { return at >= end_index(line) || char_start(ed.utf8_text, line, at) == at; };
+    const auto between = [&](int at) {
+        return at >= end_index(line) || char_start(ed.utf8_text, line, text_index(at)) == text_index(at);
+    };
     while (index >= 0 && !(between(index) && between(index + length)))
         index = matcher.find(line, index + 1);
     return index;
@@ -56,7 +58,8 @@ int first_whole_match(const editor& ed, const line_matcher& matcher, const text_
 
 }  // namespace
 
-int find_text(editor& ed, text_line* line, const std::string& pattern, int start, bool up) {
+int find_text(editor& ed, text_line* line, const std::string& pattern, text_index from, bool up) {
+    int start = from.value();
     const int length = static_cast<int>(std::strlen(pattern.c_str()));
     const line_matcher matcher(pattern.c_str(), static_cast<std::size_t>(length), ed.ignore_case);
     if (matcher.empty()) {

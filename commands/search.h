@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "text/units.h"
+
 namespace mivo {
 
 struct editor;
@@ -20,7 +22,7 @@ struct text_line;
 // to it, the match line in the middle of the window (or lower, near the
 // buffer's start), and 1 is returned; otherwise nothing changes and 0 is
 // returned. A key pressed during the search ends it and is thrown away.
-int find_text(editor& ed, text_line* line, const std::string& pattern, int start, bool up);
+int find_text(editor& ed, text_line* line, const std::string& pattern, text_index start, bool up);
 
 // The search prompt of Alt-S and F5. Returns true when there is a search text
 // to look for; otherwise the search text is cleared and message 0 shown.

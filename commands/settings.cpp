@@ -3,8 +3,10 @@
 #include "editor/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
+#include "commands/buffers.h"
 #include "commands/typing.h"
 #include "core/video.h"
+#include "view/status_row.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -29,11 +31,6 @@ void toggle_ignore_case(editor& ed) {
 void toggle_search_up(editor& ed) {
     ed.search_up = !ed.search_up;
     show_message(ed, ed.search_up ? msg::search_up : msg::search_down);
-}
-
-void toggle_clock(editor& ed) {
-    ed.clock_on = !ed.clock_on;
-    if (!ed.clock_on) ed.redraw_all = true;
 }
 
 void set_tab_width(editor& ed) {
@@ -68,9 +65,29 @@ void verbatim_prefix(editor& ed) {
     ed.verbatim_next = true;
 }
 
+namespace {
+
+// The buffer whose changes leaving would lose: the current one first.
+edit_buffer* first_modified_buffer(editor& ed) {
+    if (ed.cur_buffer()->modified) return ed.cur_buffer();
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer)
+        if (b->modified) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+// Changes in any buffer are asked about, not only the current one's: the
+// question is asked over the buffer that holds them, so that the user sees
+// what would be lost.
 void leave_editor(editor& ed) {
     hide_cursor(ed);
-    if (ed.cur_buffer()->modified) {
+    if (edit_buffer* changed = first_modified_buffer(ed)) {
+        if (changed != ed.cur_buffer()) {
+            show_in_current_window(ed, changed);
+            draw_window(ed, ed.current_window());
+            draw_status_line(ed);
+        }
         show_message(ed, msg::abandon_edits);
         const int answer = get_key(ed);
         if (answer == 'Y' || answer == 'y') ed.quit_requested = true;

@@ -11,7 +11,6 @@ void toggle_auto_indent(editor& ed);
 void toggle_snow_check(editor& ed);
 void toggle_ignore_case(editor& ed);
 void toggle_search_up(editor& ed);
-void toggle_clock(editor& ed);
 void set_tab_width(editor& ed);
 void cancel_block(editor& ed);
 void verbatim_prefix(editor& ed);

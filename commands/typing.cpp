@@ -17,13 +17,13 @@ namespace {
 // columns tab_width - 1, 2 * tab_width - 1, ...
 void advance_to_tab_stop(editor& ed) {
     text_view& v = ed.view();
-    const int column = v.hscroll + v.cursor_col;
-    const int stop = ((column + 1) / ed.tab_width + 1) * ed.tab_width - 1;
-    if (stop - v.hscroll <= last_cursor_col) {
-        v.cursor_col = stop - v.hscroll;
+    const int column = shown_at(v.hscroll, v.cursor_col).value();
+    const display_col stop(((column + 1) / ed.tab_width + 1) * ed.tab_width - 1);
+    if (on_screen(stop, v.hscroll) <= last_cursor_col) {
+        v.cursor_col = on_screen(stop, v.hscroll);
     } else {
         v.cursor_col = last_cursor_col;
-        v.hscroll = stop - last_cursor_col;
+        v.hscroll = scroll_showing(stop, last_cursor_col);
     }
 }
 
@@ -101,14 +101,14 @@ void break_line(editor& ed) {
         step_to_next_line(ed);
         ed.redraw_all = true;
     }
-    v.cur_index = 0;
+    v.cur_index = {};
     if (ed.auto_indent && v.cur_line->prev_line) copy_indentation(ed);
     place_at_index(ed);
 }
 
 void delete_left(editor& ed) {
     text_view& v = ed.view();
-    if (v.cur_index > 0) {
+    if (v.cur_index > text_index(0)) {
         v.cur_index = previous_char(ed.utf8_text, v.cur_line, v.cur_index);
         delete_char(ed, v.cur_line, v.cur_index);
         place_at_index(ed);
@@ -116,7 +116,7 @@ void delete_left(editor& ed) {
     }
     if (!v.cur_line->prev_line) return;
     step_to_previous_line(ed);
-    v.cur_index = end_index(v.cur_line);
+    v.cur_index = end_at(v.cur_line);
     // From column 75 the placement shows a joint beyond it at column 75.
     v.cursor_col = last_cursor_col;
     delete_char(ed, v.cur_line, v.cur_index);

@@ -34,14 +34,14 @@ void show_change(editor& ed, const replay_spot& spot) {
         v.cursor_row = row;
     else
         centre_cursor_line(ed);
-    v.cur_index = std::clamp(spot.index, 0, end_index(line));
+    v.cur_index = text_index(std::clamp(spot.index, 0, end_index(line)));
     place_at_index(ed);
 }
 
 void replay_command(editor& ed, bool undoing) {
     edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
-    replay_spot spot{v.cur_line_no, v.cur_index};
+    replay_spot spot{v.cur_line_no, v.cur_index.value()};
     const replay_result result = replay_step(ed.store, b, undoing, spot);
     if (result == replay_result::nothing) {
         show_message(ed, undoing ? msg::nothing_to_undo : msg::nothing_to_redo);

@@ -36,8 +36,9 @@ struct console : video_attributes {
     // ---- settings that the video layer and the prompt read ----
     int tab_width = 4;
     bool insert_mode = true;  // the cursor's shape shows it
-    // Text of buffers is UTF-8 (MIVO_CHARSET=UTF-8) rather than code page 437.
-    bool utf8_text = false;
+    // Text of buffers is UTF-8 rather than code page 437 (editor/text_settings.h
+    // reads it from the locale or MIVO_CHARSET).
+    bool utf8_text = true;
 
     // ---- the mouse ----
     bool mouse_present = false;

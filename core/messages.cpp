@@ -87,6 +87,7 @@ constexpr const char* messages[message_count] = {
     " File Changed on Disk Since Loaded - Overwrite ? (Y/N)",         // 74
     " File Removed From Disk Since Loaded - Save ? (Y/N)",            // 75
     " A Newer Recovery File (.save) Exists For This File",            // 76
+    " File NOT Saved",                                                // 77
 };
 
 }  // namespace

@@ -89,10 +89,11 @@ enum class msg : std::uint8_t {
     changed_on_disk,  // 74
     removed_from_disk,  // 75
     recovery_newer,  // 76
+    not_saved,  // 77
 };
 
-inline constexpr int message_count = 77;
-static_assert(static_cast<int>(msg::recovery_newer) == message_count - 1);
+inline constexpr int message_count = 78;
+static_assert(static_cast<int>(msg::not_saved) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);

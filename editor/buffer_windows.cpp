@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "editor/editor.h"
+#include "file/load.h"
 #include "text/buffer.h"
 
 namespace mivo {
@@ -22,6 +23,11 @@ int open_buffer(editor& ed, const std::string& name) {
     buffer->lf_only = ed.new_lines_lf;
     show_buffer(ed.current_window(), *buffer);
     return 1;
+}
+
+void load_file(editor& ed) {
+    edit_buffer& b = *ed.cur_buffer();
+    load_file(ed.files, b, b.file_path, b.first_line, true);
 }
 
 void free_buffer(editor& ed, edit_buffer* buffer) {

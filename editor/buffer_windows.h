@@ -3,6 +3,9 @@
 // buffers themselves; a window that leaves a buffer leaves its view with it
 // (the buffer's last_view), and a window that comes to a buffer takes that
 // view up again, so every buffer is shown where it was left.
+//
+// At start-up each buffer opened for a name on the command line takes that
+// file (file/load.h) as its text.
 #pragma once
 
 #include <string>
@@ -17,6 +20,8 @@ struct edit_window;
 // list, shown in the current window. 0 (message 7, nothing changed) when
 // memory runs out; 1 otherwise.
 int open_buffer(editor& ed, const std::string& name);
+// The current buffer's own file as its whole text; io_msg says how it went.
+void load_file(editor& ed);
 // The window shows b from where b was last shown; the buffer it showed keeps
 // the window's view as its own last one.
 void show_buffer(edit_window& w, edit_buffer& b);

@@ -5,7 +5,7 @@
 
 namespace mivo {
 
-editor::editor(machine& machine_) : console(machine_) { hooks = &link_; }
+editor::editor(machine& machine_) : text_screen(machine_) { hooks = &link_; }
 
 editor::~editor() {
     hooks = nullptr;

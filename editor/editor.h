@@ -1,9 +1,12 @@
 // The editor's whole state: one object, so that tests can run many editors
 // side by side. Members carry the names the rest of the code knows them by;
 // the subsystems are free functions taking the editor, or the smaller object
-// they need. It is a console (core/console.h), and gives the console its
-// hooks: the message row of the current window, the clock while a key is
-// awaited, and the command a click carries out.
+// they need. It is a text screen (view/text_screen.h, itself a console of
+// core/console.h), and gives the console its hooks: the message row of the
+// current window, the clock while a key is awaited, and the command a click
+// carries out. The pop-ups' frames and the tools' state are its popup_state
+// (screen/popup_state.h); what the file layer keeps is its file_state
+// (file/file_state.h), and ed.files is what file operations take.
 #pragma once
 
 #include <array>
@@ -17,14 +20,12 @@
 #include "core/console.h"
 #include "core/messages.h"
 #include "platform/machine.h"
-#include "screen/calculator.h"
-#include "screen/frames.h"
-#include "screen/help.h"
+#include "screen/popup_state.h"
 #include "text/buffer.h"
-#include "view/line_cells.h"
 #include "text/line_pool.h"
 #include "text/store.h"
-#include "file/parallel_load.h"
+#include "file/file_state.h"
+#include "view/text_screen.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -34,41 +35,30 @@ namespace mivo {
 struct typing_run_end {
     const edit_buffer* buffer = nullptr;
     std::int32_t line_no = 0;
-    int index = 0;
+    text_index index{};
 };
 
 struct editor;
 using click_command = void (*)(editor& ed, int row, int col);
 
-struct editor : console {
+struct editor : text_screen, popup_state, file_state {
     explicit editor(machine& pc);
     ~editor();
     editor(const editor&) = delete;
     editor& operator=(const editor&) = delete;
 
     text_store store{budget};  // the buffers, their lines and the undo step recorded
-    split_reading file_split;  // when a file is read on several threads
+    file_context files{*this, store, *this};  // for loading, saving, printing, macro files
 
-    // ---- settings (tab width, insert mode and UTF-8 are the console's) ----
-    bool auto_indent = true;
-    bool ignore_case = false;
-    bool search_up = false;
+    // ---- settings (tab width, insert mode and UTF-8 are the console's, the
+    // status row's letters the text screen's) ----
     bool snow_check = false;
     bool clock_on = false;
-    // Buffers not loaded from a file end their lines with LF (MIVO_NEWLINE=LF).
-    bool new_lines_lf = false;
-    line_cell_cache line_cells;  // UTF-8 rows drawn lately
 
-    // ---- windows (the buffers are the store's) ----
-    std::array<edit_window, 2> windows{};
-    int cur_window = 0;
-    bool split_mode = false;
     // Detached chains of copied lines, shared by every buffer (commands/registers.h).
     std::array<text_line*, register_count> text_reg{};
 
     // ---- the command loop ----
-    bool redraw_all = false;
-    bool redraw_pending = false;
     bool verbatim_next = false;
     bool quit_requested = false;
     std::optional<undo_group> playback_step;  // open while a macro plays: one undo step
@@ -77,31 +67,10 @@ struct editor : console {
     // ---- shared answers (a first byte 1 means the prompt was left with Esc) ----
     std::string search_text, replace_text, prompt_buf;
     std::string work_name, picked_name;
-    std::string start_dir;
-    msg io_msg = msg::help_hint;
-    budget_block save_reserve;
-
-    // ---- pop-up frames ----
-    std::array<popup_frame, frame_count> frames{};
-    std::vector<cell> frame_save_area;
-    budget_block frame_save_reserve;
-
-    // ---- pop-up tools ----
-    help_state help;
-    calculator_state calc;
-    int ascii_page = 0;
 
     // What a click on the screen does (the key bindings set it at start-up;
     // until then a click does nothing).
     click_command click_action = nullptr;
-
-    edit_window& current_window() { return windows[cur_window]; }
-    const edit_window& current_window() const { return windows[cur_window]; }
-    edit_window& other_window() { return windows[1 - cur_window]; }
-    // The current window's view, and the buffer it shows.
-    text_view& view() { return windows[cur_window].view; }
-    const text_view& view() const { return windows[cur_window].view; }
-    edit_buffer* cur_buffer() const { return windows[cur_window].view.buffer(); }
 
 private:
     // The console's way up into this editor.

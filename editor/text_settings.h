@@ -1,9 +1,12 @@
 // The settings for the text of buffers, read from the environment at start:
 //
-//   MIVO_CHARSET  CP437 (the default) or UTF-8: how the bytes of a line are
-//                 characters on the screen
-//   MIVO_NEWLINE  CRLF (the default) or LF: the line ends of buffers that did
-//                 not come from a file
+//   MIVO_CHARSET  UTF-8 or CP437: how the bytes of a line are characters on
+//                 the screen. Unset, the locale decides (LC_ALL, LC_CTYPE,
+//                 LANG, the first that is set and not empty, as the C
+//                 library reads them): a UTF-8 locale gives UTF-8, any
+//                 other (C, POSIX, a Latin-1 one) code page 437
+//   MIVO_NEWLINE  LF (the default) or CRLF: the line ends of buffers that
+//                 did not come from a file
 //
 // Either case is accepted, and UTF8 for UTF-8.
 #pragma once
@@ -22,10 +25,28 @@ struct editor;
 std::optional<bool> parse_charset(std::string_view text);
 // True for LF, false for CRLF, nullopt for anything else.
 std::optional<bool> parse_newline(std::string_view text);
+// Whether a locale name (C.UTF-8, en_US.utf8, de_DE.UTF-8@euro, or a bare
+// UTF-8 as macOS sets LC_CTYPE) names the UTF-8 character set.
+bool locale_is_utf8(std::string_view name);
 
-// Sets the editor's text settings from the environment. A setting that is
-// present but not understood gives its one-line complaint (and leaves the
-// editor's setting alone); an empty string means all was well.
+struct text_settings {
+    bool utf8_text = true;
+    bool new_lines_lf = true;
+    // Where the character set came from: "MIVO_CHARSET", the locale
+    // variable with its value ("LANG=C.UTF-8"), or empty for no locale set.
+    std::string charset_source;
+    // A setting that is present but not understood (it is then left at its
+    // default): its one-line complaint; empty when all was well.
+    std::string complaint;
+};
+
+text_settings read_text_settings(env_lookup lookup);
+
+// What --help says about the settings in use, one line.
+std::string describe_text_settings(const text_settings& settings);
+
+void apply_text_settings(editor& ed, const text_settings& settings);
+// The same, read from the environment; returns the complaint.
 std::string apply_text_settings(editor& ed, env_lookup lookup);
 
 }  // namespace mivo

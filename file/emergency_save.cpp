@@ -6,24 +6,27 @@
 #include <cerrno>
 #include <cstring>
 
-#include "editor/editor.h"
-#include "file/save.h"
+#include "file/file_state.h"
 #include "file/recovery_files.h"
+#include "file/save.h"
+#include "text/buffer.h"
+#include "text/store.h"
 
 namespace mivo {
 
 namespace {
 
 // Beside the file first; then the user's own directory.
-std::string save_one(editor& ed, const edit_buffer& b) {
-    const std::string subject = recovery_subject(b.file_name, ed.start_dir);
+std::string save_one(const file_context& files, const edit_buffer& b) {
+    const std::string subject = recovery_subject(b, files.state.start_dir);
     const std::string beside = free_recovery_name(recovery_base_beside(subject));
-    if (!beside.empty() && save_file(ed, beside, b.first_line, b.last_line, line_ends_of(b)))
+    if (!beside.empty() && save_file(files, beside, b.first_line, b.last_line, line_ends_of(b)))
         return beside;
     const std::string dir = recovery_directory();
     if (dir.empty()) return {};
     const std::string elsewhere = free_recovery_name(recovery_base_in(dir, subject));
-    if (!elsewhere.empty() && save_file(ed, elsewhere, b.first_line, b.last_line, line_ends_of(b)))
+    if (!elsewhere.empty() &&
+        save_file(files, elsewhere, b.first_line, b.last_line, line_ends_of(b)))
         return elsewhere;
     return {};
 }
@@ -84,8 +87,8 @@ void write_chain(int fd, const edit_buffer& b) {
 
 void rescue_buffer(const edit_buffer& b) {
     char base[path_room] = "";
-    const char* name = b.file_name.c_str();
-    if (std::strcmp(name, "NEWFILE") == 0 || !append(base, name) || !append(base, ".save"))
+    const char* name = b.file_path.c_str();
+    if (b.file_name == "NEWFILE" || !append(base, name) || !append(base, ".save"))
         base[0] = '\0';
     int fd = base[0] ? open_free(base) : -1;
     if (fd < 0) {
@@ -103,20 +106,21 @@ void rescue_buffer(const edit_buffer& b) {
 
 }  // namespace
 
-std::vector<std::string> save_modified_buffers(editor& ed) {
+std::vector<std::string> save_modified_buffers(const file_context& files) {
     std::vector<std::string> written;
-    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) {
+    for (edit_buffer* b = files.store.buffer_list; b; b = b->next_buffer) {
         if (!b->modified) continue;
-        const std::string name = save_one(ed, *b);
+        const std::string name = save_one(files, *b);
         if (!name.empty()) written.push_back(name);
     }
     return written;
 }
 
 void rescue_after_crash(void* context) {
-    const editor& ed = *static_cast<const editor*>(context);
+    const text_store& store = static_cast<const file_context*>(context)->store;
     int buffers = 0;
-    for (const edit_buffer* b = ed.store.buffer_list; b && buffers < 10000; b = b->next_buffer, ++buffers)
+    for (const edit_buffer* b = store.buffer_list; b && buffers < 10000;
+         b = b->next_buffer, ++buffers)
         if (b->modified) rescue_buffer(*b);
 }
 

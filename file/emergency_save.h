@@ -10,15 +10,16 @@
 
 namespace mivo {
 
-struct editor;
+struct file_context;
 
-// Writes every modified buffer and returns the names written.
-std::vector<std::string> save_modified_buffers(editor& ed);
+// Writes every modified buffer of the store and returns the names written.
+std::vector<std::string> save_modified_buffers(const file_context& files);
 
 // The same after a crash, from the signal handler: only async-signal-safe
 // calls, a bounded walk of each chain (which may be damaged), and straight
 // into a new NAME.save beside the file (or in the temporary directory), so
-// that no temporary file can be left behind. `context` is the editor.
+// that no temporary file can be left behind. `context` is a file_context
+// that outlives the handler's installation.
 void rescue_after_crash(void* context);
 
 }  // namespace mivo

@@ -10,22 +10,32 @@
 
 namespace mivo {
 
-struct editor;
+struct file_context;
 struct edit_buffer;
 struct text_line;
 
+// What a load did to its buffer.
+struct load_result {
+    int taken = 0;  // 1 when the buffer took the file, 0 when it is unchanged
+    // The first line put in before `before` in a buffer that held text
+    // already (null when the file became the whole text, or nothing came):
+    // a cursor that stood on `before` belongs there now (take_cursor_place).
+    text_line* first_put = nullptr;
+};
+
 // Reads the file `name` into `buffer` before the line `before` (the buffer's
-// whole text when it is still pristine). Returns 1 when the buffer took the
-// file, 0 when it is unchanged; io_msg is no_memory, file_not_found, file_loaded or file_truncated. With
-// adopt_line_ends the buffer's line-end style becomes the file's.
+// whole text when it is still pristine). taken is 1 when the buffer took the
+// file, 0 when it is unchanged. io_msg is file_loaded (lossy_load or
+// recovery_newer for the buffer's own file), file_truncated, no_memory,
+// file_not_found for a missing name, or file_unreadable for one that is not
+// a regular file or cannot be read. With adopt_line_ends the file is the
+// buffer's own: its line-end style becomes the file's.
 //
 // An empty file (or one whose first byte is a Ctrl-Z) has no lines: a
 // pristine buffer keeps its one empty line and takes it as the file's text
-// (result 1), any other buffer is left as it was (result 0); io_msg file_loaded both
-// ways. A name that is not a regular file, or cannot be read, is 16.
-int load_file(editor& ed, edit_buffer& buffer, const std::string& name, text_line* before,
-              bool adopt_line_ends);
-// Start-up: the current buffer's own file, as its whole text.
-void load_file(editor& ed);
+// (taken 1), any other buffer is left as it was (taken 0); io_msg file_loaded
+// both ways.
+load_result load_file(const file_context& files, edit_buffer& buffer, const std::string& name,
+                      text_line* before, bool adopt_line_ends);
 
 }  // namespace mivo

@@ -7,9 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "editor/editor.h"
+#include "core/console.h"
 #include "core/macros.h"
 #include "core/messages.h"
+#include "file/file_state.h"
 #include "file/save.h"
 
 namespace mivo {
@@ -44,9 +45,9 @@ bool read_head(const std::string& name, std::size_t limit, std::string& out) {
 
 // Fills the registers (all present and empty) from the bytes after the magic.
 // False when an entry holds more keys than a register can.
-bool fill_registers(editor& ed, std::string_view entries) {
+bool fill_registers(console& con, std::string_view entries) {
     std::size_t at = 0;
-    for (macro_register& reg : ed.macro_reg) {
+    for (macro_register& reg : con.macro_reg) {
         std::uint8_t* keys = reg.get();
         int count = 0;
         while (at < entries.size() && entries[at] != '\0') {
@@ -59,17 +60,17 @@ bool fill_registers(editor& ed, std::string_view entries) {
     return true;
 }
 
-int refuse(editor& ed, msg why) {
-    free_macros(ed);
-    ed.io_msg = why;
+int refuse(const file_context& files, msg why) {
+    free_macros(files.con);
+    files.state.io_msg = why;
     return 0;
 }
 
 }  // namespace
 
-std::string macro_file_image(const editor& ed) {
+std::string macro_file_image(const console& con) {
     std::string image(macro_file_magic);
-    for (const macro_register& reg : ed.macro_reg) {
+    for (const macro_register& reg : con.macro_reg) {
         if (const std::uint8_t* keys = reg.get()) {
             const void* end = std::memchr(keys, 0, macro_reg_size);
             const std::size_t length =
@@ -82,24 +83,26 @@ std::string macro_file_image(const editor& ed) {
     return image;
 }
 
-int save_macros(editor& ed, const std::string& name) {
-    const msg outcome = save_bytes(ed, name, macro_file_image(ed));
-    ed.io_msg = outcome == msg::file_saved ? msg::macro_file_saved : outcome;
+int save_macros(const file_context& files, const std::string& name) {
+    const msg outcome = save_bytes(files, name, macro_file_image(files.con));
+    files.state.io_msg = outcome == msg::file_saved ? msg::macro_file_saved : outcome;
     return outcome == msg::file_saved ? 1 : 0;
 }
 
-int load_macros(editor& ed, const std::string& name) {
-    free_macros(ed);
-    for (macro_register& reg : ed.macro_reg)
-        if (!reg.take(ed.budget)) return refuse(ed, msg::no_memory);
+int load_macros(const file_context& files, const std::string& name) {
+    console& con = files.con;
+    free_macros(con);
+    for (macro_register& reg : con.macro_reg)
+        if (!reg.take(con.budget)) return refuse(files, msg::no_memory);
     std::string bytes;
-    if (!read_head(name, macro_file_read_limit, bytes)) return refuse(ed, msg::error_opening_file);
+    if (!read_head(name, macro_file_read_limit, bytes))
+        return refuse(files, msg::error_opening_file);
     if (!std::string_view(bytes).starts_with(macro_file_magic) ||
-        !fill_registers(ed, std::string_view(bytes).substr(macro_file_magic.size())))
-        return refuse(ed, msg::not_a_macro_file);
-    for (macro_register& reg : ed.macro_reg)
+        !fill_registers(con, std::string_view(bytes).substr(macro_file_magic.size())))
+        return refuse(files, msg::not_a_macro_file);
+    for (macro_register& reg : con.macro_reg)
         if (reg.get()[0] == 0) reg.release();
-    ed.io_msg = msg::macro_file_loaded;
+    files.state.io_msg = msg::macro_file_loaded;
     return 1;
 }
 

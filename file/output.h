@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "editor/editor.h"
+#include "core/console.h"
+#include "file/file_state.h"
 #include "text/buffer.h"
 
 namespace mivo {
@@ -27,13 +28,17 @@ constexpr std::uint32_t save_reserve_size = 512;
 
 class save_reserve_lent {
 public:
-    explicit save_reserve_lent(editor& ed) : ed_(ed) { ed_.save_reserve.release(); }
-    ~save_reserve_lent() { ed_.save_reserve = budget_block(ed_.budget, save_reserve_size); }
+    explicit save_reserve_lent(const file_context& files)
+        : budget_(files.con.budget), reserve_(files.state.save_reserve) {
+        reserve_.release();
+    }
+    ~save_reserve_lent() { reserve_ = budget_block(budget_, save_reserve_size); }
     save_reserve_lent(const save_reserve_lent&) = delete;
     save_reserve_lent& operator=(const save_reserve_lent&) = delete;
 
 private:
-    editor& ed_;
+    memory_budget& budget_;
+    budget_block& reserve_;
 };
 
 }  // namespace mivo

@@ -13,9 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "editor/editor.h"
-#include "text/change.h"
+#include "file/file_state.h"
 #include "file/piece_reader.h"
+#include "text/change.h"
+#include "text/buffer.h"
+#include "text/store.h"
 
 namespace mivo {
 
@@ -116,17 +118,20 @@ unsigned parts_kept(const file_part* parts, unsigned count) {
 
 }  // namespace
 
-bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, bool& saw_crlf,
-                bool& lossy) {
+bool read_split(const file_context& files, int fd, std::int32_t room_for, line_chain& c,
+                bool& saw_crlf, bool& lossy) {
+    const split_reading& how = files.state.file_split;
+    memory_budget& budget = files.store.budget;
+    line_pool& pool = files.store.pool;
     struct stat st;
     if (fstat(fd, &st) != 0 || st.st_size <= 0) return false;
     const auto size = static_cast<std::uint64_t>(st.st_size);
-    if (size < ed.file_split.from_bytes) return false;
-    const unsigned threads = thread_count(ed.file_split);
-    const unsigned count = part_count(ed.file_split, threads, size);
+    if (size < how.from_bytes) return false;
+    const unsigned threads = thread_count(how);
+    const unsigned count = part_count(how, threads, size);
     // A budget that may not cover the file is left to the reading line by
     // line, which stops at the line where it runs out.
-    const std::uint64_t allowance = ed.budget.free_bytes();
+    const std::uint64_t allowance = budget.free_bytes();
     if (threads < 2 || count < 2 || allowance / 2 < size) return false;
     std::unique_ptr<file_part[]> parts(new (std::nothrow) file_part[count]);
     if (!parts) return false;
@@ -155,18 +160,18 @@ bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, bool& 
         cost += parts[i].cost;
         lines += parts[i].chain.count;
     }
-    if (lines > room_for || !ed.budget.take(cost)) return false;
+    if (lines > room_for || !budget.take(cost)) return false;
     for (unsigned i = 0; i < kept; ++i) {
-        if (!ed.store.pool.adopt(parts[i].pool)) {
-            // The parts taken over so far go back to the editor's pool.
+        if (!pool.adopt(parts[i].pool)) {
+            // The parts taken over so far go back to the store's pool.
             for (unsigned j = 0; j < i; ++j)
                 for (text_line* line = parts[j].chain.first; line;) {
                     text_line* next = line->next_line;
-                    ed.store.pool.give_room(line->text, line->capacity);
-                    ed.store.pool.give_node(line);
+                    pool.give_room(line->text, line->capacity);
+                    pool.give_node(line);
                     line = next;
                 }
-            ed.budget.give(cost);
+            budget.give(cost);
             return false;
         }
     }

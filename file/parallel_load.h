@@ -22,20 +22,14 @@
 
 namespace mivo {
 
-struct editor;
+struct file_context;
 struct line_chain;
 
-struct split_reading {
-    std::uint64_t from_bytes = 8u << 20;  // files at least this large are split
-    std::uint64_t part_bytes = 4u << 20;  // the least a part holds
-    int threads = 0;                      // 0: one a processor, at most eight
-};
-
-// Reads the open file fd into c (empty on entry) on several threads. True
-// when it did, with saw_crlf and lossy (file/piece_reader.h) set; false when
-// the file is read line by line instead (c is then still empty and the budget
-// as it was).
-bool read_split(editor& ed, int fd, std::int32_t room_for, line_chain& c, bool& saw_crlf,
-                bool& lossy);
+// Reads the open file fd into c (empty on entry) on several threads, when
+// the file is as large as the file state's file_split asks. True when it did,
+// with saw_crlf and lossy (file/piece_reader.h) set; false when the file is
+// read line by line instead (c is then still empty and the budget as it was).
+bool read_split(const file_context& files, int fd, std::int32_t room_for, line_chain& c,
+                bool& saw_crlf, bool& lossy);
 
 }  // namespace mivo

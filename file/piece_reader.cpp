@@ -11,7 +11,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "editor/editor.h"
+#include "text/buffer.h"
+#include "text/store.h"
 
 namespace mivo {
 
@@ -191,12 +192,12 @@ std::size_t piece_reader::drop_carriage_returns(char* data, std::size_t length) 
     return static_cast<std::size_t>(out - data);
 }
 
-read_end read_chain(editor& ed, piece_reader& reader, line_chain& c, std::int32_t room_for) {
+read_end read_chain(text_store& store, piece_reader& reader, line_chain& c, std::int32_t room_for) {
     const char* text;
     std::size_t length;
     while (reader.next(text, length)) {
         text_line* line =
-            c.count < room_for ? new_line(ed.store, text, length, capacity_for(length)) : nullptr;
+            c.count < room_for ? new_line(store, text, length, capacity_for(length)) : nullptr;
         if (!line) return read_end::out_of_memory;
         append_line(c, line);
     }

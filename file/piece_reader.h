@@ -1,4 +1,4 @@
-// Turns the bytes of an open file into the pieces of text mode (file/files.h
+// Turns the bytes of an open file into the pieces of text mode (file/load.h
 // gives the rules). The file is read in large blocks; each block is cut at a
 // Ctrl-Z and cleared of carriage returns in place, so that the pieces can
 // mostly be handed out straight from the block. Only a piece that spans two
@@ -20,7 +20,7 @@
 
 namespace mivo {
 
-struct editor;
+struct text_store;
 
 inline constexpr std::size_t piece_limit = 511;
 
@@ -75,6 +75,6 @@ enum class read_end { whole, out_of_memory, read_error };
 
 // Appends the pieces as lines to c, charged to the budget, while fewer than
 // room_for lines are in c.
-read_end read_chain(editor& ed, piece_reader& reader, line_chain& c, std::int32_t room_for);
+read_end read_chain(text_store& store, piece_reader& reader, line_chain& c, std::int32_t room_for);
 
 }  // namespace mivo

@@ -3,8 +3,9 @@
 // of the user's own; nothing of the text or of any name is put into it).
 #include <cstdlib>
 
-#include "editor/editor.h"
+#include "core/console.h"
 #include "core/messages.h"
+#include "file/file_state.h"
 #include "platform/shell_runner.h"
 #include "file/output.h"
 #include "file/printer.h"
@@ -21,23 +22,23 @@ const char* printer_command() {
     return command && *command ? command : "lpr";
 }
 
-msg print_to_command(editor& ed, const text_line* first, const text_line* last, line_ends ends) {
+msg print_to_command(console& con, const text_line* first, const text_line* last, line_ends ends) {
     command_pipe printer;
     if (!printer.start(printer_command())) return message_open_failed;
-    show_message(ed, message_saving);
+    show_message(con, message_saving);
     const bool written = write_lines(printer.input(), first, last, ends);
     return printer.finish() && written ? message_saved : message_write_failed;
 }
 
 }  // namespace
 
-int print_lines(editor& ed, text_line* first, text_line* last, line_ends ends) {
+int print_lines(const file_context& files, text_line* first, text_line* last, line_ends ends) {
     msg outcome;
     {
-        const save_reserve_lent lent(ed);
-        outcome = print_to_command(ed, first, last, ends);
+        const save_reserve_lent lent(files);
+        outcome = print_to_command(files.con, first, last, ends);
     }
-    show_message(ed, outcome);
+    show_message(files.con, outcome);
     return outcome == message_saved ? 1 : 0;
 }
 

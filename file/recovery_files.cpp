@@ -59,11 +59,9 @@ std::int64_t mtime_ns(const struct stat& st) {
 
 }  // namespace
 
-std::string recovery_subject(const std::string& file_name, const std::string& start_dir) {
-    const std::string name = file_name == "NEWFILE" ? start_dir + "/NEWFILE" : file_name;
-    if (!name.empty() && name[0] == '/') return name;
-    char cwd[4096];
-    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + name : name;
+std::string recovery_subject(const edit_buffer& buffer, const std::string& start_dir) {
+    if (buffer.file_name == "NEWFILE") return start_dir + "/NEWFILE";
+    return buffer.file_path;
 }
 
 std::string recovery_directory() {

@@ -13,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "text/buffer.h"
+
 namespace mivo {
 
-// The absolute name the buffer's work stands for.
-std::string recovery_subject(const std::string& file_name, const std::string& start_dir);
+// The absolute name the buffer's work stands for (an unnamed buffer's stands
+// in the start-up directory).
+std::string recovery_subject(const edit_buffer& buffer, const std::string& start_dir);
 // The directory of the user's own that takes recovery files, made when
 // missing; empty when none can be had.
 std::string recovery_directory();

@@ -19,8 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "editor/editor.h"
+#include "core/console.h"
 #include "core/messages.h"
+#include "file/file_state.h"
 #include "file/output.h"
 #include "file/save.h"
 
@@ -82,7 +83,7 @@ bool sync_directory(const std::string& dir) {
 
 // What a save writes: the bytes through `write`, `size` of them in all.
 struct save_job {
-    editor& ed;
+    console& con;  // shows the message of a save under way
     std::function<bool(int fd)> write;
     std::uint64_t size;
 };
@@ -111,7 +112,7 @@ std::optional<msg> replace_by_rename(save_job& job, const std::string& path,
         if (errno == EACCES || errno == EPERM) return std::nullopt;
         return message_open_failed;
     }
-    show_message(job.ed, message_saving);
+    show_message(job.con, message_saving);
     bool ok = job.write(fd);
     ok = ok && fsync(fd) == 0;
     ok = ok && copy_ownership(fd, old);
@@ -162,7 +163,7 @@ msg write_in_place(save_job& job, const std::string& path) {
         close(fd);
         return message_open_failed;
     }
-    show_message(job.ed, message_saving);
+    show_message(job.con, message_saving);
     bool ok = true;
     if (S_ISREG(st.st_mode)) {
         ok = reserve_space(fd, st, job.size) && job.write(fd) &&
@@ -192,22 +193,22 @@ msg save_to(save_job& job, const std::string& name) {
 
 }  // namespace
 
-int save_file(editor& ed, const std::string& name, text_line* first, text_line* last,
-              line_ends ends) {
+int save_file(const file_context& files, const std::string& name, text_line* first,
+              text_line* last, line_ends ends) {
     msg outcome;
     {
-        const save_reserve_lent lent(ed);
-        save_job job{ed, [&](int fd) { return write_lines(fd, first, last, ends); },
+        const save_reserve_lent lent(files);
+        save_job job{files.con, [&](int fd) { return write_lines(fd, first, last, ends); },
                      encoded_size(first, last, ends)};
         outcome = save_to(job, name);
     }
-    show_message(ed, outcome);
+    show_message(files.con, outcome);
     return outcome == message_saved ? 1 : 0;
 }
 
-msg save_bytes(editor& ed, const std::string& name, std::string_view bytes) {
-    const save_reserve_lent lent(ed);
-    save_job job{ed, [bytes](int fd) { return write_all(fd, bytes); }, bytes.size()};
+msg save_bytes(const file_context& files, const std::string& name, std::string_view bytes) {
+    const save_reserve_lent lent(files);
+    save_job job{files.con, [bytes](int fd) { return write_all(fd, bytes); }, bytes.size()};
     return save_to(job, name);
 }
 

@@ -17,19 +17,19 @@
 
 namespace mivo {
 
-struct editor;
+struct file_context;
 struct text_line;
 
 // Writes the lines first..last (stopping early at the end of the chain) to the
 // file `name`. Shows messages 3, then 22 when every byte reached the disk, or
 // 18 (cannot create or open) or 19 (a write, flush, close or rename failed;
 // the old file is then as it was). Returns 1 on 22.
-int save_file(editor& ed, const std::string& name, text_line* first, text_line* last,
-              line_ends ends);
+int save_file(const file_context& files, const std::string& name, text_line* first,
+              text_line* last, line_ends ends);
 // Writes `bytes` to the file `name` as save_file writes text, the old file
 // kept as it was unless every byte reached the disk. Shows message 3 once
 // the file is open; returns file_saved, error_opening_file or disk_full and
 // shows nothing more.
-msg save_bytes(editor& ed, const std::string& name, std::string_view bytes);
+msg save_bytes(const file_context& files, const std::string& name, std::string_view bytes);
 
 }  // namespace mivo

@@ -18,6 +18,13 @@ std::string current_directory() {
 
 bool change_directory(const std::string& path) { return chdir(path.c_str()) == 0; }
 
+std::string absolute_path(const std::string& name) {
+    if (name.empty() || name[0] == '/') return name;
+    const std::string here = current_directory();
+    if (here.empty()) return name;
+    return here == "/" ? "/" + name : here + "/" + name;
+}
+
 open_directory::open_directory(const std::string& path)
     : fd_(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 

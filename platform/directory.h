@@ -14,6 +14,10 @@ namespace mivo {
 // The process's current directory as an absolute path; empty when it cannot
 // be had (it was removed, or its path is too long).
 std::string current_directory();
+// `name` as an absolute path: a relative one is taken in the current
+// directory (as it is now: a later change of directory does not move it).
+// Nothing else is resolved: "..", "." and symbolic links stay as they are.
+std::string absolute_path(const std::string& name);
 bool change_directory(const std::string& path);
 
 class open_directory {

@@ -49,6 +49,13 @@ int video_mode_from(env_lookup lookup, const terminfo_facts& info) {
 
 }  // namespace
 
+std::string printable(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return shown;
+}
+
 std::optional<std::uint64_t> parse_memory_setting(std::string_view text) {
     int shift = 0;
     if (!text.empty()) {

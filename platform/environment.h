@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/terminfo.h"
@@ -58,6 +59,10 @@ struct terminal_traits {
 // DECSC is separate, which terminfo does not tell, comes from the list.
 terminal_traits terminal_traits_for(std::string_view term, bool in_tmux, bool in_libvterm,
                                     const terminfo_facts& info = {});
+
+// A text from outside (an argument, a variable's value) as it may be shown on
+// a terminal: control bytes become '?'.
+std::string printable(std::string_view text);
 
 // Looks up one environment variable; nullptr when it is not set.
 using env_lookup = const char* (*)(const char* name);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "editor/editor.h"
+#include "core/console.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
 #include "screen/frames.h"
@@ -38,69 +38,69 @@ void format_code_line(char (&line)[40], int start, int code) {
         std::snprintf(line, sizeof line, " %02u   %02X   %c   %s ", c, c, c, control_names[c & 31u]);
 }
 
-void place_columns(editor& ed, int left) {
-    popup_frame& f = ed.frames[frame_ascii];
+void place_columns(frame_set& frames, int left) {
+    popup_frame& f = frames[frame_ascii];
     f.left = left;
     f.right = left + table_width - 1;
 }
 
-void open_table(editor& ed) {
-    save_screen(ed, frame_ascii);
-    draw_ascii_page(ed, ascii_page_start(ed.ascii_page));
+void open_table(console& con, frame_set& frames, int page) {
+    save_screen(con, frames, frame_ascii);
+    draw_ascii_page(con, frames, ascii_page_start(page));
 }
 
-void move_table(editor& ed, int left) {
-    restore_screen(ed, frame_ascii);
-    place_columns(ed, left);
-    open_table(ed);
+void move_table(console& con, frame_set& frames, int page, int left) {
+    restore_screen(con, frames, frame_ascii);
+    place_columns(frames, left);
+    open_table(con, frames, page);
 }
 
 }  // namespace
 
 int ascii_page_start(int page) { return page_starts[page]; }
 
-void draw_ascii_page(editor& ed, int start) {
-    frame_put_text(ed, frame_ascii, -1, 6, "[ ASCII Table ]", ed.attr_status);
+void draw_ascii_page(console& con, const frame_set& frames, int start) {
+    frame_put_text(con, frames, frame_ascii, -1, 6, "[ ASCII Table ]", con.attr_status);
     char hint[32];
     std::snprintf(hint, sizeof hint, "[ %c/%c or <Esc> to Exit ]", 24, 25);
-    frame_put_text(ed, frame_ascii, 17, 1, hint, ed.attr_status);
+    frame_put_text(con, frames, frame_ascii, 17, 1, hint, con.attr_status);
     if (is_control_page(start))
-        frame_put_text(ed, frame_ascii, 0, 1, " Dec  Hex  Ch  Control  ", ed.attr_accent);
+        frame_put_text(con, frames, frame_ascii, 0, 1, " Dec  Hex  Ch  Control  ", con.attr_accent);
     else
-        frame_put_text(ed, frame_ascii, 0, 1, " Dec  Hx  Ch Dec  Hx  Ch", ed.attr_label);
+        frame_put_text(con, frames, frame_ascii, 0, 1, " Dec  Hx  Ch Dec  Hx  Ch", con.attr_label);
     for (int row = 1; row <= 16; ++row) {
         char line[40];
         format_code_line(line, start, start + row - 1);
-        frame_put_text(ed, frame_ascii, row, 1, line, row % 2 ? ed.attr_label : ed.attr_status);
+        frame_put_text(con, frames, frame_ascii, row, 1, line, row % 2 ? con.attr_label : con.attr_status);
     }
 }
 
-void show_ascii_table(editor& ed) {
-    hide_cursor(ed);
-    open_table(ed);
+void show_ascii_table(console& con, frame_set& frames, int& page) {
+    hide_cursor(con);
+    open_table(con, frames, page);
     for (;;) {
-        const popup_frame& f = ed.frames[frame_ascii];
-        switch (get_key(ed)) {
+        const popup_frame& f = frames[frame_ascii];
+        switch (get_key(con)) {
         case key::up:
-            ed.ascii_page = (ed.ascii_page + ascii_page_count - 1) % ascii_page_count;
-            draw_ascii_page(ed, ascii_page_start(ed.ascii_page));
+            page = (page + ascii_page_count - 1) % ascii_page_count;
+            draw_ascii_page(con, frames, ascii_page_start(page));
             break;
         case key::down:
-            ed.ascii_page = (ed.ascii_page + 1) % ascii_page_count;
-            draw_ascii_page(ed, ascii_page_start(ed.ascii_page));
+            page = (page + 1) % ascii_page_count;
+            draw_ascii_page(con, frames, ascii_page_start(page));
             break;
         case key::left:
-            if (f.left > 0) move_table(ed, f.left - 1);
+            if (f.left > 0) move_table(con, frames, page, f.left - 1);
             break;
         case key::right:
-            if (f.right < 79) move_table(ed, f.left + 1);
+            if (f.right < 79) move_table(con, frames, page, f.left + 1);
             break;
-        case key::home: move_table(ed, 0); break;
-        case key::pgup: move_table(ed, 80 - table_width); break;
-        case ' ': move_table(ed, home_left); break;
+        case key::home: move_table(con, frames, page, 0); break;
+        case key::pgup: move_table(con, frames, page, 80 - table_width); break;
+        case ' ': move_table(con, frames, page, home_left); break;
         case key::esc:
-            restore_screen(ed, frame_ascii);
-            show_message(ed, msg::help_hint);
+            restore_screen(con, frames, frame_ascii);
+            show_message(con, msg::help_hint);
             return;
         default: break;
         }

@@ -1,6 +1,6 @@
 // The ASCII table: Alt-T opens a window listing all 256 codes with their
 // decimal and hexadecimal values and glyphs, in nine pages; the first two name
-// the control characters. The page shown (editor::ascii_page) and the
+// the control characters. The page shown (popup_state::ascii_page) and the
 // window's columns (frame_ascii) outlive the window.
 //
 //   page   0   1   2   3   4    5    6    7    8
@@ -10,13 +10,15 @@
 
 namespace mivo {
 
-struct editor;
+struct console;
+struct frame_set;
 
 inline constexpr int ascii_page_count = 9;
 int ascii_page_start(int page);
 
-void show_ascii_table(editor& ed);
+// Opens the table on `page` and runs it until Esc; `page` follows Up and Down.
+void show_ascii_table(console& con, frame_set& frames, int& page);
 // Draws the page beginning at code `start` into the open frame.
-void draw_ascii_page(editor& ed, int start);
+void draw_ascii_page(console& con, const frame_set& frames, int start);
 
 }  // namespace mivo

@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <optional>
 
-#include "editor/editor.h"
+#include "core/console.h"
 #include "core/keyboard.h"
+#include "screen/calculator_window.h"
 #include "screen/frames.h"
 #include "core/video.h"
 
@@ -84,88 +85,88 @@ std::optional<double> carry_out(const calculator_state& calc) {
 
 // ---- the window ----
 
-void show_operand(editor& ed, int k) { show_calc_value(ed, ed.calc.calc_operands[k]); }
+void show_operand(calculator_window& w, int k) { show_calc_value(w, w.calc.calc_operands[k]); }
 
-void open_window(editor& ed) {
-    draw_calculator(ed);
-    show_operand(ed, ed.calc.calc_index);
-    show_entry_mode(ed);
+void open_window(calculator_window& w) {
+    draw_calculator(w);
+    show_operand(w, w.calc.calc_index);
+    show_entry_mode(w);
 }
 
-void place_window(editor& ed, int top, int left) {
-    popup_frame& f = ed.frames[frame_calc];
+void place_window(calculator_window& w, int top, int left) {
+    popup_frame& f = w.frames[frame_calc];
     f.top = top;
     f.left = left;
     f.bottom = top + calc_height - 1;
     f.right = left + calc_width - 1;
 }
 
-void move_window(editor& ed, int top, int left) {
-    restore_screen(ed, frame_calc);
-    place_window(ed, top, left);
-    open_window(ed);
+void move_window(calculator_window& w, int top, int left) {
+    restore_screen(w.con, w.frames, frame_calc);
+    place_window(w, top, left);
+    open_window(w);
 }
 
 // A window left low on a taller screen is lifted onto a shorter one.
-void keep_window_on_screen(editor& ed) {
-    const popup_frame& f = ed.frames[frame_calc];
-    const int lowest = ed.geometry.calc_lowest_row();
-    if (f.bottom > lowest) place_window(ed, lowest - calc_height + 1, f.left);
+void keep_window_on_screen(calculator_window& w) {
+    const popup_frame& f = w.frames[frame_calc];
+    const int lowest = w.con.geometry.calc_lowest_row();
+    if (f.bottom > lowest) place_window(w, lowest - calc_height + 1, f.left);
 }
 
 // A window position key: true when `key` is one.
-bool position_key(editor& ed, int key) {
-    const popup_frame& f = ed.frames[frame_calc];
-    const int low_top = ed.geometry.calc_bottom_top_row();
+bool position_key(calculator_window& w, int key) {
+    const popup_frame& f = w.frames[frame_calc];
+    const int low_top = w.con.geometry.calc_bottom_top_row();
     int top = f.top, left = f.left;
     switch (key) {
-    case key::home: move_window(ed, 0, 0); return true;
-    case key::pgup: move_window(ed, 0, right_edge_left); return true;
-    case key::end: move_window(ed, low_top, 0); return true;
-    case key::pgdn: move_window(ed, low_top, right_edge_left); return true;
-    case ' ': move_window(ed, home_top, home_left); return true;
+    case key::home: move_window(w, 0, 0); return true;
+    case key::pgup: move_window(w, 0, right_edge_left); return true;
+    case key::end: move_window(w, low_top, 0); return true;
+    case key::pgdn: move_window(w, low_top, right_edge_left); return true;
+    case ' ': move_window(w, home_top, home_left); return true;
     case key::left: --left; break;
     case key::right: ++left; break;
     case key::up: --top; break;
     case key::down: ++top; break;
     default: return false;
     }
-    const bool fits = top >= 0 && top + calc_height - 1 <= ed.geometry.calc_lowest_row() &&
+    const bool fits = top >= 0 && top + calc_height - 1 <= w.con.geometry.calc_lowest_row() &&
                       left >= 0 && left + calc_width - 1 <= 79;
-    if (fits) move_window(ed, top, left);
+    if (fits) move_window(w, top, left);
     return true;
 }
 
-void show_help_page(editor& ed) {
-    restore_screen(ed, frame_calc);
-    save_screen(ed, frame_calc);
-    draw_calculator_help(ed);
-    get_key(ed);
-    restore_screen(ed, frame_calc);
-    open_window(ed);
+void show_help_page(calculator_window& w) {
+    restore_screen(w.con, w.frames, frame_calc);
+    save_screen(w.con, w.frames, frame_calc);
+    draw_calculator_help(w);
+    get_key(w.con);
+    restore_screen(w.con, w.frames, frame_calc);
+    open_window(w);
 }
 
 // ---- the keys ----
 
-void take_result(editor& ed) {
-    calculator_state& calc = ed.calc;
+void take_result(calculator_window& w) {
+    calculator_state& calc = w.calc;
     calc.calc_operands = {calc.calc_result, 0.0};
     calc.calc_entry.clear();
     calc.pending_op = 0;
-    show_operand(ed, 0);
+    show_operand(w, 0);
 }
 
 // Carries out the pending operation; false when there is none or it is refused.
-bool finish_operation(editor& ed) {
-    const std::optional<double> result = carry_out(ed.calc);
+bool finish_operation(calculator_window& w) {
+    const std::optional<double> result = carry_out(w.calc);
     if (!result) return false;
-    ed.calc.calc_result = *result;
-    take_result(ed);
+    w.calc.calc_result = *result;
+    take_result(w);
     return true;
 }
 
-void unary_key(editor& ed, int key) {
-    calculator_state& calc = ed.calc;
+void unary_key(calculator_window& w, int key) {
+    calculator_state& calc = w.calc;
     const std::int32_t n = to_int32(calc.calc_operands[0]);
     const auto bits = static_cast<std::uint32_t>(n);
     std::int32_t result;
@@ -178,92 +179,93 @@ void unary_key(editor& ed, int key) {
     else
         result = from_bits(~bits);
     calc.calc_operands[0] = result;
-    show_operand(ed, 0);
+    show_operand(w, 0);
 }
 
-void operator_key(editor& ed, int key) {
-    calculator_state& calc = ed.calc;
+void operator_key(calculator_window& w, int key) {
+    calculator_state& calc = w.calc;
     if (calc.calc_index == 0) {
         calc.pending_op = key;
         calc.calc_entry.clear();
-        show_operand(ed, 0);
+        show_operand(w, 0);
         calc.calc_index = 1;
         return;
     }
-    if (!finish_operation(ed)) return;
+    if (!finish_operation(w)) return;
     // A result out of range has reset the calculation: nothing stays pending.
     if (calc.calc_index == 1) calc.pending_op = key;
 }
 
-void digit_key(editor& ed, int key) {
-    calculator_state& calc = ed.calc;
+void digit_key(calculator_window& w, int key) {
+    calculator_state& calc = w.calc;
     if (!valid_digit(key, calc.entry_mode) || calc.calc_entry.size() >= entry_limit(calc.entry_mode))
         return;
     calc.calc_entry += static_cast<char>(key);
     calc.calc_operands[calc.calc_index] = convert_entry(calc.calc_entry, calc.entry_mode);
-    show_operand(ed, calc.calc_index);
+    show_operand(w, calc.calc_index);
 }
 
-void backspace_key(editor& ed) {
-    calculator_state& calc = ed.calc;
+void backspace_key(calculator_window& w) {
+    calculator_state& calc = w.calc;
     if (calc.calc_entry.empty()) return;
     calc.calc_entry.pop_back();
     calc.calc_operands[calc.calc_index] = convert_entry(calc.calc_entry, calc.entry_mode);
-    show_operand(ed, calc.calc_index);
+    show_operand(w, calc.calc_index);
 }
 
-void clear_key(editor& ed) {
-    calculator_state& calc = ed.calc;
+void clear_key(calculator_window& w) {
+    calculator_state& calc = w.calc;
     calc.calc_operands = {0.0, 0.0};
     calc.calc_index = 0;
     calc.calc_entry.clear();
     calc.pending_op = 0;
-    show_operand(ed, 0);
+    show_operand(w, 0);
 }
 
 // The keys after the window's own, in the order they are tested.
-void value_key(editor& ed, int key) {
-    calculator_state& calc = ed.calc;
+void value_key(calculator_window& w, int key) {
+    calculator_state& calc = w.calc;
     if (key == key::f2) {
-        clear_key(ed);
+        clear_key(w);
     } else if (key == '<' || key == '>' || key == 'G') {
-        unary_key(ed, key);
+        unary_key(w, key);
     } else if (key == 'M') {
         calc.entry_mode = (calc.entry_mode + 1) % 3;
         calc.calc_entry.clear();
-        show_entry_mode(ed);
+        show_entry_mode(w);
     } else if (key == '=' || key == key::enter) {
         calc.calc_index = 0;
-        finish_operation(ed);
+        finish_operation(w);
     } else if (is_operator(key)) {
-        operator_key(ed, key);
+        operator_key(w, key);
     } else {
-        digit_key(ed, key);
+        digit_key(w, key);
     }
 }
 
-void calculator_key(editor& ed, int key) {
+void calculator_key(calculator_window& w, int key) {
     if (key == key::f1)
-        show_help_page(ed);
+        show_help_page(w);
     else if (key == key::backspace)
-        backspace_key(ed);
-    else if (!position_key(ed, key))
-        value_key(ed, key);
+        backspace_key(w);
+    else if (!position_key(w, key))
+        value_key(w, key);
 }
 
 }  // namespace
 
-void run_calculator(editor& ed) {
-    keep_window_on_screen(ed);
-    hide_cursor(ed);
-    open_window(ed);
+void run_calculator(console& con, frame_set& frames, calculator_state& calc) {
+    calculator_window w{con, frames, calc};
+    keep_window_on_screen(w);
+    hide_cursor(w.con);
+    open_window(w);
     for (;;) {
-        int key = get_key(ed);
+        int key = get_key(w.con);
         if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
         if (key == key::esc) break;
-        calculator_key(ed, key);
+        calculator_key(w, key);
     }
-    restore_screen(ed, frame_calc);
+    restore_screen(w.con, w.frames, frame_calc);
 }
 
 }  // namespace mivo

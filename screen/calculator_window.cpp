@@ -1,10 +1,11 @@
+#include "screen/calculator_window.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "editor/editor.h"
-#include "screen/calculator.h"
+#include "core/console.h"
 #include "screen/frames.h"
 
 namespace mivo {
@@ -54,20 +55,26 @@ constexpr const char* calc_help_lines[] = {
     "BS - Backspaces one position",
 };
 
-void show_value_text(editor& ed, int row, const std::string& text, std::uint8_t attr) {
-    const int first = value_last_col + 1 - static_cast<int>(text.size());
-    for (int col = value_first_col; col < first; ++col)
-        frame_put_char(ed, frame_calc, row, col, ' ', attr);
-    for (std::size_t n = 0; n < text.size(); ++n)
-        frame_put_char(ed, frame_calc, row, first + static_cast<int>(n),
-                       static_cast<std::uint8_t>(text[n]), attr);
+void put_inside(calculator_window& w, int row, int col, std::uint8_t ch, std::uint8_t attr) {
+    frame_put_char(w.con, w.frames, frame_calc, row, col, ch, attr);
 }
 
-void show_value_rows(editor& ed, const std::string& binary, const std::string& hex,
+void put_text_inside(calculator_window& w, int row, int col, const char* text, std::uint8_t attr) {
+    frame_put_text(w.con, w.frames, frame_calc, row, col, text, attr);
+}
+
+void show_value_text(calculator_window& w, int row, const std::string& text, std::uint8_t attr) {
+    const int first = value_last_col + 1 - static_cast<int>(text.size());
+    for (int col = value_first_col; col < first; ++col) put_inside(w, row, col, ' ', attr);
+    for (std::size_t n = 0; n < text.size(); ++n)
+        put_inside(w, row, first + static_cast<int>(n), static_cast<std::uint8_t>(text[n]), attr);
+}
+
+void show_value_rows(calculator_window& w, const std::string& binary, const std::string& hex,
                      const std::string& decimal) {
-    show_value_text(ed, binary_row, binary, ed.attr_calc_value);
-    show_value_text(ed, hex_row, hex, ed.attr_calc_hex);
-    show_value_text(ed, decimal_row, decimal, ed.attr_calc_value);
+    show_value_text(w, binary_row, binary, w.con.attr_calc_value);
+    show_value_text(w, hex_row, hex, w.con.attr_calc_hex);
+    show_value_text(w, decimal_row, decimal, w.con.attr_calc_value);
 }
 
 std::string in_base(std::uint32_t n, unsigned base) {
@@ -88,29 +95,31 @@ void reset_after_overflow(calculator_state& calc) {
 
 }  // namespace
 
-void draw_calculator(editor& ed) {
-    save_screen(ed, frame_calc);
-    frame_put_text(ed, frame_calc, -1, 5, "[ Bin/Hex/Dec Calculator ]", ed.attr_status);
-    frame_put_char(ed, frame_calc, binary_row, 0, 'B', ed.attr_label);
-    frame_put_char(ed, frame_calc, hex_row, 0, 'H', ed.attr_label);
-    frame_put_char(ed, frame_calc, decimal_row, 0, 'D', ed.attr_label);
+void draw_calculator(calculator_window& w) {
+    const console& con = w.con;
+    save_screen(w.con, w.frames, frame_calc);
+    put_text_inside(w, -1, 5, "[ Bin/Hex/Dec Calculator ]", con.attr_status);
+    put_inside(w, binary_row, 0, 'B', con.attr_label);
+    put_inside(w, hex_row, 0, 'H', con.attr_label);
+    put_inside(w, decimal_row, 0, 'D', con.attr_label);
     for (const calc_label& label : calc_labels)
-        frame_put_text(ed, frame_calc, label.row, label.col, label.text,
-                       label.key ? ed.attr_select : ed.attr_popup);
+        put_text_inside(w, label.row, label.col, label.text,
+                        label.key ? con.attr_select : con.attr_popup);
 }
 
-void draw_calculator_help(editor& ed) {
-    frame_put_text(ed, frame_calc, -1, 4, "[  Mivo Calculator Help   ]", ed.attr_status);
+void draw_calculator_help(calculator_window& w) {
+    const console& con = w.con;
+    put_text_inside(w, -1, 4, "[  Mivo Calculator Help   ]", con.attr_status);
     int row = 0;
-    for (const char* line : calc_help_lines) frame_put_text(ed, frame_calc, row++, 3, line, ed.attr_status);
-    frame_put_text(ed, frame_calc, 12, 5, "[ Press a Key to Return ]", ed.attr_accent);
+    for (const char* line : calc_help_lines) put_text_inside(w, row++, 3, line, con.attr_status);
+    put_text_inside(w, 12, 5, "[ Press a Key to Return ]", con.attr_accent);
 }
 
-bool show_calc_value(editor& ed, double value) {
+bool show_calc_value(calculator_window& w, double value) {
     if (value < -calc_limit || value > calc_limit) {
         const std::string overflow = "...OverFlow...";
-        show_value_rows(ed, overflow, overflow, overflow);
-        reset_after_overflow(ed.calc);
+        show_value_rows(w, overflow, overflow, overflow);
+        reset_after_overflow(w.calc);
         return false;
     }
     char decimal[64];
@@ -119,17 +128,17 @@ bool show_calc_value(editor& ed, double value) {
     // even where %f rounds up.
     const auto whole = static_cast<std::int64_t>(std::strtoll(decimal, nullptr, 10));
     const auto bits = static_cast<std::uint32_t>(whole);
-    show_value_rows(ed, in_base(bits, 2), in_base(bits, 16), decimal);
+    show_value_rows(w, in_base(bits, 2), in_base(bits, 16), decimal);
     return true;
 }
 
-void show_entry_mode(editor& ed) {
-    for (int row : {binary_row, hex_row, decimal_row})
-        frame_put_char(ed, frame_calc, row, marker_col, ' ', ed.attr_accent);
-    const int row = ed.calc.entry_mode == entry_hex      ? hex_row
-                    : ed.calc.entry_mode == entry_binary ? binary_row
-                                                         : decimal_row;
-    frame_put_char(ed, frame_calc, row, marker_col, 17, ed.attr_accent);
+void show_entry_mode(calculator_window& w) {
+    const std::uint8_t attr = w.con.attr_accent;
+    for (int row : {binary_row, hex_row, decimal_row}) put_inside(w, row, marker_col, ' ', attr);
+    const int row = w.calc.entry_mode == entry_hex      ? hex_row
+                    : w.calc.entry_mode == entry_binary ? binary_row
+                                                        : decimal_row;
+    put_inside(w, row, marker_col, 17, attr);
 }
 
 }  // namespace mivo

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "editor/editor.h"
+#include "core/console.h"
 #include "core/video.h"
 
 namespace mivo {
@@ -13,25 +13,25 @@ constexpr int box_top = 0, box_bottom = 3, box_left = 66, box_right = 79;
 
 constexpr const char* day_names[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-void draw_box(editor& ed) {
-    const std::uint8_t a = ed.attr_status;
-    put_char(ed, box_top, box_left, 213, a);
-    put_char(ed, box_top, box_right, 184, a);
+void draw_box(console& con) {
+    const std::uint8_t a = con.attr_status;
+    put_char(con, box_top, box_left, 213, a);
+    put_char(con, box_top, box_right, 184, a);
     for (int row = box_top + 1; row < box_bottom; ++row) {
-        put_char(ed, row, box_left, 179, a);
-        put_char(ed, row, box_right, 179, a);
+        put_char(con, row, box_left, 179, a);
+        put_char(con, row, box_right, 179, a);
     }
-    put_char(ed, box_bottom, box_left, 212, a);
-    put_char(ed, box_bottom, box_right, 190, a);
+    put_char(con, box_bottom, box_left, 212, a);
+    put_char(con, box_bottom, box_right, 190, a);
     for (int col = box_left + 1; col < box_right; ++col) {
-        put_char(ed, box_top, col, 205, a);
-        put_char(ed, box_bottom, col, 205, a);
+        put_char(con, box_top, col, 205, a);
+        put_char(con, box_bottom, col, 205, a);
     }
 }
 
-void put_text(editor& ed, int row, const char* text) {
+void put_text(console& con, int row, const char* text) {
     for (int n = 0; text[n]; ++n)
-        put_char(ed, row, box_left + 1 + n, static_cast<std::uint8_t>(text[n]), ed.attr_accent);
+        put_char(con, row, box_left + 1 + n, static_cast<std::uint8_t>(text[n]), con.attr_accent);
 }
 
 }  // namespace
@@ -49,16 +49,16 @@ void format_clock_date(const local_time& t, char (&text)[16]) {
                   t.day % 100, t.year % 100);
 }
 
-void draw_clock(editor& ed) {
-    draw_box(ed);
-    const local_time t = ed.pc.now();
+void draw_clock(console& con) {
+    draw_box(con);
+    const local_time t = con.pc.now();
     char text[16];
     format_clock_time(t, text);
-    put_text(ed, 2, text);
+    put_text(con, 2, text);
     format_clock_date(t, text);
-    put_text(ed, 1, text);
+    put_text(con, 1, text);
 }
 
-int clock_wait_ms(editor& ed) { return 1000 - ed.pc.now().millisecond % 1000; }
+int clock_wait_ms(console& con) { return 1000 - con.pc.now().millisecond % 1000; }
 
 }  // namespace mivo

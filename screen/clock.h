@@ -13,15 +13,15 @@
 
 namespace mivo {
 
-struct editor;
+struct console;
 struct local_time;
 
 // " 3:07:09 Pm" style time and "Tue 04/10/90" style date, 12 characters each.
 void format_clock_time(const local_time& t, char (&text)[16]);
 void format_clock_date(const local_time& t, char (&text)[16]);
 
-void draw_clock(editor& ed);
+void draw_clock(console& con);
 // How long get_key's wait may sleep while the clock is on.
-int clock_wait_ms(editor& ed);
+int clock_wait_ms(console& con);
 
 }  // namespace mivo

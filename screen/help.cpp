@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/editor.h"
+#include "core/budget_block.h"
+#include "core/console.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
 #include "platform/program_location.h"
@@ -45,11 +46,11 @@ bool read_help_text(const std::string& name, std::vector<std::uint8_t>& text) {
 }
 
 // The help rows from `top` on, as many as the screen has.
-void show_help_text(editor& ed, const std::vector<std::uint8_t>& text, int top) {
-    const int rows = std::min(help_rows - top, ed.geometry.rows);
+void show_help_text(console& con, const std::vector<std::uint8_t>& text, int top) {
+    const int rows = std::min(help_rows - top, con.geometry.rows);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < help_cols; ++c)
-            put_char(ed, r, c, text[(top + r) * (help_cols + 1) + c], ed.attr_status);
+            put_char(con, r, c, text[(top + r) * (help_cols + 1) + c], con.attr_status);
 }
 
 // Where a key moves the view of a help text taller than the screen; -1 for a
@@ -69,21 +70,23 @@ int scrolled_top(int key_code, int top, int rows) {
 
 // Shows the text until a key ends it; on a screen lower than the help text
 // the cursor keys scroll it first.
-void view_help_text(editor& ed, const std::vector<std::uint8_t>& text) {
-    const int rows = ed.geometry.rows;
+void view_help_text(console& con, const std::vector<std::uint8_t>& text) {
+    const int rows = con.geometry.rows;
     for (int top = 0; top >= 0;) {
-        show_help_text(ed, text, top);
-        const int code = get_key(ed);
+        show_help_text(con, text, top);
+        const int code = get_key(con);
         top = rows < help_rows ? scrolled_top(code, top, rows) : -1;
     }
 }
 
-void help_not_available(editor& ed) {
-    restore_screen(ed, frame_full);
-    show_message(ed, msg::help_not_available);
+void help_not_available(console& con, const frame_set& frames) {
+    restore_screen(con, frames, frame_full);
+    show_message(con, msg::help_not_available);
 }
 
 }  // namespace
+
+help_state::help_state() : help_dirs(installed_help_dirs()) {}
 
 std::vector<std::string> installed_help_dirs() {
     std::vector<std::string> dirs;
@@ -110,27 +113,23 @@ std::string find_help_file(const char* path, const std::vector<std::string>& lat
     return {};
 }
 
-void show_help(editor& ed) {
-    hide_cursor(ed);
-    save_screen(ed, frame_full);
-    budget_block held(ed.budget, help_bytes);
+bool show_help(console& con, frame_set& frames, const help_state& help) {
+    hide_cursor(con);
+    save_screen(con, frames, frame_full);
+    budget_block held(con.budget, help_bytes);
     if (!held.held()) {
-        help_not_available(ed);
-        return;
+        help_not_available(con, frames);
+        return false;
     }
     std::vector<std::uint8_t> text(help_bytes, ' ');
-    const std::string name = find_help_file(std::getenv("PATH"), ed.help.help_dirs);
+    const std::string name = find_help_file(std::getenv("PATH"), help.help_dirs);
     if (name.empty() || !read_help_text(name, text)) {
-        help_not_available(ed);
-        return;
+        help_not_available(con, frames);
+        return false;
     }
-    // The clock box would be drawn over the help text while we wait.
-    const bool clock_was_on = ed.clock_on;
-    ed.clock_on = false;
-    view_help_text(ed, text);
-    ed.clock_on = clock_was_on;
-    ed.redraw_all = true;
-    restore_screen(ed, frame_full);
+    view_help_text(con, text);
+    restore_screen(con, frames, frame_full);
+    return true;
 }
 
 }  // namespace mivo

@@ -2,10 +2,14 @@
 // with its glyph, on the message row until the next key.
 #pragma once
 
+#include <string>
+
 namespace mivo {
 
-struct editor;
+struct console;
 
-void show_key_code(editor& ed);
+// The text is formatted in `scratch` (the editor's shared answer room),
+// which is left empty.
+void show_key_code(console& con, std::string& scratch);
 
 }  // namespace mivo

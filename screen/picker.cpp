@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "editor/editor.h"
+#include "core/console.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
 #include "screen/frames.h"
@@ -92,43 +92,43 @@ struct list_window {
     int text_col, width, entry_rows;
 };
 
-list_window open_list_window(editor& ed, const pick_list& list) {
+list_window open_list_window(console& con, frame_set& frames, const pick_list& list) {
     std::size_t longest = 0;
     for (std::size_t i = 0; i < list.size(); ++i) longest = std::max(longest, list[i].size());
     const int w = static_cast<int>(std::min<std::size_t>(longest, pick_text_width));
     const int h = static_cast<int>(
-        std::min<std::size_t>(list.size() + 2, ed.geometry.picker_max_height()));
+        std::min<std::size_t>(list.size() + 2, con.geometry.picker_max_height()));
     const int left = 40 - w / 2 - 2;
-    set_frame(ed, frame_picker, 0, left, h, w / 2 + 43, 186, 205, ed.attr_popup);
-    save_screen(ed, frame_picker);
+    set_frame(frames, frame_picker, 0, left, h, w / 2 + 43, 186, 205, con.attr_popup);
+    save_screen(con, frames, frame_picker);
     return {left + 3, w, h - 1};
 }
 
-void draw_entry(editor& ed, const list_window& win, int row, const std::string& text,
+void draw_entry(console& con, const list_window& win, int row, const std::string& text,
                 std::uint8_t attr) {
     const std::size_t shown = std::min<std::size_t>(text.size(), win.width);
     const char* from = text.data() + (text.size() - shown);
     for (std::size_t i = 0; i < shown; ++i)
-        put_char(ed, row, win.text_col + static_cast<int>(i), static_cast<std::uint8_t>(from[i]),
+        put_char(con, row, win.text_col + static_cast<int>(i), static_cast<std::uint8_t>(from[i]),
                  attr);
 }
 
-void draw_pick_list(editor& ed, const list_window& win, const pick_list& list,
+void draw_pick_list(console& con, const list_window& win, const pick_list& list,
                     const pick_view& view) {
     for (int row = 1; row <= win.entry_rows; ++row) {
         for (int col = 0; col < win.width; ++col)
-            put_char(ed, row, win.text_col + col, ' ', ed.attr_popup);
+            put_char(con, row, win.text_col + col, ' ', con.attr_popup);
         const std::size_t entry = view.top + static_cast<std::size_t>(row - 1);
         if (entry > view.bottom) continue;
-        draw_entry(ed, win, row, list[entry],
-                   entry == view.sel ? ed.attr_select : ed.attr_popup);
+        draw_entry(con, win, row, list[entry],
+                   entry == view.sel ? con.attr_select : con.attr_popup);
     }
 }
 
 // A key that is not a typed character from 128 up (those are text, never
 // the extended key of the same code); -1 for those.
-int read_pick_key(editor& ed) {
-    const key_event in = get_input(ed);
+int read_pick_key(console& con) {
+    const key_event in = get_input(con);
     if (in.typed && in.code > 127) return -1;
     return fold(in.code);
 }
@@ -149,16 +149,17 @@ bool pick_list::add(std::string_view text) {
 // std::string compares its characters as unsigned bytes.
 void pick_list::sort() { std::sort(texts_.begin(), texts_.end()); }
 
-std::optional<std::size_t> pick_from_list(editor& ed, pick_list list, std::string& out) {
+std::optional<std::size_t> pick_from_list(console& con, frame_set& frames, pick_list list,
+                                          std::string& out) {
     out.clear();
     if (list.empty()) return std::nullopt;
-    hide_cursor(ed);
-    const list_window win = open_list_window(ed, list);
-    pick_view view(list.size(), static_cast<std::size_t>(ed.geometry.picker_page_step()));
+    hide_cursor(con);
+    const list_window win = open_list_window(con, frames, list);
+    pick_view view(list.size(), static_cast<std::size_t>(con.geometry.picker_page_step()));
     std::optional<std::size_t> chosen;
     for (bool done = false; !done;) {
-        draw_pick_list(ed, win, list, view);
-        const int key = read_pick_key(ed);
+        draw_pick_list(con, win, list, view);
+        const int key = read_pick_key(con);
         if (key >= 0x21 && key <= 0x5A) view.type_ahead(list, key);
         switch (key) {
         case key::enter:
@@ -177,9 +178,8 @@ std::optional<std::size_t> pick_from_list(editor& ed, pick_list list, std::strin
         }
     }
     // The frame may cover the message row: give it back before the message.
-    restore_screen(ed, frame_picker);
-    show_message(ed, msg::help_hint);
-    ed.redraw_all = true;
+    restore_screen(con, frames, frame_picker);
+    show_message(con, msg::help_hint);
     return chosen;
 }
 

@@ -22,7 +22,8 @@
 
 namespace mivo {
 
-struct editor;
+struct console;
+struct frame_set;
 
 // The entries of one list, counted against the editor's memory budget for as
 // long as the list lives.
@@ -52,9 +53,11 @@ private:
 // The most characters of a text the window shows.
 inline constexpr int pick_text_width = 73;
 
-// Shows the list and lets the user choose: the chosen entry's place in the
-// list, with its text in `out`; nothing (out empty) when the user left with
-// Esc or the list is empty. The list is freed either way.
-std::optional<std::size_t> pick_from_list(editor& ed, pick_list list, std::string& out);
+// Shows the list in frame_picker and lets the user choose: the chosen entry's
+// place in the list, with its text in `out`; nothing (out empty) when the
+// user left with Esc or the list is empty. The list is freed either way. The
+// window under the frame wants drawing again afterwards.
+std::optional<std::size_t> pick_from_list(console& con, frame_set& frames, pick_list list,
+                                          std::string& out);
 
 }  // namespace mivo

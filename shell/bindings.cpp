@@ -15,10 +15,7 @@
 #include "commands/typing.h"
 #include "commands/undelete.h"
 #include "commands/undo.h"
-#include "screen/ascii_table.h"
-#include "screen/calculator.h"
-#include "screen/help.h"
-#include "screen/key_code_display.h"
+#include "commands/tools.h"
 #include "commands/settings.h"
 #include "commands/macros.h"
 #include "commands/escapes.h"
@@ -49,7 +46,7 @@ constexpr binding bindings[] = {
     {key::enter, break_line},
     {key::ctrl_s, toggle_ignore_case},
     {key::ctrl_t, set_tab_width},
-    {key::ctrl_v, show_key_code},
+    {key::ctrl_v, key_code_command},
     {key::ctrl_y, redo_command},
     {key::ctrl_z, undo_command},
     {key::esc, cancel_block},
@@ -59,7 +56,7 @@ constexpr binding bindings[] = {
     {key::alt_w, delete_word},
     {key::alt_e, delete_to_end},
     {key::alt_r, rename_buffer},
-    {key::alt_t, show_ascii_table},
+    {key::alt_t, ascii_table_command},
     {key::alt_u, undelete_command},
     {key::alt_i, toggle_auto_indent},
     {key::alt_o, split_or_zoom},
@@ -72,12 +69,12 @@ constexpr binding bindings[] = {
     {key::alt_k, toggle_clock},
     {key::alt_l, delete_line_command},
     {key::alt_x, leave_editor},
-    {key::alt_c, run_calculator},
+    {key::alt_c, calculator_command},
     {key::alt_v, verbatim_prefix},
     {key::alt_b, match_bracket_command},
     {key::alt_n, toggle_snow_check},
     {key::alt_m, macro_menu},
-    {key::f1, show_help},
+    {key::f1, help_command},
     {key::f2, save_and_close},
     {key::f3, load_file_command},
     {key::f4, close_buffer_command},

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "editor/buffer_windows.h"
+#include "editor/display_size.h"
 #include "editor/editor.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
@@ -15,7 +16,6 @@
 #include "shell/bindings.h"
 #include "commands/settings.h"
 #include "file/output.h"
-#include "file/load.h"
 #include "view/layout.h"
 #include "view/status_row.h"
 #include "view/window.h"
@@ -107,20 +107,20 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
     ed.redraw_all = true;
     ed.work_name = "NEWFILE";
     if (!video_init(ed)) return false;
-    if (!init_frames(ed)) return false;
+    if (!init_frames(ed, ed.frames)) return false;
     mouse_check(ed);
     bool banner_wait = false;
     if (file_names.empty()) {
         if (open_buffer(ed, ed.work_name)) {
             draw_status_line(ed);
             hide_cursor(ed);
-            show_banner(ed);
+            show_banner(ed, ed.frames);
             banner_wait = true;
         }
         ed.redraw_all = true;
     } else {
         hide_cursor(ed);
-        show_banner(ed);
+        show_banner(ed, ed.frames);
         open_named_buffers(ed, file_names);
     }
     // Without any buffer the loop has nothing to act on: start with an empty
@@ -140,7 +140,7 @@ void command_pass(editor& ed) {
     follow_display_size(ed);
     poll_mouse(ed);
     text_view& v = ed.view();
-    set_cursor(ed, ed.current_window().top_row + v.cursor_row, v.cursor_col);
+    set_cursor(ed, ed.current_window().top_row + v.cursor_row, v.cursor_col.value());
     if (ed.redraw_all || ed.redraw_pending) {
         draw_window(ed, ed.current_window());
         ed.redraw_all = false;

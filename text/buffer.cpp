@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/directory.h"
 #include "text/store.h"
 
 namespace mivo {
@@ -119,6 +120,11 @@ void take_as_loaded(text_store& store, edit_buffer& b) {
     b.modified = false;
 }
 
+void set_file_name(edit_buffer& buffer, const std::string& name) {
+    buffer.file_name = name;
+    buffer.file_path = absolute_path(name);
+}
+
 edit_buffer* add_buffer(text_store& store, const std::string& name, edit_buffer* after) {
     text_line* line = new_line(store, "\n", 1, 8);
     edit_buffer* buffer = nullptr;
@@ -133,7 +139,7 @@ edit_buffer* add_buffer(text_store& store, const std::string& name, edit_buffer*
     buffer->first_line = buffer->last_line = line;
     buffer->last_view.show(*buffer, {line, line});
     buffer->pos_stack[0] = 1;
-    buffer->file_name = name;
+    set_file_name(*buffer, name);
     edit_buffer** link = &store.buffer_list;
     if (after) link = &after->next_buffer;
     else

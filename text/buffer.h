@@ -37,6 +37,7 @@
 
 #include "text/file_stamp.h"
 #include "text/history.h"
+#include "text/units.h"
 #include "text/view.h"
 
 namespace mivo {
@@ -74,7 +75,7 @@ std::optional<T> push_bounded(std::array<T, stack_slots>& stack, int& count, T e
 struct mark_ref {
     text_line** line;
     std::int32_t* no = nullptr;
-    int* index = nullptr;
+    text_index* index = nullptr;
 };
 
 struct edit_buffer {
@@ -94,7 +95,13 @@ struct edit_buffer {
     std::int32_t line_count = 1;
     std::array<std::int32_t, stack_slots> pos_stack{};  // line numbers, oldest first
     int pos_count = 1;
+    // The name as the user gave it, shown on the status row and in the buffer
+    // list; "NEWFILE" for a buffer without a file.
     std::string file_name;
+    // The file that name meant when it was given, as an absolute path: every
+    // load and save of the buffer's own file goes there, wherever the current
+    // directory has moved since (F3 walks the directories).
+    std::string file_path;
     // Changed since it was opened or loaded (never cleared: leaving the
     // editor asks about every such buffer). Set by the store (count_as_changed).
     bool modified = false;
@@ -185,8 +192,10 @@ std::size_t buffer_cost();
 
 // Length of a line's text including its newline.
 int line_length(const text_line* line);
-// Index of the newline: the end-of-line position.
+// Index of the newline: the end-of-line position (as a count, and as a
+// position in the line).
 inline int end_index(const text_line* line) { return line_length(line) - 1; }
+inline text_index end_at(const text_line* line) { return text_index(end_index(line)); }
 
 // Line n (1 <= n <= line_count), walked from whichever known line is
 // nearest: the first, a mark's or the last.
@@ -196,6 +205,8 @@ text_line* find_line(const edit_buffer& b, std::int32_t n);
 // (at its end when null), its view on that line; null, and nothing changed,
 // when the budget cannot cover it.
 edit_buffer* add_buffer(text_store& store, const std::string& name, edit_buffer* after);
+// Names the buffer's file: file_name as given, file_path from the current directory.
+void set_file_name(edit_buffer& buffer, const std::string& name);
 // Takes the buffer out of the list and destroys it; returns the buffer
 // before it (the new first one when it was the first, null when none is left).
 edit_buffer* remove_buffer(text_store& store, edit_buffer* buffer);

@@ -29,7 +29,7 @@ std::string mark_fault(const edit_buffer& b, const std::unordered_map<const text
         const auto found = at.find(*m.line);
         if (found == at.end()) return "a mark's line is not in the chain";
         if (m.no && *m.no != found->second) return "a mark's line number is not its line's position";
-        if (m.index && (*m.index < 0 || *m.index > end_index(*m.line)))
+        if (m.index && (*m.index < text_index(0) || *m.index > end_at(*m.line)))
             return "a mark's index is outside its line";
     }
     return {};

@@ -21,7 +21,7 @@ void shift_numbers_after(edit_buffer& b, std::int32_t no, int delta) {
 }
 
 void clamp_index(mark_ref& r) {
-    if (r.index) *r.index = std::clamp(*r.index, 0, end_index(*r.line));
+    if (r.index) *r.index = std::clamp(*r.index, text_index(0), end_at(*r.line));
 }
 
 // The room a text of `length` characters in a room of `capacity` needs when
@@ -70,13 +70,14 @@ void append_chain(line_chain& chain, const line_chain& tail) {
 
 namespace change {
 
-change_result replace_chars(text_store& store, edit_buffer& b, text_line* line, int at, int remove,
-                            std::string_view text) {
+change_result replace_chars(text_store& store, edit_buffer& b, text_line* line, text_index at,
+                            int remove, std::string_view text) {
     return replace_chars(store, b, {line, number_of(b, line)}, at, remove, text);
 }
 
-change_result replace_chars(text_store& store, edit_buffer& b, line_at where, int at, int remove,
-                            std::string_view text) {
+change_result replace_chars(text_store& store, edit_buffer& b, line_at where, text_index at_index,
+                            int remove, std::string_view text) {
+    const int at = at_index.value();
     text_line* line = where.line;
     const int length = line_length(line);
     const int count = static_cast<int>(text.size());
@@ -105,14 +106,15 @@ change_result replace_chars(text_store& store, edit_buffer& b, line_at where, in
         !resize_line(store, line, static_cast<std::uint16_t>(fitting)))
         result = change_result::kept_larger_room;
     for (mark_ref& r : b.marks) {
-        if (*r.line != line || !r.index || *r.index <= at) continue;
-        *r.index = *r.index < at + remove ? at : *r.index + count - remove;
+        if (*r.line != line || !r.index || r.index->value() <= at) continue;
+        *r.index = r.index->value() < at + remove ? text_index(at) : *r.index + (count - remove);
         clamp_index(r);
     }
     return result;
 }
 
-change_result split_line(text_store& store, edit_buffer& b, line_at where, int at) {
+change_result split_line(text_store& store, edit_buffer& b, line_at where, text_index at_index) {
+    const int at = at_index.value();
     text_line* line = where.line;
     const int length = line_length(line);
     assert(at >= 0 && at < length);
@@ -131,7 +133,7 @@ change_result split_line(text_store& store, edit_buffer& b, line_at where, int a
     shift_numbers_after(b, where.no, +1);
     // What stood after the split point goes with its characters.
     for (mark_ref& r : b.marks) {
-        if (*r.line != line || !r.index || *r.index <= at) continue;
+        if (*r.line != line || !r.index || r.index->value() <= at) continue;
         *r.line = node;
         *r.no = where.no + 1;
         *r.index -= at;

@@ -37,6 +37,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/units.h"
+
 namespace mivo {
 
 struct edit_buffer;
@@ -81,17 +83,17 @@ namespace change {
 // (it must hold no NUL; the line's newline is never removed). The room
 // follows the text as overwriting the shared length, then deleting or
 // inserting the rest one by one would leave it.
-change_result replace_chars(text_store& store, edit_buffer& b, line_at where, int at, int remove,
-                            std::string_view text);
+change_result replace_chars(text_store& store, edit_buffer& b, line_at where, text_index at,
+                            int remove, std::string_view text);
 // The same for a line known by its address only: the cursor's line, or one
 // whose number is walked to from the first line.
-change_result replace_chars(text_store& store, edit_buffer& b, text_line* line, int at, int remove,
-                            std::string_view text);
+change_result replace_chars(text_store& store, edit_buffer& b, text_line* line, text_index at,
+                            int remove, std::string_view text);
 
 // The characters from `at` on (the newline included) move to a new line
 // after `where`, which ends with a newline at `at`. The new line's room is
 // made for its text (8 when it is empty); the first half keeps its room.
-change_result split_line(text_store& store, edit_buffer& b, line_at where, int at);
+change_result split_line(text_store& store, edit_buffer& b, line_at where, text_index at);
 
 // The next line's text, newline included, replaces the newline of `where`;
 // the next line's node is freed. Nothing happens on the last line (done).

@@ -164,13 +164,13 @@ bool apply(text_store& store, edit_buffer& b, const change_op& op, line_finder& 
     switch (op.kind) {
     case op_kind::chars: {
         text_line* line = lines.find(op.no);
-        if (failed(change::replace_chars(store, b, {line, op.no}, op.at, op.count, op.payload))) return false;
+        if (failed(change::replace_chars(store, b, {line, op.no}, text_index(op.at), op.count, op.payload))) return false;
         spot = {op.no, op.at + (undoing ? 0 : static_cast<int>(op.payload.size()))};
         return true;
     }
     case op_kind::split: {
         text_line* line = lines.find(op.no);
-        if (failed(change::split_line(store, b, {line, op.no}, op.at))) return false;
+        if (failed(change::split_line(store, b, {line, op.no}, text_index(op.at)))) return false;
         spot = undoing ? replay_spot{op.no, op.at} : replay_spot{op.no + 1, 0};
         return true;
     }

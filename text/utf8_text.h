@@ -4,6 +4,8 @@
 // its start.
 #pragma once
 
+#include "text/units.h"
+
 #include "platform/utf8_char.h"
 
 namespace mivo {
@@ -11,10 +13,10 @@ namespace mivo {
 struct text_line;
 
 // The index just past the character at index (at most the line's end).
-int next_char(bool utf8, const text_line* line, int index);
+text_index next_char(bool utf8, const text_line* line, text_index index);
 // The start of the character before index (0 at the line's start).
-int previous_char(bool utf8, const text_line* line, int index);
+text_index previous_char(bool utf8, const text_line* line, text_index index);
 // The start of the character that holds the byte at index.
-int char_start(bool utf8, const text_line* line, int index);
+text_index char_start(bool utf8, const text_line* line, text_index index);
 
 }  // namespace mivo

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+#include "text/units.h"
+
 namespace mivo {
 
 struct edit_buffer;
@@ -27,11 +29,19 @@ struct view_place {
     text_line* top_line = nullptr;
     text_line* cur_line = nullptr;
     std::int32_t cur_line_no = 1;
-    int cur_index = 0;   // text index of the character under the cursor
-    int cursor_row = 0;  // rows below the window's first text row
-    int cursor_col = 0;  // screen column: display column - hscroll
-    int hscroll = 0;     // display columns scrolled off to the left
+    text_index cur_index{};   // the character under the cursor
+    int cursor_row = 0;       // rows below the window's first text row
+    screen_col cursor_col{};  // its display column less hscroll
+    display_col hscroll{};    // display columns scrolled off to the left
 };
+
+// The cursor goes to the start of its line, the view scrolled back to the
+// line's start.
+inline void to_line_start(view_place& v) {
+    v.cur_index = {};
+    v.cursor_col = {};
+    v.hscroll = {};
+}
 
 // Lines linked into the buffer right before the view's cursor line take its
 // place: the cursor goes onto the first of them, keeping its number and row,

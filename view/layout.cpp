@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "editor/editor.h"
 #include "core/messages.h"
-#include "screen/frames.h"
 #include "core/video.h"
+#include "text/buffer.h"
 #include "view/status_row.h"
+#include "view/text_screen.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -15,51 +15,41 @@ namespace {
 
 // Keeps the cursor's line on one of the window's text rows by moving the
 // window's first line down when the window got shorter.
-void keep_cursor_visible(editor& ed) {
-    text_view& b = ed.view();
-    while (b.cursor_row > window_last_row(ed)) {
-        b.top_line = b.top_line->next_line;
-        --b.cursor_row;
+void keep_cursor_visible(text_screen& screen) {
+    text_view& v = screen.view();
+    while (v.cursor_row > window_last_row(screen)) {
+        v.top_line = v.top_line->next_line;
+        --v.cursor_row;
     }
-}
-
-std::vector<cell> copy_row(editor& ed, int row) {
-    std::vector<cell> cells(screen_cols);
-    for (int col = 0; col < screen_cols; ++col) cells[col] = get_cell(ed, row, col);
-    return cells;
-}
-
-void paste_row(editor& ed, int row, const std::vector<cell>& cells) {
-    for (int col = 0; col < screen_cols; ++col) put_char(ed, row, col, cells[col].ch, cells[col].attr);
 }
 
 }  // namespace
 
-void set_single_window(editor& ed) {
-    ed.windows[0].top_row = 0;
-    ed.windows[0].bottom_row = ed.geometry.single_bottom_row();
+void set_single_window(text_screen& screen) {
+    screen.windows[0].top_row = 0;
+    screen.windows[0].bottom_row = screen.geometry.single_bottom_row();
 }
 
-void return_to_one_window(editor& ed) {
-    if (ed.cur_window == 1) ed.windows[0].view = ed.windows[1].view;
-    ed.windows[1].view.leave();
-    ed.split_mode = false;
-    set_single_window(ed);
-    ed.cur_window = 0;
-    ed.redraw_all = true;
+void return_to_one_window(text_screen& screen) {
+    if (screen.cur_window == 1) screen.windows[0].view = screen.windows[1].view;
+    screen.windows[1].view.leave();
+    screen.split_mode = false;
+    set_single_window(screen);
+    screen.cur_window = 0;
+    screen.redraw_all = true;
 }
 
-void fit_view_to_window(editor& ed) {
-    text_view& b = ed.view();
-    const int last = window_last_row(ed);
-    if (!ed.split_mode && b.cursor_row <= last) return;
-    b.top_line = b.cur_line;
-    if (b.cursor_row > last) b.cursor_row = last;
-    for (int n = b.cursor_row; n > 0; --n) {
-        if (b.top_line->prev_line)
-            b.top_line = b.top_line->prev_line;
+void fit_view_to_window(text_screen& screen) {
+    text_view& v = screen.view();
+    const int last = window_last_row(screen);
+    if (!screen.split_mode && v.cursor_row <= last) return;
+    v.top_line = v.cur_line;
+    if (v.cursor_row > last) v.cursor_row = last;
+    for (int n = v.cursor_row; n > 0; --n) {
+        if (v.top_line->prev_line)
+            v.top_line = v.top_line->prev_line;
         else
-            --b.cursor_row;
+            --v.cursor_row;
     }
 }
 
@@ -71,40 +61,30 @@ void settle_view(text_view& v) {
     v.cursor_row = row;
 }
 
-void draw_other_window(editor& ed) {
-    if (!ed.split_mode) return;
-    edit_window& other = ed.other_window();
+void draw_other_window(text_screen& screen) {
+    if (!screen.split_mode) return;
+    edit_window& other = screen.other_window();
     if (!other.view.buffer()) return;
     settle_view(other.view);
-    draw_window(ed, other);
-    draw_status_line(ed, other);
+    draw_window(screen, other);
+    draw_status_line(screen, other);
 }
 
-void follow_display_size(editor& ed) {
-    if (!display_size_changed(ed)) return;
-    const int rows = ed.pc.display_rows();
-    const std::vector<cell> message = copy_row(ed, ed.message_row());
-    ed.geometry.rows = rows;
-    ed.pc.set_screen_rows(rows);
-    if (!resize_frames(ed)) show_message(ed, msg::no_memory);
-    if (ed.split_mode) {
-        const int s = ed.windows[0].bottom_row - 2;
-        if (ed.geometry.split_allowed(s)) {
-            ed.windows[1].bottom_row = ed.geometry.split_lower_bottom_row();
-            edit_window& lower = ed.windows[1];
+void lay_out_windows(text_screen& screen) {
+    if (screen.split_mode) {
+        const int s = screen.windows[0].bottom_row - 2;
+        if (screen.geometry.split_allowed(s)) {
+            screen.windows[1].bottom_row = screen.geometry.split_lower_bottom_row();
+            edit_window& lower = screen.windows[1];
             const int lower_last = lower.bottom_row - 2 - lower.top_row;
-            if (ed.cur_window == 0 && lower.view.cursor_row > lower_last) lower.view.cursor_row = lower_last;
+            if (screen.cur_window == 0 && lower.view.cursor_row > lower_last) lower.view.cursor_row = lower_last;
         } else {
-            return_to_one_window(ed);
+            return_to_one_window(screen);
         }
     } else {
-        set_single_window(ed);
+        set_single_window(screen);
     }
-    keep_cursor_visible(ed);
-    paste_row(ed, ed.message_row(), message);
-    draw_other_window(ed);
-    ed.redraw_all = true;
-    ed.pc.invalidate();
+    keep_cursor_visible(screen);
 }
 
 }  // namespace mivo

@@ -4,28 +4,28 @@
 
 namespace mivo {
 
-struct editor;
+struct text_screen;
 class text_view;
 
 // Window 0 alone on the whole screen.
-void set_single_window(editor& ed);
+void set_single_window(text_screen& screen);
 // Ends a split screen: window 0 takes the whole screen and is current; the
 // current window's view goes with it, keeping its first line, now on row 0.
-void return_to_one_window(editor& ed);
-// Lays the screen out again when the display's height changed: the windows
-// keep their first line, their cursor stays on a visible row, a split that no
-// longer fits returns to one window; then everything is drawn again.
-void follow_display_size(editor& ed);
+void return_to_one_window(text_screen& screen);
+// Lays the windows out again on a screen of another height: they keep their
+// first line, their cursor stays on a visible row, a split that no longer
+// fits returns to one window.
+void lay_out_windows(text_screen& screen);
 // Makes the current buffer's view fit the current window after it came into
 // it (another buffer, the other window): in a split the first line is chosen
 // so that the cursor keeps its row where enough lines precede it, and never
 // lies below the window's last text row. With one window the view stays as
 // the buffer left it, unless its cursor row is no longer on the screen (the
 // display got shorter while the buffer was not shown).
-void fit_view_to_window(editor& ed);
+void fit_view_to_window(text_screen& screen);
 // Draws the window that is not current from its view (after a resize the
 // rows it had are gone or new), settled first.
-void draw_other_window(editor& ed);
+void draw_other_window(text_screen& screen);
 // The first line of a view that is not current follows its cursor: the
 // changes made through the other window may have moved lines in or out above
 // it. The cursor keeps its row where enough lines precede it.

@@ -5,9 +5,9 @@
 #include <span>
 #include <string_view>
 
-#include "editor/editor.h"
 #include "core/video.h"
 #include "text/utf8_text.h"
+#include "view/text_screen.h"
 
 namespace mivo {
 
@@ -56,10 +56,10 @@ private:
     int written_ = 0;
 };
 
-void put_utf8(editor& ed, row_writer& out, std::string_view line, std::uint8_t attr) {
+void put_utf8(text_screen& screen, row_writer& out, std::string_view line, std::uint8_t attr) {
     const char* const text = line.data();
     const char* const end = text + line.size();
-    const int tab = ed.tab_width;
+    const int tab = screen.tab_width;
     for (const char* s = text; s < end && !out.full();) {
         const auto b = static_cast<unsigned char>(*s);
         // Most text is ASCII: a byte before another ASCII byte is one cell.
@@ -80,7 +80,7 @@ void put_utf8(editor& ed, row_writer& out, std::string_view line, std::uint8_t a
             const auto byte = static_cast<unsigned char>(c.code < 0x80 ? c.code : '?');
             out.put(cell{byte, attr, c.code, c.mark}, c.width);
         } else if (c.stray) {
-            out.put(cell{b, stray_attr(ed, attr)}, 1);
+            out.put(cell{b, stray_attr(screen, attr)}, 1);
         } else {
             out.put(cell{(b >= 32 || b == 12) ? b : static_cast<unsigned char>(' '), attr}, 1);
         }
@@ -90,9 +90,9 @@ void put_utf8(editor& ed, row_writer& out, std::string_view line, std::uint8_t a
 
 }  // namespace
 
-std::uint8_t stray_attr(const editor& ed, std::uint8_t attr) {
+std::uint8_t stray_attr(const text_screen& screen, std::uint8_t attr) {
     // Light red on the text's background; without colours, the other intensity.
-    return ed.video_mode == 3 ? static_cast<std::uint8_t>((attr & 0xF0) | 0x0C)
+    return screen.video_mode == 3 ? static_cast<std::uint8_t>((attr & 0xF0) | 0x0C)
                               : static_cast<std::uint8_t>(attr ^ 0x08);
 }
 
@@ -116,26 +116,26 @@ line_cell_cache::entry& line_cell_cache::slot(std::string_view text, int skip, i
     return e;
 }
 
-void put_line_cells(editor& ed, int row, int skip, const char* text, std::uint8_t attr,
+void put_line_cells(text_screen& screen, int row, int skip, const char* text, std::uint8_t attr,
                     std::uint8_t fill_attr) {
-    if (!ed.utf8_text) {
-        put_string(ed, row, 0, skip, text, attr, fill_attr);
+    if (!screen.utf8_text) {
+        put_string(screen, row, 0, skip, text, attr, fill_attr);
         return;
     }
-    auto video = ed.pc.video();
+    auto video = screen.pc.video();
     const long start = static_cast<long>(row) * screen_cols;
     if (start < 0 || start + screen_cols > static_cast<long>(video.size())) return;
     const std::span<cell> cells = video.subspan(static_cast<std::size_t>(start), screen_cols);
     const std::string_view line(text);
     bool found = false;
-    line_cell_cache::entry& cached = ed.line_cells.slot(line, skip, ed.tab_width, attr, fill_attr,
-                                                        stray_attr(ed, attr), found);
+    line_cell_cache::entry& cached = screen.line_cells.slot(line, skip, screen.tab_width, attr, fill_attr,
+                                                        stray_attr(screen, attr), found);
     if (found) {
         std::ranges::copy(cached.cells, cells.begin());
         return;
     }
     row_writer out(cells, skip);
-    put_utf8(ed, out, line, attr);
+    put_utf8(screen, out, line, attr);
     out.pad(fill_attr);
     std::ranges::copy(cells, cached.cells.begin());
 }

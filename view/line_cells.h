@@ -12,7 +12,7 @@
 
 namespace mivo {
 
-struct editor;
+struct text_screen;
 
 // The cells of recently drawn UTF-8 lines, by their text and how they were
 // drawn: decoding costs several times what copying bytes does, and a
@@ -37,10 +37,10 @@ private:
 
 // Writes the 80 cells of `row` from the NUL-terminated text: `skip` display
 // cells are left out, the text is drawn in `attr`, the padding in `fill_attr`.
-void put_line_cells(editor& ed, int row, int skip, const char* text, std::uint8_t attr,
+void put_line_cells(text_screen& screen, int row, int skip, const char* text, std::uint8_t attr,
                     std::uint8_t fill_attr);
 
 // The attribute of a stray byte on text drawn in `attr`.
-std::uint8_t stray_attr(const editor& ed, std::uint8_t attr);
+std::uint8_t stray_attr(const text_screen& screen, std::uint8_t attr);
 
 }  // namespace mivo

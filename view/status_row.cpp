@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/editor.h"
 #include "core/video.h"
 #include "text/buffer.h"
+#include "view/text_screen.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -28,13 +28,16 @@ std::string memory_figure(std::uint64_t bytes) {
 
 // Writes the pieces over the template's blanks from their own columns. A piece
 // moves right only when it would overwrite the end of the one before it (a
-// figure wider than the blanks it has), and then just far enough.
+// figure wider than the blanks it has), and then just far enough. A label
+// keeps a blank before it (`gap`), so that 12000000 lines do not run into
+// "Col:"; a figure may fill its blanks up to the next piece, as the template
+// has it.
 class status_row {
 public:
     status_row() : row_(80, ' ') {}
 
-    void put(int col, const std::string& text) {
-        const int at = std::max(col, end_);
+    void put(int col, const std::string& text, int gap = 0) {
+        const int at = std::max(col, end_ > 0 ? end_ + gap : 0);
         for (std::size_t i = 0; i < text.size() && at + static_cast<int>(i) < 79; ++i)
             row_[at + i] = text[i];
         end_ = at + static_cast<int>(text.size());
@@ -47,11 +50,13 @@ private:
     int end_ = 0;
 };
 
+constexpr int label_gap = 1;
+
 }  // namespace
 
-void draw_status_line(editor& ed) { draw_status_line(ed, ed.current_window()); }
+void draw_status_line(text_screen& screen) { draw_status_line(screen, screen.current_window()); }
 
-void draw_status_line(editor& ed, const edit_window& w) {
+void draw_status_line(text_screen& screen, const edit_window& w) {
     const text_view& v = w.view;
     const edit_buffer& b = *v.buffer();
     status_row row;
@@ -59,21 +64,21 @@ void draw_status_line(editor& ed, const edit_window& w) {
     row.put(6, std::to_string(v.cur_line_no));
     row.put(11, "/");
     row.put(13, std::to_string(b.line_count));
-    row.put(20, "Col:");
-    row.put(26, std::to_string(v.cursor_col + v.hscroll + 1));
-    row.put(32, "MEM:");
-    row.put(38, memory_figure(ed.budget.free_bytes()));
+    row.put(20, "Col:", label_gap);
+    row.put(26, std::to_string(shown_at(v.hscroll, v.cursor_col).value() + 1));
+    row.put(32, "MEM:", label_gap);
+    row.put(38, memory_figure(screen.budget.free_bytes()));
     std::string flags;
-    flags += ed.insert_mode ? 'I' : 'O';
-    flags += ed.auto_indent ? 'A' : ' ';
-    flags += ed.ignore_case ? 'S' : 's';
-    flags += ed.search_up ? 'U' : 'D';
+    flags += screen.insert_mode ? 'I' : 'O';
+    flags += screen.auto_indent ? 'A' : ' ';
+    flags += screen.ignore_case ? 'S' : 's';
+    flags += screen.search_up ? 'U' : 'D';
     row.put(46, flags);
-    row.put(52, "File :");
+    row.put(52, "File :", label_gap);
     const std::string& name = b.file_name;
     row.put(59, name.size() <= 20 ? name : name.substr(name.size() - 20));
-    put_string(ed, w.bottom_row, 0, 0, row.text().c_str(), ed.attr_status,
-               ed.attr_status);
+    put_string(screen, w.bottom_row, 0, 0, row.text().c_str(), screen.attr_status,
+               screen.attr_status);
 }
 
 }  // namespace mivo

@@ -5,11 +5,11 @@
 
 namespace mivo {
 
-struct editor;
+struct text_screen;
 struct edit_window;
 
 // The status row of a window, or of the current one.
-void draw_status_line(editor& ed, const edit_window& w);
-void draw_status_line(editor& ed);
+void draw_status_line(text_screen& screen, const edit_window& w);
+void draw_status_line(text_screen& screen);
 
 }  // namespace mivo

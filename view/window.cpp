@@ -1,15 +1,15 @@
 #include "view/window.h"
 
-#include "editor/editor.h"
 #include "core/video.h"
 #include "text/buffer.h"
-#include "view/line_cells.h"
 #include "text/utf8_text.h"
+#include "view/line_cells.h"
+#include "view/text_screen.h"
 
 namespace mivo {
 
-int window_last_row(editor& ed) {
-    const edit_window& w = ed.current_window();
+int window_last_row(text_screen& screen) {
+    const edit_window& w = screen.current_window();
     return w.bottom_row - 2 - w.top_row;
 }
 
@@ -17,11 +17,11 @@ namespace {
 
 // The display cells of the character at index, whose display position
 // (from 1) is p; a tab reaches the next stop.
-int char_cells(const editor& ed, const text_line* line, int index, int p, int& size) {
+int char_cells(const text_screen& screen, const text_line* line, int index, int p, int& size) {
     const char* s = line->text + index;
     size = 1;
-    if (*s == '\t') return ed.tab_width - p % ed.tab_width;
-    if (!ed.utf8_text) return 1;
+    if (*s == '\t') return screen.tab_width - p % screen.tab_width;
+    if (!screen.utf8_text) return 1;
     const text_char c = utf8_char_at(s, line->text + end_index(line));
     size = c.size;
     return c.width;
@@ -29,62 +29,66 @@ int char_cells(const editor& ed, const text_line* line, int index, int p, int& s
 
 }  // namespace
 
-int screen_column(const editor& ed, const text_line* line, int index) {
+display_col display_column(const text_screen& screen, const text_line* line, text_index index) {
     int p = 1;
-    for (int i = 0, size = 1; i < index; i += size) p += char_cells(ed, line, i, p, size);
-    return p - 1;
+    for (int i = 0, size = 1; i < index.value(); i += size) p += char_cells(screen, line, i, p, size);
+    return display_col(p - 1);
 }
 
-int text_index(const editor& ed, const text_line* line, int column) {
+text_index index_at(const text_screen& screen, const text_line* line, display_col column) {
     const int n = end_index(line);
     int p = 1;
     int i = 0;
-    for (int size = 1; p <= column && i < n; i += size) p += char_cells(ed, line, i, p, size);
-    return i;
+    for (int size = 1; p <= column.value() && i < n; i += size) p += char_cells(screen, line, i, p, size);
+    return text_index(i);
 }
 
 namespace {
 
-void place_column(editor& ed, view_place& b, int column) {
-    const int c = column;
-    const int a = b.cursor_col + b.hscroll;
-    const int r = c - b.hscroll;
+// Moving left, the cursor keeps its screen column while the view can scroll
+// back a tab's width or more, and the view unscrolls when the column fits
+// the screen from its start; moving right, the view scrolls once the cursor
+// would pass the last cursor column.
+void place_column(text_screen& screen, view_place& v, display_col c) {
+    const display_col a = shown_at(v.hscroll, v.cursor_col);
+    const screen_col r = on_screen(c, v.hscroll);
+    const screen_col unscrolled = on_screen(c, display_col(0));
     if (c < a) {
-        if (r >= ed.tab_width) {
-            b.cursor_col = r;
-        } else if (b.cursor_col >= c) {
-            b.cursor_col = c;
-            b.hscroll = 0;
+        if (r.value() >= screen.tab_width) {
+            v.cursor_col = r;
+        } else if (v.cursor_col >= unscrolled) {
+            v.cursor_col = unscrolled;
+            v.hscroll = display_col(0);
         } else {
-            b.hscroll = c - b.cursor_col;
+            v.hscroll = scroll_showing(c, v.cursor_col);
         }
     } else if (r <= last_cursor_col) {
-        b.cursor_col = r;
+        v.cursor_col = r;
     } else {
-        b.hscroll = c - b.cursor_col;
+        v.hscroll = scroll_showing(c, v.cursor_col);
     }
-    ed.redraw_all = true;
+    screen.redraw_all = true;
 }
 
 }  // namespace
 
-void place_column(editor& ed, int column) { place_column(ed, ed.view(), column); }
+void place_column(text_screen& screen, display_col column) { place_column(screen, screen.view(), column); }
 
-void place_at_index(editor& ed, text_view& v) {
-    place_column(ed, v, screen_column(ed, v.cur_line, v.cur_index));
+void place_at_index(text_screen& screen, text_view& v) {
+    place_column(screen, v, display_column(screen, v.cur_line, v.cur_index));
 }
 
-void place_at_index(editor& ed) { place_at_index(ed, ed.view()); }
+void place_at_index(text_screen& screen) { place_at_index(screen, screen.view()); }
 
-void fit_cursor_column(editor& ed) {
-    text_view& b = ed.view();
-    const int n = end_index(b.cur_line);
-    if (b.cur_index > n)
-        b.cur_index = n;
+void fit_cursor_column(text_screen& screen) {
+    text_view& v = screen.view();
+    const text_index n = end_at(v.cur_line);
+    if (v.cur_index > n)
+        v.cur_index = n;
     else
-        b.cur_index = text_index(ed, b.cur_line, b.cursor_col + b.hscroll);
-    place_at_index(ed);
-    ed.redraw_all = true;
+        v.cur_index = index_at(screen, v.cur_line, shown_at(v.hscroll, v.cursor_col));
+    place_at_index(screen);
+    screen.redraw_all = true;
 }
 
 namespace {
@@ -121,32 +125,32 @@ struct block_walk {
 
 }  // namespace
 
-void draw_window(editor& ed, const edit_window& w) {
+void draw_window(text_screen& screen, const edit_window& w) {
     const text_view& v = w.view;
     const edit_buffer& b = *v.buffer();
     // Only the current window's drawing is left for later at a waiting key.
-    const bool current = &w == &ed.current_window();
+    const bool current = &w == &screen.current_window();
     block_walk block(b, v);
     int row = w.top_row;
     for (text_line* p = v.top_line; p && row <= w.bottom_row - 2; p = p->next_line, ++row) {
-        if (current && ed.pc.key_waiting()) {
-            ed.redraw_pending = true;
+        if (current && screen.pc.key_waiting()) {
+            screen.redraw_pending = true;
             return;
         }
-        std::uint8_t attr = ed.attr_text;
+        std::uint8_t attr = screen.attr_text;
         if (block.in_block)
-            attr = ed.attr_block;
+            attr = screen.attr_block;
         else if (p == v.cur_line)
-            attr = b.block_on ? ed.attr_block : ed.attr_text | ed.attr_highlight;
-        put_line_cells(ed, row, v.hscroll, p->text, attr, ed.attr_text);
+            attr = b.block_on ? screen.attr_block : screen.attr_text | screen.attr_highlight;
+        put_line_cells(screen, row, v.hscroll.value(), p->text, attr, screen.attr_text);
         if (b.block_on) block.step(b, v, p);
     }
-    if (current && row > w.top_row && ed.pc.key_waiting()) {
-        ed.redraw_pending = true;
+    if (current && row > w.top_row && screen.pc.key_waiting()) {
+        screen.redraw_pending = true;
         return;
     }
-    for (; row <= w.bottom_row - 2; ++row) put_string(ed, row, 0, 0, " ", ed.attr_text, ed.attr_text);
-    if (current) ed.redraw_pending = false;
+    for (; row <= w.bottom_row - 2; ++row) put_string(screen, row, 0, 0, " ", screen.attr_text, screen.attr_text);
+    if (current) screen.redraw_pending = false;
 }
 
 }  // namespace mivo

@@ -14,7 +14,7 @@
 
 namespace mivo {
 
-struct editor;
+struct text_screen;
 struct edit_buffer;
 struct text_line;
 
@@ -26,21 +26,27 @@ struct edit_window {
 };
 
 // The cursor never goes right of this screen column; moving beyond scrolls.
-inline constexpr int last_cursor_col = 75;
+inline constexpr screen_col last_cursor_col{75};
 
 // Draws the window's text rows from its view's first line, scrolled by its
 // view's hscroll, the view's cursor line highlighted. The current window
 // gives up at a waiting key (redraw_pending then asks for the rest).
-void draw_window(editor& ed, const edit_window& w);
-int screen_column(const editor& ed, const text_line* line, int index);
-int text_index(const editor& ed, const text_line* line, int column);
-void place_column(editor& ed, int column);
-void fit_cursor_column(editor& ed);
+void draw_window(text_screen& screen, const edit_window& w);
+// Where the character at `index` is shown: tabs expanded by the tab width,
+// wide characters two columns.
+display_col display_column(const text_screen& screen, const text_line* line, text_index index);
+// The character shown at display column `column` (the newline's index past
+// the text's end).
+text_index index_at(const text_screen& screen, const text_line* line, display_col column);
+// Puts the cursor of the current view at display column `column`, scrolling
+// the view where the cursor would leave the screen.
+void place_column(text_screen& screen, display_col column);
+void fit_cursor_column(text_screen& screen);
 // The cursor column follows cur_index (place_column of its display column),
 // in the current view or in the one given.
-void place_at_index(editor& ed);
-void place_at_index(editor& ed, text_view& v);
+void place_at_index(text_screen& screen);
+void place_at_index(text_screen& screen, text_view& v);
 // Last text row of the current window, counted from its first row.
-int window_last_row(editor& ed);
+int window_last_row(text_screen& screen);
 
 }  // namespace mivo

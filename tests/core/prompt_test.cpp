@@ -94,9 +94,11 @@ TEST(Prompt, DigitsOnlyRefusesOtherKeys) {
     EXPECT_EQ(run.answer, "123");
 }
 
-// Each byte as a character the terminal sent as text, then Enter.
+// Each byte as a character the terminal sent as text (the code page 437
+// character of that byte), then Enter.
 std::string typed_answer(std::string_view typed, bool digits_only = false) {
     editor_harness h;
+    h.ed.utf8_text = false;
     h.start({"x"});
     for (unsigned char c : typed) h.pc.push_typed(c);
     h.pc.push_code(key::enter);

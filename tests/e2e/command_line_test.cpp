@@ -21,8 +21,11 @@ struct run_result {
 
 // Runs the binary from a shell with the given redirections, its output read
 // through a pipe (so neither standard output nor standard error is a terminal).
-run_result run(const std::string& args, const std::string& redirect = "< /dev/null") {
-    const std::string command = std::string("'") + MIVO_BINARY + "' " + args + " " + redirect + " 2>&1";
+// `env` goes before it: settings of env(1).
+run_result run(const std::string& args, const std::string& redirect = "< /dev/null",
+               const std::string& env = "") {
+    const std::string command =
+        "env " + env + " '" + MIVO_BINARY + "' " + args + " " + redirect + " 2>&1";
     run_result r;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;
@@ -40,6 +43,25 @@ TEST(CommandLine, HelpPrintsUsageEnvironmentAndFirstKeys) {
                              "NO_COLOR", "MIVO_MEMORY", "F1 ", "F2 ", "Alt-X"})
         EXPECT_NE(r.output.find(part), std::string::npos) << part << " in\n" << r.output;
     EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << "no terminal control";
+}
+
+TEST(CommandLine, HelpSaysWhichTextTheLocaleGives) {
+    const std::string plain = "-u LC_ALL -u LC_CTYPE -u MIVO_CHARSET -u MIVO_NEWLINE ";
+    struct help_case {
+        std::string env, said;
+    };
+    const help_case cases[] = {
+        {plain + "LANG=C.UTF-8", "Text here: UTF-8 (LANG=C.UTF-8), new files' lines end in LF."},
+        {plain + "LANG=C", "Text here: code page 437 (LANG=C), new files' lines end in LF."},
+        {plain + "LANG=C.UTF-8 LC_ALL=POSIX MIVO_NEWLINE=CRLF",
+         "Text here: code page 437 (LC_ALL=POSIX), new files' lines end in CR LF."},
+        {plain + "LANG=C MIVO_CHARSET=UTF-8", "Text here: UTF-8 (MIVO_CHARSET), new files' lines end in LF."},
+    };
+    for (const help_case& c : cases) {
+        const run_result r = run("--help", "< /dev/null", c.env);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << c.env << ":\n" << r.output;
+    }
 }
 
 TEST(CommandLine, VersionPrintsOneLine) {

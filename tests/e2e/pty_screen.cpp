@@ -162,8 +162,10 @@ void pty_screen::exec_child() {
     }
     setenv("TERM", "xterm-256color", 1);
     setenv("MIVO_MEMORY", "4M", 1);  // a MEM figure that does not depend on the machine
+    setenv("LANG", "C.UTF-8", 1);     // the text's character set, whatever the machine's locale
     for (const char* name : {"COLORTERM", "NO_COLOR", "MIVO_VIDEO", "MIVO_MOUSE", "MIVO_ROWS",
-                             "ESCDELAY", "COMSPEC"})
+                             "ESCDELAY", "COMSPEC", "LC_ALL", "LC_CTYPE", "MIVO_CHARSET",
+                             "MIVO_NEWLINE"})
         unsetenv(name);
     for (const auto& [name, value] : options_.env) {
         if (value.empty()) unsetenv(name.c_str());

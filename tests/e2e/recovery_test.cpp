@@ -107,6 +107,7 @@ TEST(Recovery, AnUnwritableDirectoryGivesTheStateDirectoryAndTheNameIsPrinted) {
     screen_options options;
     options.args = {"/proc/mivo-notes.txt"};
     options.env["XDG_STATE_HOME"] = state.path;
+    options.env["MIVO_NEWLINE"] = "CRLF";
     pty_screen s(options);
     s.start();
     ASSERT_TRUE(s.wait_for_text(24, "mivo-notes.txt")) << s.row_text(24);

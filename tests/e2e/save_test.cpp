@@ -68,7 +68,8 @@ TEST_F(SaveThroughTerminal, AltF2KeepsACarriageReturnFileByteForByte) {
 TEST_F(SaveThroughTerminal, TypedUtf8IsSavedAsItsCodePage437Bytes) {
     write("names.txt", "end\n");
     // Should O-umlaut ever run Alt-P again, the print goes nowhere.
-    pty_screen s({.rows = 25, .cols = 80, .env = {{"MIVO_PRINTER", "cat >/dev/null"}},
+    // A locale that is not UTF-8 gives the code page.
+    pty_screen s({.rows = 25, .cols = 80, .env = {{"MIVO_PRINTER", "cat >/dev/null"}, {"LANG", "C"}},
                   .args = {path("names.txt")}});
     s.start();
     ASSERT_TRUE(s.wait_for_text(0, "end")) << s.row_text(0);
@@ -86,7 +87,9 @@ TEST_F(SaveThroughTerminal, TypedUtf8IsSavedAsItsCodePage437Bytes) {
 }
 
 TEST_F(SaveThroughTerminal, ANewBufferIsNamedAndSavedWithCarriageReturns) {
-    pty_screen s;
+    screen_options options;
+    options.env["MIVO_NEWLINE"] = "CRLF";
+    pty_screen s(options);
     s.start();
     ASSERT_TRUE(s.wait_for_text(24, "File : NEWFILE")) << s.row_text(24);
     s.send("\x1b");  // the banner goes (alone: Esc and a letter at once would be Alt)

@@ -48,6 +48,7 @@ TEST(Shutdown, HangUpEndsTheEditor) {
 TEST(Shutdown, HangUpKeepsUnsavedWorkBesideTheFile) {
     screen_options options;
     options.args = {"notes.txt"};
+    options.env["MIVO_NEWLINE"] = "CRLF";
     pty_screen s(options);
     s.start();
     ASSERT_TRUE(s.wait_for_text(24, "File : notes.txt")) << s.row_text(24);

@@ -1,6 +1,7 @@
-// UTF-8 text through the real binary on a terminal: what the terminal shows
-// of accented, box-drawing and wide characters, the cursor after them, and
-// the bytes saved after typing.
+// UTF-8 text through the real binary on a terminal, started in a UTF-8 locale
+// with no settings of its own: what the terminal shows of accented,
+// box-drawing and wide characters, the cursor after them, the bytes saved
+// after typing and pasting, and the line ends of a new file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +27,7 @@ TEST(Utf8ThroughTerminal, ShowsTheCharactersAndSavesWhatWasTyped) {
     const std::string file = dir + "/notes.c";
     std::ofstream(file, std::ios::binary) << "// caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80 \xe4\xb8\xad\xe6\x96\x87 end\n"
                                              "x\xff" "y\n";
-    pty_screen s({.rows = 25, .cols = 80, .env = {{"MIVO_CHARSET", "UTF-8"}}, .args = {file}});
+    pty_screen s({.rows = 25, .cols = 80, .env = {{"LANG", "C.UTF-8"}}, .args = {file}});
     s.start();
     ASSERT_TRUE(s.wait_for_text(0, "// caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80 \xe4\xb8\xad\xe6\x96\x87 end"))
         << s.row_text(0);
@@ -47,6 +48,26 @@ TEST(Utf8ThroughTerminal, ShowsTheCharactersAndSavesWhatWasTyped) {
     s.send("y");
     EXPECT_EQ(s.wait_exit(), 0);
     std::filesystem::remove_all(dir);
+}
+
+TEST(Utf8ThroughTerminal, ANewFileTakesTypedAndPastedCharactersAsUtf8WithLineFeeds) {
+    screen_options options;
+    options.env["LANG"] = "C.UTF-8";
+    options.args = {"new.txt"};
+    pty_screen s(options);
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(24, "File : new.txt")) << s.row_text(24);
+    s.send("caf\xc3\xa9\r");
+    s.send("\x1b[200~\xe2\x86\x92 \xe2\x80\xa2\x1b[201~");
+    ASSERT_TRUE(s.wait_for_text(1, "\xe2\x86\x92 \xe2\x80\xa2")) << s.row_text(1);
+    s.send(alt_f2);
+    ASSERT_TRUE(s.wait_until([&] {
+        return read(s.directory() + "/new.txt") == "caf\xc3\xa9\n\xe2\x86\x92 \xe2\x80\xa2\n";
+    })) << read(s.directory() + "/new.txt");
+    s.send("\x1bx");
+    ASSERT_TRUE(s.wait_for_text(23, "Abandon Edits")) << s.row_text(23);
+    s.send("y");
+    EXPECT_EQ(s.wait_exit(), 0);
 }
 
 }  // namespace

@@ -279,6 +279,7 @@ protected:
 
 TEST_F(BlockSave, WritesTheMarkedLinesWithCrLfAndKeepsTheText) {
     editor_harness h;
+    h.ed.new_lines_lf = false;
     start_with(h, numbered_lines(6));
     h.keys({key::down, key::f7, key::down, key::down, key::f7, 's'});
     EXPECT_EQ(h.message(), " Save To :");

@@ -248,7 +248,7 @@ TEST(OtherWindowOnDeletion, ItsCursorLineGoesToTheLineThatTakesTheDeletedOnesPla
     h.keys({key::alt_l});
     EXPECT_EQ(other_line(h), "x\n");
     EXPECT_EQ(other.view.cur_line_no, 6);
-    EXPECT_EQ(other.view.cur_index, 1) << "within its new line";
+    EXPECT_EQ(other.view.cur_index, text_index(1)) << "within its new line";
     press(h, key::up, 3);
     h.keys({key::alt_l});
     EXPECT_EQ(other.view.cur_line_no, 5) << "a line above it went";
@@ -271,7 +271,7 @@ TEST(OtherWindowOnDeletion, ItsCursorFollowsTheOnlyLineToItsEmptyReplacement) {
     const edit_window& other = h.ed.windows[0];
     EXPECT_EQ(other.view.cur_line, h.ed.cur_buffer()->first_line);
     EXPECT_EQ(other.view.cur_line_no, 1);
-    EXPECT_EQ(other.view.cur_index, 0);
+    EXPECT_EQ(other.view.cur_index, text_index(0));
 }
 
 }  // namespace

@@ -31,11 +31,11 @@ public:
 // Runs the stream as nobody (the picker may walk out of the scratch
 // directory; nothing outside it may be written).
 void expect_clean_run(std::uint64_t memory, unsigned seed, std::size_t bytes, int rows = 25,
-                      std::uint64_t least_keys = 0) {
+                      std::uint64_t least_keys = 0, bool utf8 = true) {
     scratch dir;
     ASSERT_FALSE(dir.path.empty());
     const int status = run_unprivileged(dir.path, [&] {
-        key_stream_driver driver({memory, rows, dir.path, 300});
+        key_stream_driver driver({memory, rows, dir.path, 300, utf8});
         const std::string fault = driver.run(random_bytes(seed, bytes));
         if (!fault.empty()) std::fprintf(stderr, "seed %u: %s\n", seed, fault.c_str());
         if (!fault.empty()) return 1;
@@ -43,15 +43,17 @@ void expect_clean_run(std::uint64_t memory, unsigned seed, std::size_t bytes, in
                      static_cast<unsigned long long>(driver.keys_sent()));
         return driver.keys_sent() >= least_keys ? 0 : 2;
     });
-    EXPECT_EQ(status, 0) << "seed " << seed << ", memory " << memory;
+    EXPECT_EQ(status, 0) << "seed " << seed << ", memory " << memory << (utf8 ? "" : ", code page 437");
 }
 
 TEST(KeyStreams, AHundredThousandKeysOverEveryCommandKeepEveryRule) {
     expect_clean_run(64ull << 20, 1, 140'000, 25, 100'000);
 }
 
+// Every other stream types its text into code page 437 rather than UTF-8.
 TEST(KeyStreams, ShortStreamsOnAScreenOfEveryHeight) {
-    for (unsigned seed = 2; seed <= 7; ++seed) expect_clean_run(64ull << 20, seed, 4000, 20 + 3 * seed);
+    for (unsigned seed = 2; seed <= 7; ++seed)
+        expect_clean_run(64ull << 20, seed, 4000, 20 + 3 * seed, 0, seed % 2 != 0);
 }
 
 // Budgets from a few KiB above what start-up takes: every out-of-memory path

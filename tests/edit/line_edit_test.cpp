@@ -77,10 +77,10 @@ TEST(OtherWindow, ItsLineFollowsAJoinAndItsNumberFollowsAddedAndRemovedLines) {
     EXPECT_EQ(h.trimmed(7 + 4), "line 5line 6");
     EXPECT_EQ(other.view.cur_line, line_at(h, 5));
     EXPECT_EQ(other.view.cur_line_no, 5);
-    EXPECT_EQ(other.view.cur_index, 8) << "still on the same character";
+    EXPECT_EQ(other.view.cur_index, text_index(8)) << "still on the same character";
     h.ed.windows[0].view.cur_line = line_at(h, 8);
     h.ed.windows[0].view.cur_line_no = 8;
-    h.ed.windows[0].view.cur_index = 0;
+    h.ed.windows[0].view.cur_index = {};
     h.keys({key::enter});
     EXPECT_EQ(other.view.cur_line_no, 9);
     h.keys({key::backspace});
@@ -97,10 +97,10 @@ TEST(OtherWindow, ItsCursorStaysOnItsCharacterWhenItsLineIsSplitOrShortened) {
     EXPECT_EQ(h.trimmed(7 + 2), "li");
     ASSERT_EQ(other.view.cur_line, line_at(h, 4));
     EXPECT_EQ(other.view.cur_line_no, 4);
-    EXPECT_EQ(other.view.cur_line->text[other.view.cur_index], '3');
+    EXPECT_EQ(other.view.cur_line->text[other.view.cur_index.value()], '3');
     h.keys({key::del, key::del});
     EXPECT_EQ(h.trimmed(7 + 3), " 3");
-    EXPECT_EQ(other.view.cur_line->text[other.view.cur_index], '3');
+    EXPECT_EQ(other.view.cur_line->text[other.view.cur_index.value()], '3');
 }
 
 }  // namespace

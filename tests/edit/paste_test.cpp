@@ -45,6 +45,7 @@ class PastedLines : public ::testing::TestWithParam<paste_case> {};
 
 TEST_P(PastedLines, KeepTheirIndentationAndTabsWithAutoIndentOn) {
     editor_harness h;
+    h.ed.utf8_text = false;
     start_with(h, {""});
     ASSERT_TRUE(h.ed.auto_indent);
     h.pc.push_terminal_bytes(pasted(function, GetParam().line_end));

@@ -51,6 +51,7 @@ TEST(Search, FindsTheNextMatchAndShowsItInTheMiddleOfTheWindow) {
 
 TEST(Search, FindsTextTypedWithTheCodesOfExtendedKeys) {
     editor_harness h;
+    h.ed.utf8_text = false;
     // u-umlaut, sharp s, A-ring, O-umlaut
     const std::string greeting = "Gr\x81\xE1" "e, \x8Fse, \x99mer";
     start_with(h, lines_with({{12, "Gre"}, {20, greeting}}));

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/key_stream_driver.h"
 
@@ -18,10 +20,51 @@ namespace {
 
 std::string scratch;
 std::uint64_t memory = 64ull << 20;
+// The command line with every path made absolute; libFuzzer reads it after
+// LLVMFuzzerInitialize returns.
+std::vector<std::string> arguments;
+std::vector<char*> argument_pointers;
+
+// Options whose value is a path that libFuzzer opens while the stream runs.
+constexpr const char* path_options[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
+                                        "-features_dir=", "-merge_control_file="};
+
+std::string absolute(const std::string& path) {
+    return path.empty() || path[0] == '/' ? path : std::filesystem::current_path().string() + "/" + path;
+}
+
+// The editor changes the process's directory (the driver works in the scratch
+// directory, F3 walks elsewhere), so a relative corpus directory or artifact
+// prefix would point elsewhere after the first run: both are made absolute
+// here, and crash inputs go to the starting directory, as by default.
+void make_paths_absolute(int* argc, char*** argv) {
+    bool artifact_prefix = false;
+    arguments.assign(*argv, *argv + *argc);
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        std::string& arg = arguments[i];
+        if (!arg.empty() && arg[0] != '-') {
+            arg = absolute(arg);
+            continue;
+        }
+        for (const char* option : path_options) {
+            const std::size_t length = std::strlen(option);
+            if (arg.compare(0, length, option) != 0) continue;
+            arg = option + absolute(arg.substr(length));
+            artifact_prefix = artifact_prefix || std::strcmp(option, "-artifact_prefix=") == 0;
+        }
+    }
+    if (!artifact_prefix)
+        arguments.push_back("-artifact_prefix=" + std::filesystem::current_path().string() + "/");
+    for (std::string& arg : arguments) argument_pointers.push_back(arg.data());
+    argument_pointers.push_back(nullptr);
+    *argc = static_cast<int>(arguments.size());
+    *argv = argument_pointers.data();
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    make_paths_absolute(argc, argv);
     std::string pattern = (std::filesystem::temp_directory_path() / "mivo-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     scratch = pattern;

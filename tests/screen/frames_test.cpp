@@ -30,11 +30,11 @@ TEST(Frames, EveryFrameComesBackByteForByte) {
         for (int index = 0; index < frame_count; ++index) {
             paint_pattern(h);
             const auto before = snapshot(h);
-            save_screen(h.ed, index);
+            save_screen(h.ed, h.ed.frames, index);
             EXPECT_NE(snapshot(h), before) << index;
-            restore_screen(h.ed, index);
+            restore_screen(h.ed, h.ed.frames, index);
             EXPECT_EQ(snapshot(h), before) << "frame " << index << " at " << rows << " rows";
-            restore_screen(h.ed, index);
+            restore_screen(h.ed, h.ed.frames, index);
             EXPECT_EQ(snapshot(h), before) << "closing twice is harmless";
         }
     }
@@ -45,7 +45,7 @@ TEST(Frames, FullFrameBlanksEveryRowWithoutCorners) {
         editor_harness h(rows);
         h.start({"x"});
         paint_pattern(h);
-        save_screen(h.ed, frame_full);
+        save_screen(h.ed, h.ed.frames, frame_full);
         for (int r = 0; r < rows; ++r) {
             EXPECT_EQ(h.row(r), std::string(80, ' ')) << r;
             for (int c = 0; c < 80; ++c) ASSERT_EQ(h.at(r, c).attr, h.ed.attr_message);
@@ -56,7 +56,7 @@ TEST(Frames, FullFrameBlanksEveryRowWithoutCorners) {
 TEST(Frames, BorderCornersAndTextLimit) {
     editor_harness h;
     h.start({"x"});
-    save_screen(h.ed, frame_calc);  // rows 4..17, columns 21..58
+    save_screen(h.ed, h.ed.frames, frame_calc);  // rows 4..17, columns 21..58
     EXPECT_EQ(h.at(4, 21).ch, 201);
     EXPECT_EQ(h.at(4, 58).ch, 187);
     EXPECT_EQ(h.at(17, 21).ch, 200);
@@ -64,11 +64,11 @@ TEST(Frames, BorderCornersAndTextLimit) {
     EXPECT_EQ(h.at(4, 30).ch, 205);
     EXPECT_EQ(h.at(10, 21).ch, 186);
     EXPECT_EQ(h.at(10, 30).attr, h.ed.attr_status);
-    frame_put_text(h.ed, frame_calc, 2, 0, std::string(50, 'k').c_str(), 0x4E);
+    frame_put_text(h.ed, h.ed.frames, frame_calc, 2, 0, std::string(50, 'k').c_str(), 0x4E);
     EXPECT_EQ(h.row(7).substr(22, 36), std::string(35, 'k') + " ") << "at most 35 characters";
-    frame_put_text(h.ed, frame_calc, -1, 3, "Title", 0x4E);
+    frame_put_text(h.ed, h.ed.frames, frame_calc, -1, 3, "Title", 0x4E);
     EXPECT_EQ(h.row(4).substr(25, 5), "Title");
-    frame_put_char(h.ed, frame_calc, 12, 0, '*', 0x4E);
+    frame_put_char(h.ed, h.ed.frames, frame_calc, 12, 0, '*', 0x4E);
     EXPECT_EQ(h.at(17, 22).ch, '*') << "the last row addresses the bottom border";
 }
 

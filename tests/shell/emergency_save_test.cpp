@@ -30,10 +30,11 @@ TEST(EmergencySave, ModifiedBuffersGoBesideTheirFilesWithoutOverwriting) {
     const std::string clean = (dir / "clean.txt").string();
     std::ofstream(changed + ".save") << "an older rescue\n";
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({changed, clean});
     fill_buffer(h.ed, {"new text", "second"});
     h.ed.cur_buffer()->modified = true;
-    const auto written = save_modified_buffers(h.ed);
+    const auto written = save_modified_buffers(h.ed.files);
     ASSERT_EQ(written, std::vector<std::string>{changed + ".save.1"});
     EXPECT_EQ(read_file(changed + ".save.1"), "new text\r\nsecond\r\n");
     EXPECT_EQ(read_file(changed + ".save"), "an older rescue\n");

@@ -7,6 +7,7 @@
 
 #include "core/keyboard.h"
 #include "support/editor_harness.h"
+#include "support/positions.h"
 
 namespace mivo::testing {
 namespace {
@@ -80,7 +81,7 @@ TEST(LoopCommands, TabWidthMovesTheCursorOfEveryBuffer) {
     h.type("ab");  // cursor after "\tab": column 5 with tabs of 4
     h.keys({key::f9, key::ctrl_t, '8', key::f9});
     ASSERT_EQ(h.ed.cur_buffer()->file_name, "second");
-    EXPECT_EQ(h.ed.view().hscroll + h.ed.view().cursor_col, 9);
+    EXPECT_EQ(shown_at(h.ed.view().hscroll, h.ed.view().cursor_col), display_col(9));
     EXPECT_EQ(h.pc.cursor_address() % screen_cols, 9);
 }
 
@@ -124,15 +125,32 @@ TEST(LoopCommands, AltVShowsItsMessageAndTheNextKeyIsNotACommand) {
     EXPECT_FALSE(h.ed.verbatim_next);
 }
 
-TEST(LeaveEditor, AtOnceWhenTheCurrentBufferIsUnchanged) {
+TEST(LeaveEditor, AtOnceWhenNoBufferIsChanged) {
     editor_harness h;
     h.start({"a", "b"});
-    h.ed.store.buffer_list->next_buffer->modified = true;  // another buffer's changes do not count
     h.keys({key::alt_x});
     EXPECT_TRUE(h.finished());
     EXPECT_EQ(h.pc.stdout_text(), "Thank you for using Mivo\n");
     EXPECT_TRUE(h.pc.display_released());
     EXPECT_EQ(h.pc.shape(), h.ed.cursor_normal);
+}
+
+// Changes in a buffer that is not current are not lost without a word: the
+// question comes over that buffer, which stays current when the answer is no.
+TEST(LeaveEditor, AsksOverAnotherBufferThatHoldsChanges) {
+    editor_harness h;
+    h.start({"a", "b", "c"});
+    h.keys({key::f9});
+    h.type("unsaved work");
+    h.keys({key::f9, key::alt_x});
+    EXPECT_EQ(h.trimmed(23), " Abandon Edits - Are You REALLY Sure ?? (Y/N)");
+    EXPECT_EQ(h.trimmed(0), "unsaved work") << "the changed buffer is shown";
+    EXPECT_NE(h.status_row().find("File : b"), std::string::npos) << h.status_row();
+    h.type("n");
+    EXPECT_FALSE(h.finished());
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, "b");
+    h.keys({key::alt_x, 'y'});
+    EXPECT_TRUE(h.finished());
 }
 
 TEST(LeaveEditor, AsksWhenModifiedAndOnlyYesLeaves) {

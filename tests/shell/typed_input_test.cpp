@@ -16,6 +16,7 @@ const std::string umlauts = "\x84\x94\x81\x8F";
 
 // Sixty numbered lines, the cursor on line 31 (a half page up would move it).
 void start_in_the_middle(editor_harness& h) {
+    h.ed.utf8_text = false;  // the umlauts are code page 437's
     start_with(h, numbered_lines(60));
     press(h, key::down, 30);
     ASSERT_EQ(read_status(h).line_no, 31);

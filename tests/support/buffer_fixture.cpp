@@ -28,10 +28,13 @@ void fill_buffer(editor& ed, const std::vector<std::string>& lines) {
         if (!*m.line) continue;
         *m.line = b.first_line;
         if (m.no) *m.no = 1;
-        if (m.index) *m.index = 0;
+        if (m.index) *m.index = {};
     }
     for (text_view* v : {&ed.windows[0].view, &ed.windows[1].view, &b.last_view})
-        if (v->buffer() == &b) v->cursor_col = v->cursor_row = v->hscroll = 0;
+        if (v->buffer() == &b) {
+            v->cursor_row = 0;
+            to_line_start(*v);
+        }
     b.pristine = false;
     clear_history(ed.store, b);  // it told of lines that are gone
     ed.redraw_all = true;
@@ -45,7 +48,7 @@ void set_window(editor& ed, int n, edit_buffer* b, text_line* line, int top_row,
     view_place place;
     place.cur_line = line ? line : b->first_line;
     place.cur_line_no = line ? line_no : 1;
-    place.cur_index = line ? index : 0;
+    place.cur_index = text_index(line ? index : 0);
     place.cursor_row = line ? row : 0;
     place.top_line = place.cur_line;
     for (int k = 0; k < place.cursor_row && place.top_line->prev_line; ++k)

@@ -5,6 +5,10 @@
 // hands the turn back and sleeps until the test queues more. So a test can
 // look at the screen in the middle of a dialog (a prompt, a pop-up) and then
 // go on typing into it.
+//
+// The editor starts with today's text, whatever the machine's locale: UTF-8,
+// and LF line ends for new files. A test that relies on the PC's code page
+// 437 or its CR LF sets ed.utf8_text or ed.new_lines_lf itself.
 #pragma once
 
 #include <condition_variable>

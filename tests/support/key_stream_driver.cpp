@@ -111,6 +111,7 @@ void key_stream_driver::restart() {
     }
     h_ = std::make_unique<editor_harness>(options_.rows, 3, options_.memory);
     h_->check_invariants = false;  // checked here, with the stream's position
+    h_->ed.utf8_text = options_.utf8_text;
     h_->start({start_files[0], start_files[1]});
     ++restarts_;
 }
@@ -138,7 +139,8 @@ std::string key_stream_driver::round_trip() {
     for (const edit_buffer* b = h_->ed.store.buffer_list; b && n < 4; b = b->next_buffer, ++n) {
         const std::string name = options_.directory + "/round-trip-" + std::to_string(n);
         edit_buffer& buffer = const_cast<edit_buffer&>(*b);
-        if (!save_file(h_->ed, name, buffer.first_line, buffer.last_line, line_ends_of(buffer)))
+        if (!save_file(h_->ed.files, name, buffer.first_line, buffer.last_line,
+                       line_ends_of(buffer)))
             continue;  // a full disk or no memory: nothing to compare
         const std::string bytes = slurp(name);
         if (bytes != encode(*b)) return "saved bytes differ from the buffer " + b->file_name;

@@ -31,6 +31,7 @@ struct key_stream_options {
     int rows = 25;
     std::string directory;      // the editor's current directory (must exist)
     int round_trip_every = 300;  // keys
+    bool utf8_text = true;       // else code page 437
 };
 
 class key_stream_driver {

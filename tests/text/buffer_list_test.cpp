@@ -217,6 +217,7 @@ TEST_F(BufferList, AltF3OpensAnEmptyBufferAfterTheCurrentOne) {
 
 TEST_F(BufferList, AltF3WithTheNameOfAFileStartsEmptyAndSavingWritesThatFile) {
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start(files(1));
     write("old.txt", "kept until saved\n");
     h.keys({key::alt_f3});
@@ -230,6 +231,7 @@ TEST_F(BufferList, AltF3WithTheNameOfAFileStartsEmptyAndSavingWritesThatFile) {
 
 TEST_F(BufferList, AnEmptyBufferRenamedToAnExistingFileAsksBeforeReplacingIt) {
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start(files(1));
     write("keep.txt", "not seen in the editor\n");
     h.keys({key::alt_f3});
@@ -271,6 +273,7 @@ TEST_F(BufferList, AltRRenamesAndMarksTheBufferModifiedEvenWhenCancelled) {
 // windows of a split screen, buffers closed and a new one opened and saved.
 TEST_F(BufferList, FiveFilesOneEditedInBothWindows) {
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start(files(5));
     press(h, key::f9, 6);
     EXPECT_EQ(shown_file(h), "b.txt");
@@ -304,6 +307,9 @@ TEST_F(BufferList, FiveFilesOneEditedInBothWindows) {
     EXPECT_EQ(order(h.ed), "a.txt b.txt f.txt [d.txt] e.txt ");
     EXPECT_EQ(h.trimmed(0), "d1");
     h.keys({key::alt_x});
+    EXPECT_EQ(h.message(), " Abandon Edits - Are You REALLY Sure ?? (Y/N)")
+        << "b.txt and f.txt count as modified, saved or not";
+    h.keys({'y'});
     EXPECT_TRUE(h.finished());
 }
 

@@ -65,7 +65,7 @@ struct two_views {
         view_place place;
         place.top_line = place.cur_line = nth_line(b, s.line_no);
         place.cur_line_no = s.line_no;
-        place.cur_index = s.index;
+        place.cur_index = text_index(s.index);
         h.ed.windows[0].view.show(b, place);
     }
 
@@ -73,7 +73,7 @@ struct two_views {
     spot view() const {
         const text_view& v = h.ed.windows[0].view;
         EXPECT_EQ(position_of(b, v.cur_line), v.cur_line_no) << "the view's number is stale";
-        return {position_of(b, v.cur_line), v.cur_index};
+        return {position_of(b, v.cur_line), v.cur_index.value()};
     }
 
     line_at at(int n) { return {nth_line(b, n), n}; }
@@ -90,13 +90,13 @@ struct reference_case {
 TEST(Change, EveryReferenceFollowsItsLineAndCharacter) {
     const reference_case cases[] = {
         {"split before the view's character", {4, 3},
-         [](two_views& t) { change::split_line(t.h.ed.store, t.b, t.at(4), 2); },
+         [](two_views& t) { change::split_line(t.h.ed.store, t.b, t.at(4), text_index(2)); },
          {"line 1", "line 2", "line 3", "li", "ne 4", "line 5", "line 6"}, {5, 1}},
         {"split after it", {4, 3},
-         [](two_views& t) { change::split_line(t.h.ed.store, t.b, t.at(4), 4); },
+         [](two_views& t) { change::split_line(t.h.ed.store, t.b, t.at(4), text_index(4)); },
          {"line 1", "line 2", "line 3", "line", " 4", "line 5", "line 6"}, {4, 3}},
         {"split above it", {4, 3},
-         [](two_views& t) { change::split_line(t.h.ed.store, t.b, t.at(2), 0); },
+         [](two_views& t) { change::split_line(t.h.ed.store, t.b, t.at(2), text_index(0)); },
          {"line 1", "", "line 2", "line 3", "line 4", "line 5", "line 6"}, {5, 3}},
         {"its line joined onto the one above", {4, 3},
          [](two_views& t) { change::join_next(t.h.ed.store, t.b, t.at(3)); },
@@ -114,13 +114,13 @@ TEST(Change, EveryReferenceFollowsItsLineAndCharacter) {
          [](two_views& t) { change::unlink_lines(t.h.ed.store, t.b, t.at(1), 3); },
          {"line 4", "line 5", "line 6"}, {1, 3}},
         {"removed text around it", {4, 3},
-         [](two_views& t) { change::replace_chars(t.h.ed.store, t.b, t.at(4).line, 1, 4, "-"); },
+         [](two_views& t) { change::replace_chars(t.h.ed.store, t.b, t.at(4).line, text_index(1), 4, "-"); },
          {"line 1", "line 2", "line 3", "l-4", "line 5", "line 6"}, {4, 1}},
         {"an insertion at its character", {4, 3},
-         [](two_views& t) { change::replace_chars(t.h.ed.store, t.b, t.at(4).line, 3, 0, "ab"); },
+         [](two_views& t) { change::replace_chars(t.h.ed.store, t.b, t.at(4).line, text_index(3), 0, "ab"); },
          {"line 1", "line 2", "line 3", "linabe 4", "line 5", "line 6"}, {4, 3}},
         {"a shorter text before it", {4, 5},
-         [](two_views& t) { change::replace_chars(t.h.ed.store, t.b, t.at(4).line, 0, 4, "L"); },
+         [](two_views& t) { change::replace_chars(t.h.ed.store, t.b, t.at(4).line, text_index(0), 4, "L"); },
          {"line 1", "line 2", "line 3", "L 4", "line 5", "line 6"}, {4, 2}},
     };
     for (const reference_case& c : cases) {
@@ -159,8 +159,8 @@ TEST(Change, ARefusedChangeChangesNothing) {
     const lines before = buffer_lines(t.h.ed);
     t.h.ed.budget.take(t.h.ed.budget.free_bytes());
     const auto used = t.h.ed.budget.used();
-    EXPECT_EQ(change::split_line(t.h.ed.store, t.b, t.at(4), 2), change_result::no_memory);
-    EXPECT_EQ(change::replace_chars(t.h.ed.store, t.b, t.at(4).line, 0, 0, "more than a room holds"),
+    EXPECT_EQ(change::split_line(t.h.ed.store, t.b, t.at(4), text_index(2)), change_result::no_memory);
+    EXPECT_EQ(change::replace_chars(t.h.ed.store, t.b, t.at(4).line, text_index(0), 0, "more than a room holds"),
               change_result::no_memory);
     EXPECT_EQ(change::join_next(t.h.ed.store, t.b, t.at(1), 40), change_result::no_memory);
     EXPECT_FALSE(change::replace_only_line(t.h.ed.store, t.b));
@@ -224,11 +224,11 @@ TEST(Change, TheBudgetFollowsTheRoomsExactly) {
     two_views t;
     const auto used = t.h.ed.budget.used();
     const std::uint16_t room = t.at(3).line->capacity;
-    ASSERT_EQ(change::split_line(t.h.ed.store, t.b, t.at(3), 2), change_result::done);
+    ASSERT_EQ(change::split_line(t.h.ed.store, t.b, t.at(3), text_index(2)), change_result::done);
     ASSERT_EQ(change::join_next(t.h.ed.store, t.b, t.at(3)), change_result::done);
-    ASSERT_EQ(change::replace_chars(t.h.ed.store, t.b, t.at(3).line, 0, 0, std::string(30, 'z')),
+    ASSERT_EQ(change::replace_chars(t.h.ed.store, t.b, t.at(3).line, text_index(0), 0, std::string(30, 'z')),
               change_result::done);
-    ASSERT_EQ(change::replace_chars(t.h.ed.store, t.b, t.at(3).line, 0, 30, ""), change_result::done);
+    ASSERT_EQ(change::replace_chars(t.h.ed.store, t.b, t.at(3).line, text_index(0), 30, ""), change_result::done);
     const std::uint16_t now = t.at(3).line->capacity;
     EXPECT_EQ(now, rounded_room(7));
     const auto history = history_bytes(t.b);
@@ -251,8 +251,8 @@ void make_again(editor& ed, edit_buffer& b, const kept_changes::kept& k) {
     const change_op& op = k.op;
     const line_at where{nth_line(b, op.no), op.no};
     switch (op.kind) {
-    case op_kind::chars: change::replace_chars(ed.store, b, where, op.at, op.count, k.payload); break;
-    case op_kind::split: change::split_line(ed.store, b, where, op.at); break;
+    case op_kind::chars: change::replace_chars(ed.store, b, where, text_index(op.at), op.count, k.payload); break;
+    case op_kind::split: change::split_line(ed.store, b, where, text_index(op.at)); break;
     case op_kind::join: change::join_next(ed.store, b, where); break;
     case op_kind::unlink: release_chain(ed.store, change::unlink_lines(ed.store, b, where, op.count).first); break;
     case op_kind::link: {
@@ -278,8 +278,8 @@ TEST(Change, TheListenerIsToldEnoughToMakeEveryChangeAgain) {
     fill_buffer(copy.ed, buffer_lines(t.h.ed));
     kept_changes told;
     t.b.listener = &told;
-    change::replace_chars(t.h.ed.store, t.b, t.at(2).line, 1, 3, "ONG");
-    change::split_line(t.h.ed.store, t.b, t.at(3), 2);
+    change::replace_chars(t.h.ed.store, t.b, t.at(2).line, text_index(1), 3, "ONG");
+    change::split_line(t.h.ed.store, t.b, t.at(3), text_index(2));
     change::join_next(t.h.ed.store, t.b, t.at(5));
     line_chain chain;
     append_line(chain, new_line(t.h.ed.store, "new a\n", 6, 8));

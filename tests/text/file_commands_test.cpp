@@ -14,6 +14,7 @@
 #include "file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
+#include "support/positions.h"
 #include "commands/files.h"
 
 namespace mivo::testing {
@@ -78,6 +79,7 @@ TEST_F(FileCommands, AltF2SavesAndKeepsEditingModifiedOrNot) {
 
 TEST_F(FileCommands, F2OnNewfileAsksForANameThenSavesAndEnds) {
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     h.keys({key::esc});  // away with the banner
     h.type("hello");
@@ -129,6 +131,7 @@ TEST_F(FileCommands, CancellingTheNameSavesNothingAndMarksTheBufferModified) {
 
 TEST_F(FileCommands, AltF2OnNewfileNamesTheBufferAndKeepsIt) {
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     h.keys({key::esc, key::alt_f2});
     h.type(path("kept.txt"));
@@ -154,6 +157,28 @@ TEST_F(FileCommands, ATruncatedBufferAsksBeforeEverySave) {
     h.keys({key::f2});
     EXPECT_TRUE(h.finished()) << "unedited: closed without a question or a write";
     EXPECT_EQ(read("huge.txt"), bytes);
+}
+
+// Only Y saves a truncated buffer over its file: Esc, Enter or a stray key
+// keep the file whole and say that nothing was saved.
+TEST_F(FileCommands, OnlyYesSavesATruncatedBuffer) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += "line " + std::to_string(i) + "\n";
+    write("huge.txt", bytes);
+    editor_harness h(pc_rows, 3, 24 * 1024);
+    h.start({path("huge.txt")});
+    ASSERT_TRUE(h.ed.cur_buffer()->truncated);
+    touch(h);
+    for (int command : {key::alt_f2, key::f2}) {
+        for (int answer : {key::esc, key::enter, int{'x'}, int{'n'}}) {
+            h.keys({command});
+            ASSERT_EQ(h.message(), " Truncate Existing File ? (Y/N)");
+            h.keys({answer});
+            EXPECT_EQ(read("huge.txt"), bytes) << answer;
+            EXPECT_EQ(h.message(), " File NOT Saved") << answer;
+            EXPECT_FALSE(h.finished()) << answer;
+        }
+    }
 }
 
 TEST_F(FileCommands, AnsweringYesWritesTheTruncatedText) {
@@ -183,6 +208,7 @@ protected:
 TEST_F(Printing, AltPSendsTheTextToThePrinterCommand) {
     printer("cat > '" + path("printed") + "'");
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     fill_buffer(h.ed, {"first", "", "last"});
     h.keys({key::alt_p});
@@ -258,8 +284,8 @@ TEST_F(FileCommands, InsertingAFilePutsItBeforeTheCursorLine) {
     EXPECT_EQ(b.line_count, 5);
     EXPECT_EQ(v.cur_line_no, 2);
     EXPECT_STREQ(v.cur_line->text, "new A\n");
-    EXPECT_EQ(v.cur_index, 0);
-    EXPECT_EQ(v.cursor_col, 0);
+    EXPECT_EQ(v.cur_index, text_index(0));
+    EXPECT_EQ(v.cursor_col, screen_col(0));
     EXPECT_FALSE(b.modified);
     EXPECT_FALSE(b.lf_only) << "an inserted file keeps the buffer's line ends";
     h.pass();
@@ -267,6 +293,24 @@ TEST_F(FileCommands, InsertingAFilePutsItBeforeTheCursorLine) {
     EXPECT_EQ(h.trimmed(3), "two");
     h.keys({key::alt_f2});
     EXPECT_EQ(read("base.txt"), "one\r\nnew A\r\nnew B\r\ntwo\r\nthree\r\n");
+}
+
+// With the cursor on the window's first row, the window starts at the file's
+// first line too: the inserted text is seen where the cursor is.
+TEST_F(FileCommands, InsertingAFileOnTheWindowsFirstRowShowsItThere) {
+    write("base.txt", "one\ntwo\n");
+    write("ins.txt", "new A\nnew B\n");
+    editor_harness h;
+    h.start({path("base.txt")});
+    insert_chosen_file(h.ed, path("ins.txt"));
+    const text_view& v = h.ed.view();
+    EXPECT_EQ(v.top_line, v.cur_line);
+    EXPECT_EQ(v.cur_line_no, 1);
+    EXPECT_EQ(v.cursor_row, 0);
+    h.pass();
+    EXPECT_EQ(h.trimmed(0), "new A");
+    EXPECT_EQ(h.trimmed(1), "new B");
+    EXPECT_EQ(h.trimmed(2), "one");
 }
 
 TEST_F(FileCommands, InsertingAFileKeepsTheBlockAnchorsNumberWithItsLine) {
@@ -295,8 +339,8 @@ TEST_F(FileCommands, InsertingAMissingFileStillMovesTheCursorToTheLineStart) {
     h.keys({key::right, key::right, key::right});
     insert_chosen_file(h.ed, path("missing.txt"));
     EXPECT_EQ(h.message(), " File Not Found");
-    EXPECT_EQ(h.ed.view().cur_index, 0);
-    EXPECT_EQ(h.ed.view().cursor_col, 0);
+    EXPECT_EQ(h.ed.view().cur_index, text_index(0));
+    EXPECT_EQ(h.ed.view().cursor_col, screen_col(0));
     EXPECT_EQ(buffer_lines(h.ed), lines{"some text"});
 }
 

@@ -195,7 +195,8 @@ TEST_P(BadInput, SaysWhatItFoundAndTheEditorGoesOn) {
     h.keys({key::f9});  // nothing to show: the editor keeps going
     show_buffer(h.ed.current_window(), *h.ed.store.buffer_list);
     h.ed.io_msg = msg::help_hint;
-    EXPECT_EQ(load_file(h.ed, *h.ed.cur_buffer(), name, h.ed.cur_buffer()->first_line, true), 0);
+    edit_buffer& b = *h.ed.cur_buffer();
+    EXPECT_EQ(load_file(h.ed.files, b, name, b.first_line, true).taken, 0);
     EXPECT_STREQ(message_text(h.ed.io_msg), GetParam().message);
     h.keys({key::alt_x});
     EXPECT_TRUE(h.finished());
@@ -240,6 +241,7 @@ TEST_F(file_test, UnreadableFileSaysSoAndSavingOverItAsksFirst) {
     give_to_unprivileged("secret.txt");
     const int failed = as_unprivileged([&] {
         editor_harness h;
+        h.ed.new_lines_lf = false;
         h.start({path("secret.txt")});
         if (h.message() != " File Could NOT Be Read - Nothing Loaded") return 1;
         if (h.ed.cur_buffer()->line_count != 1 || !h.ed.cur_buffer()->pristine) return 2;
@@ -264,6 +266,7 @@ TEST_F(file_test, UnreadableFileSaysSoAndSavingOverItAsksFirst) {
 TEST_F(file_test, StartUpShowsEachFilesMessageAndStartsOnTheFirst) {
     write("a.txt", "alpha\n");
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({path("a.txt"), path("missing.txt")});
     EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list);
     EXPECT_EQ(h.trimmed(0), "alpha");
@@ -380,12 +383,13 @@ TEST_F(file_test, NoMemoryForTheFirstLineLeavesTheBufferAsItWas) {
     const std::uint64_t spare = h.ed.budget.free_bytes() - 600;
     ASSERT_TRUE(h.ed.budget.take(spare));
     edit_buffer& b = *h.ed.cur_buffer();
-    EXPECT_EQ(load_file(h.ed, b, path("one.txt"), b.first_line, true), 0);
+    EXPECT_EQ(load_file(h.ed.files, b, path("one.txt"), b.first_line, true).taken, 0);
     EXPECT_EQ(h.ed.io_msg, msg::no_memory);
     EXPECT_TRUE(b.pristine);
     EXPECT_EQ(b.line_count, 1);
     ASSERT_TRUE(h.ed.budget.take(h.ed.budget.free_bytes() - 100));
-    EXPECT_EQ(load_file(h.ed, b, path("one.txt"), b.first_line, true), 0) << "no line buffer";
+    EXPECT_EQ(load_file(h.ed.files, b, path("one.txt"), b.first_line, true).taken, 0)
+        << "no line buffer";
     EXPECT_EQ(h.ed.io_msg, msg::no_memory);
 }
 

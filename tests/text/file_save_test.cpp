@@ -23,7 +23,7 @@ namespace {
 // Saves the current buffer's whole text as F2 and Alt-F2 do.
 int save_all(editor& ed, const std::string& name) {
     edit_buffer& b = *ed.cur_buffer();
-    return save_file(ed, name, b.first_line, b.last_line, line_ends_of(b));
+    return save_file(ed.files, name, b.first_line, b.last_line, line_ends_of(b));
 }
 
 struct round_trip_case {
@@ -76,6 +76,7 @@ TEST_F(file_test, ARealSourceFileComesBackByteForByte) {
 
 TEST_F(file_test, NewBufferIsWrittenWithCarriageReturnLineFeed) {
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     EXPECT_EQ(save_all(h.ed, path("new.txt")), 1);
     EXPECT_EQ(read("new.txt"), "\r\n");
@@ -94,9 +95,9 @@ TEST_F(file_test, ARunOfLinesStopsAtLastOrAtTheEndOfTheChain) {
     h.start({});
     fill_buffer(h.ed, {"a", "b", "c", "d"});
     text_line* b = h.ed.cur_buffer()->first_line->next_line;
-    EXPECT_EQ(save_file(h.ed, path("run.txt"), b, b->next_line, line_ends::lf), 1);
+    EXPECT_EQ(save_file(h.ed.files, path("run.txt"), b, b->next_line, line_ends::lf), 1);
     EXPECT_EQ(read("run.txt"), "b\nc\n");
-    EXPECT_EQ(save_file(h.ed, path("run.txt"), b, nullptr, line_ends::crlf), 1);
+    EXPECT_EQ(save_file(h.ed.files, path("run.txt"), b, nullptr, line_ends::crlf), 1);
     EXPECT_EQ(read("run.txt"), "b\r\nc\r\nd\r\n");
 }
 
@@ -135,6 +136,7 @@ TEST_F(file_test, ASymbolicLinkStaysALinkAndItsTargetIsSaved) {
 TEST_F(file_test, ADanglingLinkCreatesItsTarget) {
     ASSERT_EQ(symlink("made.txt", path("link.txt").c_str()), 0);
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({path("link.txt")});
     ASSERT_EQ(save_all(h.ed, path("link.txt")), 1);
     EXPECT_EQ(read("made.txt"), "\r\n");

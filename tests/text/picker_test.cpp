@@ -170,6 +170,38 @@ TEST_F(Picker, WalksDownTwoDirectoriesAndBackOutThroughTheParentEntry) {
     EXPECT_EQ(buffer_count(h), 2);
 }
 
+// A buffer named by a relative path keeps its file when F3 leaves the
+// process in another directory: saving and reading it again go to the same
+// file, and nothing lands in the directory the picker was left in.
+TEST_F(Picker, ARelativeNameKeepsItsFileWhenTheDirectoryChanges) {
+    make_tree();
+    write("notes.txt", "notes\n");
+    write("src/notes.txt", "another file of that name\n");
+    editor_harness h;
+    h.start({"notes.txt", "other.txt"});
+    h.keys({key::esc, key::f3, key::enter});
+    h.type("/s");
+    h.keys({key::enter, key::esc});
+    ASSERT_EQ(cwd(), path("src"));
+    h.keys({key::alt_f3});
+    h.type("fresh.txt\r");
+    h.keys({key::f9, key::f9});
+    ASSERT_EQ(h.ed.cur_buffer()->file_name, "notes.txt");
+    h.type("my ");
+    h.keys({key::alt_f2});
+    EXPECT_EQ(h.message(), " File Saved - OK");
+    EXPECT_EQ(read("notes.txt"), "my notes\n");
+    EXPECT_EQ(read("src/notes.txt"), "another file of that name\n");
+    EXPECT_NE(h.status_row().find("File : notes.txt"), std::string::npos) << "shown as named";
+    h.keys({key::f9});  // fresh.txt, named in src/
+    ASSERT_EQ(h.ed.cur_buffer()->file_name, "fresh.txt");
+    ASSERT_EQ(chdir(dir().c_str()), 0);
+    h.type("new");
+    h.keys({key::alt_f2});
+    EXPECT_EQ(read("src/fresh.txt"), h.ed.new_lines_lf ? "new\n" : "new\r\n");
+    EXPECT_FALSE(exists("fresh.txt"));
+}
+
 TEST_F(Picker, BackOutOfALinkedDirectoryGoesWhereTheWalkCameFrom) {
     make_dir("far");
     make_dir("far/inner");

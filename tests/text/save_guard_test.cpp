@@ -46,6 +46,7 @@ TEST_P(LossyLoad, AsksBeforeTheFirstSaveAndOnlyYSaves) {
         EXPECT_EQ(h.message(), lossy_question);
         h.keys({answer});
         EXPECT_EQ(read("f"), c.bytes);
+        EXPECT_EQ(h.message(), " File NOT Saved") << "the question does not stay up";
         ASSERT_FALSE(h.finished());
     }
     h.keys({key::alt_f2, 'y'});
@@ -76,6 +77,7 @@ TEST_F(file_test, OnlyLineEndsChangedAsksNothing) {
 TEST_F(file_test, NamingANewfileAfterAnExistingFileAsksFirst) {
     write("taken.txt", "precious\n");
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     h.keys({key::esc});
     h.type("new text");
@@ -85,6 +87,7 @@ TEST_F(file_test, NamingANewfileAfterAnExistingFileAsksFirst) {
     EXPECT_EQ(h.message(), exists_question);
     h.keys({'n'});
     EXPECT_EQ(read("taken.txt"), "precious\n");
+    EXPECT_EQ(h.message(), " File NOT Saved");
     EXPECT_EQ(h.ed.cur_buffer()->file_name, "NEWFILE") << "still unnamed: the next F2 asks again";
     h.keys({key::f2});
     h.ed.prompt_buf.clear();
@@ -97,6 +100,7 @@ TEST_F(file_test, NamingANewfileAfterAnExistingFileAsksFirst) {
 TEST_F(file_test, ABlockSavedOverAnExistingFileAsksFirst) {
     write("other.txt", "keep me\n");
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     h.keys({key::esc});
     fill_buffer(h.ed, {"block line"});
@@ -107,6 +111,7 @@ TEST_F(file_test, ABlockSavedOverAnExistingFileAsksFirst) {
     EXPECT_EQ(h.message(), exists_question);
     h.keys({'n'});
     EXPECT_EQ(read("other.txt"), "keep me\n");
+    EXPECT_EQ(h.message(), " File NOT Saved");
     h.keys({key::f7, key::f7, 's', key::end, key::enter, 'Y'});  // the name is the default now
     EXPECT_EQ(read("other.txt"), "block line\r\n");
 }
@@ -121,11 +126,13 @@ TEST_F(file_test, AFileChangedOrRemovedSinceLoadingAsksBeforeItIsReplaced) {
     EXPECT_EQ(h.message(), " File Changed on Disk Since Loaded - Overwrite ? (Y/N)");
     h.keys({'n'});
     EXPECT_EQ(read("a.txt"), "another program's\n");
+    EXPECT_EQ(h.message(), " File NOT Saved");
     unlink(path("a.txt").c_str());
     h.keys({key::alt_f2});
     EXPECT_EQ(h.message(), " File Removed From Disk Since Loaded - Save ? (Y/N)");
     h.keys({'n'});
     EXPECT_FALSE(exists("a.txt"));
+    EXPECT_EQ(h.message(), " File NOT Saved");
     h.keys({key::alt_f2, 'y'});
     EXPECT_EQ(read("a.txt"), "ine\n");
     h.keys({key::alt_f2});
@@ -145,6 +152,7 @@ TEST_F(file_test, AFileChangedOrRemovedSinceLoadingAsksBeforeItIsReplaced) {
 TEST_F(file_test, AltF3UnderAnExistingNameThenAltF2ReplacesItWithoutAQuestion) {
     write("old.txt", "old\n");
     editor_harness h;
+    h.ed.new_lines_lf = false;
     h.start({});
     h.keys({key::esc, key::alt_f3});
     h.type(path("old.txt"));

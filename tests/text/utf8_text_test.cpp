@@ -87,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Utf8Line, ::testing::ValuesIn(line_cases),
 
 TEST(Utf8Text, ACodePageBufferShowsTheSameBytesAsGlyphs) {
     editor_harness h;
+    h.ed.utf8_text = false;
     start_with(h, {"caf\xc3\xa9"});
     EXPECT_EQ(h.at(0, 3).ch, 0xC3);
     EXPECT_EQ(h.at(0, 3).text, 0u);
@@ -138,7 +139,7 @@ TEST(Utf8Text, WordMovesAndUpDownLandOnWholeCharacters) {
     EXPECT_EQ(cursor_spot(h).col, 6);
     press(h, key::left, 3);  // after the first wide character's column
     h.keys({key::down});
-    EXPECT_EQ(h.ed.view().cur_index % 3, 0) << "never inside a character";
+    EXPECT_EQ(h.ed.view().cur_index.value() % 3, 0) << "never inside a character";
 }
 
 TEST(Utf8Text, TypedCharactersAreStoredAsTheirUtf8Bytes) {
@@ -163,6 +164,7 @@ TEST(Utf8Text, PastedTextGoesInAsItsUtf8Bytes) {
 
 TEST(Utf8Text, ACodePageBufferTakesTypedCharactersAsCodePageBytes) {
     editor_harness h;
+    h.ed.utf8_text = false;
     start_with(h, {""});
     h.type("caf\xc3\xa9 \xe2\x82\xac");
     EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{"caf\x82 "})) << "no glyph for the euro";
@@ -184,7 +186,7 @@ TEST(Utf8Text, SearchNeverStopsInsideACharacter) {
     start_utf8(h, {"e\xcc\x81 \xc3\xa9 e"});
     h.keys({key::alt_s});
     h.type("e\r");
-    EXPECT_EQ(h.ed.view().cur_index, 7) << "not the e under the combining mark";
+    EXPECT_EQ(h.ed.view().cur_index, text_index(7)) << "not the e under the combining mark";
     EXPECT_EQ(cursor_spot(h).col, 4);
 }
 
@@ -194,7 +196,7 @@ TEST(Utf8Text, SearchTypedInThePromptMatchesTheBuffersBytes) {
     h.keys({key::alt_s});
     h.type("caf\xc3\xa9\r");
     EXPECT_EQ(read_status(h).line_no, 2);
-    EXPECT_EQ(h.ed.view().cur_index, 3);
+    EXPECT_EQ(h.ed.view().cur_index, text_index(3));
 }
 
 class Utf8Files : public file_test {};
@@ -235,23 +237,67 @@ TEST(TextSettings, AreReadFromTheEnvironmentAndBadValuesAreNamed) {
         std::string complaint;
     };
     const setting_case cases[] = {
-        {nullptr, nullptr, false, false, ""},
         {"utf-8", "lf", true, true, ""},
         {"UTF8", "CRLF", true, false, ""},
-        {"CP437", "", false, false, ""},
+        {"CP437", "", false, true, ""},
         {"latin1", "LF", false, true, "MIVO_CHARSET must be CP437 or UTF-8"},
-        {"", "cr", false, false, "MIVO_NEWLINE must be CRLF or LF"},
+        {"", "cr", false, true, "MIVO_NEWLINE must be CRLF or LF"},
     };
     for (const setting_case& c : cases) {
         static const setting_case* current;
         current = &c;
         editor_harness h;
         const std::string complaint = apply_text_settings(h.ed, [](const char* name) -> const char* {
-            return std::string_view(name) == "MIVO_CHARSET" ? current->charset : current->newline;
+            const std::string_view n = name;
+            return n == "MIVO_CHARSET" ? current->charset : n == "MIVO_NEWLINE" ? current->newline : nullptr;
         });
-        EXPECT_EQ(h.ed.utf8_text, c.utf8);
-        EXPECT_EQ(h.ed.new_lines_lf, c.lf);
+        EXPECT_EQ(h.ed.utf8_text, c.utf8) << c.charset;
+        EXPECT_EQ(h.ed.new_lines_lf, c.lf) << c.newline;
         EXPECT_EQ(complaint, c.complaint);
+    }
+}
+
+// Without MIVO_CHARSET the locale decides, as the C library reads it: LC_ALL
+// over LC_CTYPE over LANG, an empty one as if unset.
+TEST(TextSettings, TheLocaleChoosesTheCharacterSet) {
+    struct locale_case {
+        const char *lc_all, *lc_ctype, *lang, *charset;
+        bool utf8;
+        const char* said;
+    };
+    const locale_case cases[] = {
+        {nullptr, nullptr, "C.UTF-8", nullptr, true, "UTF-8 (LANG=C.UTF-8), new files' lines end in LF"},
+        {nullptr, nullptr, "en_US.utf8", nullptr, true, nullptr},
+        {nullptr, nullptr, "de_DE.UTF-8@euro", nullptr, true, nullptr},
+        {nullptr, "UTF-8", "C", nullptr, true, "UTF-8 (LC_CTYPE=UTF-8), new files' lines end in LF"},
+        {nullptr, nullptr, "C", nullptr, false, "code page 437 (LANG=C), new files' lines end in LF"},
+        {nullptr, nullptr, "POSIX", nullptr, false, nullptr},
+        {nullptr, nullptr, "en_US.ISO-8859-1", nullptr, false, nullptr},
+        {nullptr, nullptr, "en_US", nullptr, false, nullptr},
+        {"C", "C.UTF-8", "C.UTF-8", nullptr, false, nullptr},
+        {"", "", "C.UTF-8", nullptr, true, nullptr},
+        {nullptr, nullptr, nullptr, nullptr, false, "code page 437 (no locale is set), new files' lines end in LF"},
+        {nullptr, nullptr, "C.UTF-8", "CP437", false, "code page 437 (MIVO_CHARSET), new files' lines end in LF"},
+        {"C", nullptr, nullptr, "utf-8", true, nullptr},
+    };
+    for (const locale_case& c : cases) {
+        static const locale_case* current;
+        current = &c;
+        const text_settings s = read_text_settings([](const char* name) -> const char* {
+            const std::string_view n = name;
+            if (n == "LC_ALL") return current->lc_all;
+            if (n == "LC_CTYPE") return current->lc_ctype;
+            if (n == "LANG") return current->lang;
+            return n == "MIVO_CHARSET" ? current->charset : nullptr;
+        });
+        SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " + (c.lc_ctype ? c.lc_ctype : "-") +
+                     " " + (c.lang ? c.lang : "-"));
+        EXPECT_EQ(s.utf8_text, c.utf8);
+        EXPECT_TRUE(s.new_lines_lf) << "new files follow the platform";
+        EXPECT_EQ(s.complaint, "");
+        if (c.said) {
+            EXPECT_EQ(describe_text_settings(s), c.said);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/keyboard.h"
 #include "support/buffer_fixture.h"
+#include "support/positions.h"
 #include "support/editor_harness.h"
 #include "view/window.h"
 
@@ -13,15 +14,15 @@ TEST(ColumnMapping, TabsFollowStopsAtMultiplesOfTheTabWidth) {
     h.start({"x"});
     fill_buffer(h.ed, {"\tX", "ab\tc\td"});
     const text_line* tab_x = h.ed.cur_buffer()->first_line;
-    EXPECT_EQ(screen_column(h.ed, tab_x, 1), 3);
-    EXPECT_EQ(text_index(h.ed, tab_x, 0), 0);
-    for (int col : {1, 2, 3}) EXPECT_EQ(text_index(h.ed, tab_x, col), 1) << col;
-    EXPECT_EQ(text_index(h.ed, tab_x, 40), 2) << "beyond the end: the end-of-line index";
+    EXPECT_EQ(display_column(h.ed, tab_x, text_index(1)), display_col(3));
+    EXPECT_EQ(index_at(h.ed, tab_x, display_col(0)), text_index(0));
+    for (int col : {1, 2, 3}) EXPECT_EQ(index_at(h.ed, tab_x, display_col(col)), text_index(1)) << col;
+    EXPECT_EQ(index_at(h.ed, tab_x, display_col(40)), text_index(2)) << "beyond the end: the end-of-line index";
     const text_line* mixed = tab_x->next_line;
-    EXPECT_EQ(screen_column(h.ed, mixed, 3), 3);
-    EXPECT_EQ(screen_column(h.ed, mixed, 5), 7);
+    EXPECT_EQ(display_column(h.ed, mixed, text_index(3)), display_col(3));
+    EXPECT_EQ(display_column(h.ed, mixed, text_index(5)), display_col(7));
     h.ed.tab_width = 8;
-    EXPECT_EQ(screen_column(h.ed, mixed, 3), 7);
+    EXPECT_EQ(display_column(h.ed, mixed, text_index(3)), display_col(7));
 }
 
 struct scroll_case {
@@ -41,12 +42,12 @@ TEST(PlaceColumn, KeepsTheCursorWithinColumnSeventyFive) {
     for (const scroll_case& c : cases) {
         editor_harness h;
         h.start({"x"});
-        h.ed.view().cursor_col = c.cursor_col;
-        h.ed.view().hscroll = c.hscroll;
+        h.ed.view().cursor_col = screen_col(c.cursor_col);
+        h.ed.view().hscroll = display_col(c.hscroll);
         h.ed.redraw_all = false;
-        place_column(h.ed, c.column);
-        EXPECT_EQ(h.ed.view().cursor_col, c.want_col) << c.column;
-        EXPECT_EQ(h.ed.view().hscroll, c.want_hscroll) << c.column;
+        place_column(h.ed, display_col(c.column));
+        EXPECT_EQ(h.ed.view().cursor_col, screen_col(c.want_col)) << c.column;
+        EXPECT_EQ(h.ed.view().hscroll, display_col(c.want_hscroll)) << c.column;
         EXPECT_TRUE(h.ed.redraw_all);
     }
 }
@@ -57,18 +58,18 @@ TEST(FitCursorColumn, AnIndexPastTheNewLinesEndGoesToItsEnd) {
     fill_buffer(h.ed, {"0123456789abcdefghij", "\t\t\t\tabc", "short"});
     edit_buffer& b = *h.ed.cur_buffer();
     text_view& v = h.ed.view();
-    v.cur_index = 15;
-    place_column(h.ed, 15);
+    v.cur_index = text_index(15);
+    place_column(h.ed, display_col(15));
     v.cur_line = v.cur_line->next_line->next_line;
     fit_cursor_column(h.ed);
-    EXPECT_EQ(v.cur_index, 5);
-    EXPECT_EQ(v.cursor_col, 5);
-    v.cur_index = 4;
-    place_column(h.ed, 4);
+    EXPECT_EQ(v.cur_index, text_index(5));
+    EXPECT_EQ(v.cursor_col, screen_col(5));
+    v.cur_index = text_index(4);
+    place_column(h.ed, display_col(4));
     v.cur_line = b.first_line->next_line;
     fit_cursor_column(h.ed);
-    EXPECT_EQ(v.cur_index, 2) << "column 4 falls on the second tab's blanks";
-    EXPECT_EQ(v.cursor_col, 7);
+    EXPECT_EQ(v.cur_index, text_index(2)) << "column 4 falls on the second tab's blanks";
+    EXPECT_EQ(v.cursor_col, screen_col(7));
 }
 
 TEST(DrawWindow, TextRowsCursorLineAndBlankRest) {
@@ -97,7 +98,7 @@ TEST(DrawWindow, HorizontalScrollShowsItsColumnsOnly) {
     h.start({"x"});
     fill_buffer(h.ed, {std::string(100, 'a') + "END", "short"});
     h.check_invariants = false;  // a scrolled view with the cursor left where it was
-    h.ed.view().hscroll = 50;
+    h.ed.view().hscroll = display_col(50);
     h.pass();
     EXPECT_EQ(h.trimmed(0), std::string(50, 'a') + "END");
     EXPECT_EQ(h.trimmed(1), "") << "a line ending left of the scroll shows an empty row";
@@ -159,8 +160,8 @@ TEST(StatusRow, FieldsAtTheirColumns) {
     fill_buffer(h.ed, {"a", "b", "c"});
     h.check_invariants = false;  // figures set by hand
     h.ed.view().cur_line_no = 2;
-    h.ed.view().cursor_col = 4;
-    h.ed.view().hscroll = 3;
+    h.ed.view().cursor_col = screen_col(4);
+    h.ed.view().hscroll = display_col(3);
     h.pass();
     const std::string row = h.status_row();
     EXPECT_EQ(row.substr(0, 14), " Row: 2    / 3");
@@ -180,7 +181,8 @@ TEST(StatusRow, FlagsFollowTheSettings) {
 }
 
 // Figures are written over the template's blanks; one moves what follows it
-// only when it would otherwise overwrite it, and only as far as it must.
+// only when it would otherwise overwrite it, and only as far as it must, but
+// a label keeps a blank before it however wide the figure ahead of it.
 TEST(StatusRow, FiguresFillTheirBlanksBeforePushingTheNextField) {
     struct figures {
         std::int32_t line, count;
@@ -191,9 +193,10 @@ TEST(StatusRow, FiguresFillTheirBlanksBeforePushingTheNextField) {
         {1, 1, 1, " Row: 1    / 1      Col:  1     MEM:"},
         {12345, 12345, 1, " Row: 12345/ 12345  Col:  1     MEM:"},
         {32767, 32767, 76, " Row: 32767/ 32767  Col:  76    MEM:"},
-        {99999, 1234567, 123456, " Row: 99999/ 1234567Col:  123456MEM:"},
-        {123456, 1234567, 1, " Row: 123456/1234567Col:  1     MEM:"},
-        {12345678, 12345678, 1234567, " Row: 12345678/12345678Col:1234567MEM:"},
+        {99999, 1234567, 123456, " Row: 99999/ 1234567 Col: 123456 MEM:"},
+        {123456, 1234567, 1, " Row: 123456/1234567 Col: 1     MEM:"},
+        {12000000, 12000000, 1, " Row: 12000000/12000000 Col:1   MEM:"},
+        {12345678, 12345678, 1234567, " Row: 12345678/12345678 Col:1234567 MEM:"},
     };
     for (const figures& f : cases) {
         editor_harness h(25, 3, 5ull << 30);
@@ -203,7 +206,7 @@ TEST(StatusRow, FiguresFillTheirBlanksBeforePushingTheNextField) {
         text_view& v = h.ed.view();
         v.cur_line_no = f.line;
         b.line_count = f.count;
-        v.hscroll = f.column - 1;
+        v.hscroll = display_col(f.column - 1);
         h.pass();
         const std::string row = h.status_row();
         const std::string start = f.start;
