@@ -52,7 +52,7 @@ std::string view_fault(const edit_buffer& b, const text_view& v, int view, const
     if (cursor == model.marks.end() || top == model.marks.end()) return "a view shows a buffer it never went to";
     const std::int32_t at = position_of(b, v.cur_line);
     if (at != v.cur_line_no) return "a view's cursor line number is stale";
-    if (std::string f = spot_fault("a view's cursor", {at, v.cur_index}, cursor->second); !f.empty()) return f;
+    if (std::string f = spot_fault("a view's cursor", {at, v.cur_index.value()}, cursor->second); !f.empty()) return f;
     return spot_fault("a view's first line", {position_of(b, v.top_line), -1}, top->second);
 }
 

@@ -99,8 +99,9 @@ void replace_text(state& s, byte_source& in) {
     const std::string text = pick_text(in, size - remove);
     const bool by_address = in.next() % 4 == 0;
     const int inserted = static_cast<int>(text.size());
-    const change_result r = by_address ? change::replace_chars(s.store, b, line, at, remove, text)
-                                       : change::replace_chars(s.store, b, {line, no}, at, remove, text);
+    const text_index where(at);
+    const change_result r = by_address ? change::replace_chars(s.store, b, line, where, remove, text)
+                                       : change::replace_chars(s.store, b, {line, no}, where, remove, text);
     s.what = "replace_chars line " + to_string(no) + (by_address ? " (by address)" : "") + " at " + to_string(at) +
              ": " + to_string(remove) + " by " + to_string(inserted) + ", " + result_name(r);
     const bool past_largest = inserted > remove && size - remove + inserted > largest_line;
@@ -119,7 +120,7 @@ void split(state& s, byte_source& in) {
     const std::int32_t no = pick_line(in, b.line_count);
     text_line* line = find_line(b, no);
     const int at = pick_upto(in, end_index(line));
-    const change_result r = change::split_line(s.store, b, {line, no}, at);
+    const change_result r = change::split_line(s.store, b, {line, no}, text_index(at));
     s.what = "split_line line " + to_string(no) + " at " + to_string(at) + ", " + result_name(r);
     if (r == change_result::too_long) s.fault = "a split was refused as too long";
     if (carried_out(r)) {
@@ -399,13 +400,14 @@ void move_view(state& s, byte_source& in) {
     view_place place;
     place.cur_line = find_line(b, no);
     place.cur_line_no = no;
-    place.cur_index = pick_upto(in, end_index(place.cur_line));
+    const int index = pick_upto(in, end_index(place.cur_line));
+    place.cur_index = text_index(index);
     place.top_line = find_line(b, top);
     if (v.buffer() != &b) forget_view(s, v, view);
     v.show(b, place);
-    slot->model.marks[cursor_mark(view)] = {no, place.cur_index};
+    slot->model.marks[cursor_mark(view)] = {no, index};
     slot->model.marks[top_mark(view)] = {top, -1};
-    s.what = "view " + to_string(view) + " to line " + to_string(no) + " index " + to_string(place.cur_index);
+    s.what = "view " + to_string(view) + " to line " + to_string(no) + " index " + to_string(index);
 }
 
 void leave_view(state& s, byte_source& in) {
@@ -491,29 +493,26 @@ std::string undo_and_redo_all(state& s, int k, std::size_t byte) {
     buffer_slot& slot = s.slots[k];
     if (!slot.b) return {};
     const model_lines start = slot.model.lines();
+    std::size_t undone = 0, redone = 0;
+    bool all_kept = false;  // every step undone waits to be redone
     replay_result r = replay_result::done;
     const auto replay_one = [&](bool undoing) {
         return carry_out(s, byte, [&] {
             s.open_group(undo_group::start::new_step);
             r = replay(s, slot, undoing);
             s.close_group();
+            (undoing ? undone : redone) += r == replay_result::done;
+            if (!undoing && r == replay_result::done && all_kept && redone == undone &&
+                !same_text(slot.model.lines(), start))
+                s.fault = "undoing every step and redoing as many did not give back the text";
         });
     };
-    std::size_t undone = 0;
-    while (r == replay_result::done) {
+    while (r == replay_result::done)
         if (std::string fault = replay_one(true); !fault.empty()) return fault;
-        undone += r == replay_result::done;
-    }
-    // Every step undone waits to be redone, unless memory ran out on the
-    // way or the budget took some of them back.
-    const bool all_kept = r == replay_result::nothing && slot.redo.size() >= undone;
-    std::size_t redone = 0;
-    for (r = replay_result::done; r == replay_result::done;) {
+    // Unless memory ran out on the way or the budget took some steps back.
+    all_kept = r == replay_result::nothing && slot.redo.size() >= undone;
+    for (r = replay_result::done; r == replay_result::done;)
         if (std::string fault = replay_one(false); !fault.empty()) return fault;
-        redone += r == replay_result::done;
-        if (all_kept && redone == undone && !same_text(slot.model.lines(), start))
-            return "undoing every step and redoing as many did not give back the text";
-    }
     return {};
 }
 

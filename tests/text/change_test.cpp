@@ -191,12 +191,12 @@ TEST(Change, ALineThatFillsTheLargestRoomCanBeSplitJoinedAndPutBack) {
     text_store store(budget);
     edit_buffer& b = *add_buffer(store, "x", nullptr);
     const std::string longest(max_capacity - 2, 'a');
-    ASSERT_EQ(change::replace_chars(store, b, b.first_line, 0, 0, longest), change_result::done);
+    ASSERT_EQ(change::replace_chars(store, b, b.first_line, text_index(0), 0, longest), change_result::done);
     ASSERT_EQ(b.first_line->capacity, max_capacity);
     const auto text_of = [](const text_line* line) { return std::string(line->text); };
     {
         const undo_group split_step(store);
-        ASSERT_EQ(change::split_line(store, b, {b.first_line, 1}, 0), change_result::done);
+        ASSERT_EQ(change::split_line(store, b, {b.first_line, 1}, text_index(0)), change_result::done);
     }
     EXPECT_EQ(b.last_line->capacity, max_capacity);
     EXPECT_EQ(text_of(b.last_line), longest + "\n");
