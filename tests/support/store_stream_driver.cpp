@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "support/store_stream_state.h"
+#include "support/store_stream_ops.h"
 
 namespace mivo::testing {
 
@@ -29,6 +29,22 @@ void open_slot(state& s, int k) {
                         {anchor_mark, {0, -1}},
                         {block_end_mark, {0, -1}}};
 }
+
+// One operation of the stream.
+using store_operation = void (*)(state& s, byte_source& in);
+
+// What a byte picks; the more often an operation stands here, the more often
+// it comes.
+constexpr store_operation operation_table[] = {
+    store_ops::replace_text, store_ops::replace_text, store_ops::replace_text, store_ops::replace_text,
+    store_ops::split, store_ops::split, store_ops::join, store_ops::join, store_ops::link_new,
+    store_ops::link_new, store_ops::link_held, store_ops::unlink, store_ops::unlink, store_ops::clear,
+    store_ops::undo, store_ops::undo, store_ops::undo, store_ops::redo, store_ops::redo,
+    store_ops::replay_squeezed, store_ops::replay_squeezed, store_ops::open_group, store_ops::close_group,
+    store_ops::close_group, store_ops::loaded, store_ops::reading, store_ops::move_view,
+    store_ops::move_view, store_ops::leave_view, store_ops::block, store_ops::switch_buffer,
+    store_ops::reopen, store_ops::free_held, store_ops::squeeze,
+};
 
 std::string report(const state& s, const std::string& fault, std::size_t byte) {
     std::string out = fault + " (operation " + std::to_string(s.operations) + " at byte " + std::to_string(byte) +
@@ -108,10 +124,9 @@ store_stream_driver::~store_stream_driver() = default;
 
 std::string store_stream_driver::run(std::span<const std::uint8_t> bytes) {
     byte_source in(bytes);
-    const std::span<const store_operation> table = store_operations();
     while (!in.empty()) {
         const std::size_t byte = in.position();
-        const store_operation& op = table[in.next() % table.size()];
+        const store_operation op = operation_table[in.next() % std::size(operation_table)];
         if (std::string fault = carry_out(*s_, byte, [&] { op(*s_, in); }); !fault.empty()) return fault;
     }
     while (!s_->groups.empty()) s_->close_group();

@@ -89,6 +89,7 @@ struct store_stream_driver::state {
     ~state();
 
     buffer_slot* current_slot();
+    void count_result(bool done) { ++(done ? changes_done : changes_refused); }
     void open_group(undo_group::start how);
     void close_group() { groups.pop_back(); }
 
@@ -108,15 +109,6 @@ struct store_stream_driver::state {
     std::array<model_lines, 2> before;  // each buffer's text before the operation
     std::uint64_t operations = 0, changes_done = 0, changes_refused = 0;
 };
-
-// One operation of the stream: it reads what it needs from the bytes, does
-// it, and updates the models for what it did.
-using store_operation = void (*)(store_stream_driver::state& s, byte_source& in);
-// Every operation the bytes can pick (store_stream_ops.cpp).
-std::span<const store_operation> store_operations();
-// Undoes slot k's buffer to its oldest step and redoes it to its newest,
-// each replay an operation of its own (`byte`: where the stream stands).
-std::string undo_and_redo_all(store_stream_driver::state& s, int k, std::size_t byte);
 
 // Carries out one operation and checks everything after it; the fault
 // found, with the operations before it, or empty.

@@ -17,12 +17,13 @@ namespace {
 // Each budget the fuzzer picks from (by the index spare_for takes): the
 // small ones run out all the time, the largest lets lines grow to the
 // largest room.
-class StoreStreams : public ::testing::TestWithParam<std::uint8_t> {};
+class StoreStreams : public ::testing::TestWithParam<int> {};
 
 TEST_P(StoreStreams, OperationsKeepTheStoreLikeItsModel) {
-    const std::uint64_t spare = spare_for(GetParam());
+    const std::uint64_t spare = spare_for(static_cast<std::uint8_t>(GetParam()));
     std::uint64_t operations = 0, done = 0, refused = 0;
-    for (unsigned seed = 1000u * GetParam(); seed < 1000u * GetParam() + 100; ++seed) {
+    const unsigned first_seed = 1000u * static_cast<unsigned>(GetParam());
+    for (unsigned seed = first_seed; seed < first_seed + 100; ++seed) {
         store_stream_driver driver(spare);
         const std::string fault = driver.run(random_bytes(seed, 3000));
         ASSERT_EQ(fault, "") << "seed " << seed;
@@ -39,14 +40,14 @@ TEST_P(StoreStreams, OperationsKeepTheStoreLikeItsModel) {
     }
 }
 
-std::string budget_name(const ::testing::TestParamInfo<std::uint8_t>& info) {
-    const std::uint64_t spare = spare_for(info.param);
+std::string budget_name(const ::testing::TestParamInfo<int>& info) {
+    const std::uint64_t spare = spare_for(static_cast<std::uint8_t>(info.param));
     if (spare >= 1u << 20) return "Spare" + std::to_string(spare >> 20) + "MiB";
     if (spare >= 1u << 10) return "Spare" + std::to_string(spare >> 10) + "KiB";
     return "Spare" + std::to_string(spare) + "Bytes";
 }
 
-INSTANTIATE_TEST_SUITE_P(Budgets, StoreStreams, ::testing::Range<std::uint8_t>(0, spare_choices), budget_name);
+INSTANTIATE_TEST_SUITE_P(Budgets, StoreStreams, ::testing::Range(0, int{spare_choices}), budget_name);
 
 }  // namespace
 }  // namespace mivo::testing
