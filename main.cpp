@@ -1,12 +1,15 @@
 // mivo: a full-screen text editor for programmers.
 //
-// The command line: --help and --version print and leave without touching the
-// terminal, -- ends the options, any other argument that begins with - is an
-// error (exit status 2), the rest are file names.
+// The command line (shell/command_line.h): --help and --version print and
+// leave without touching the terminal, -- ends the options, any other
+// argument that begins with - (but a lone -) is an error (exit status 2), the
+// rest are file names, each with the line and column to start at.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,19 +18,34 @@
 #include "editor/text_settings.h"
 #include "platform/signals.h"
 #include "platform/terminal_machine.h"
+#include "platform/environment.h"
+#include "shell/batch_play.h"
+#include "shell/command_line.h"
 #include "shell/command_loop.h"
 #include "file/emergency_save.h"
 
 namespace {
 
 constexpr const char* usage_text =
-    "Usage: mivo [OPTION]... [--] [FILE]...\n"
+    "Usage: mivo [OPTION]... [--] [+LINE] [FILE[:LINE[:COL]]]... [-]\n"
+    "   or: mivo --play MACROFILE:N [--times K] FILE...\n"
     "Edit the FILEs, each in a buffer of its own (with none, a new empty buffer).\n"
+    "\n"
+    "  +LINE        start the next file on line LINE\n"
+    "  FILE:LINE[:COL]  start FILE on that line (and column), as compilers and\n"
+    "               grep -n print it; a name that exists as written is taken whole\n"
+    "  -            read standard input into a new buffer (keys come from the terminal)\n"
     "\n"
     "Options:\n"
     "  --help       show this text and leave\n"
     "  --version    show the version and leave\n"
     "  --           end of the options: every argument after it is a file name\n"
+    "  --play MACROFILE:N  with no terminal, play macro register N of MACROFILE over\n"
+    "               each FILE and save the files it changed (questions get No);\n"
+    "               one line per file on standard output, exit status 1 unless\n"
+    "               every file went through\n"
+    "  --times K    play it K times (default 1; 0: until a search in it finds\n"
+    "               nothing or the text stops changing)\n"
     "\n"
     "Environment:\n"
     "  ESCDELAY     milliseconds to wait after Esc for the rest of a key (default 25)\n"
@@ -50,53 +68,82 @@ constexpr const char* usage_text =
     "\n"
     "The terminal must be at least 80 columns wide and 21 rows high.\n";
 
-mivo::text_settings read_text_settings() {
-    return mivo::read_text_settings([](const char* name) -> const char* { return std::getenv(name); });
+const char* lookup_env(const char* name) { return std::getenv(name); }
+
+mivo::text_settings read_text_settings() { return mivo::read_text_settings(lookup_env); }
+
+// Standard input holds the text of a buffer: it is taken to a descriptor of
+// its own, to be read at start-up, and the keys come from the terminal. The
+// text is read before the terminal goes into raw mode, so Ctrl-C still ends a
+// command that never ends its output.
+bool take_text_from_stdin(std::vector<mivo::start_file>& files) {
+    for (mivo::start_file& file : files) {
+        if (file.text_fd < 0) continue;
+        const int text = dup(STDIN_FILENO);
+        const int tty = open("/dev/tty", O_RDWR | O_CLOEXEC);
+        if (text < 0 || tty < 0 || dup2(tty, STDIN_FILENO) < 0) {
+            std::fputs("mivo: - takes the text from standard input, and the keys then come from\n"
+                       "mivo: /dev/tty, which cannot be opened\n",
+                       stderr);
+            return false;
+        }
+        close(tty);
+        fcntl(text, F_SETFD, FD_CLOEXEC);
+        file.text_fd = text;
+        if (isatty(STDERR_FILENO)) std::fputs("mivo: reading standard input...\n", stderr);
+    }
+    return true;
 }
 
-enum class command_line_result { edit, done, error };
-
-// Sorts the arguments into file names, or prints what an option asks for.
-command_line_result read_command_line(int argc, char** argv, std::vector<std::string>& file_names,
-                                      int& status) {
-    bool options_over = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (options_over || arg.empty() || arg.front() != '-') {
-            file_names.emplace_back(arg);
-        } else if (arg == "--") {
-            options_over = true;
-        } else if (arg == "--help") {
-            std::fputs(usage_text, stdout);
-            std::printf("\nText here: %s.\n", mivo::describe_text_settings(read_text_settings()).c_str());
-            status = 0;
-            return command_line_result::done;
-        } else if (arg == "--version") {
-            std::printf("mivo %s\n", MIVO_VERSION);
-            status = 0;
-            return command_line_result::done;
-        } else {
-            std::fprintf(stderr, "mivo: unknown option '%s' (mivo --help lists the options)\n",
-                         mivo::printable(arg).c_str());
-            status = 2;
-            return command_line_result::error;
-        }
+// --play: no terminal is touched; standard input and output may be anything.
+int play_macro(const mivo::command_line& asked) {
+    mivo::play_settings settings;
+    const char* memory = std::getenv("MIVO_MEMORY");
+    const auto budget = memory ? mivo::parse_memory_setting(memory) : std::nullopt;
+    settings.memory = budget ? *budget : mivo::system_memory_available();
+    settings.environment = lookup_env;
+    const std::string complaint = mivo::check_play_macro(asked.play, settings);
+    if (!complaint.empty()) {
+        std::fprintf(stderr, "mivo: %s\n", mivo::printable(complaint).c_str());
+        return 1;
     }
-    return command_line_result::edit;
+    const bool all = mivo::play_over_files(asked.play, asked.files, settings, [](const std::string& line) {
+        std::fputs((mivo::printable(line) + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    });
+    return all ? 0 : 1;
+}
+
+int refuse_without_terminal() {
+    std::fputs("mivo: standard input and standard output must be a terminal\n", stderr);
+    return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> file_names;
-    int status = 0;
-    if (read_command_line(argc, argv, file_names, status) != command_line_result::edit) return status;
+    const mivo::command_line asked =
+        mivo::read_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    switch (asked.what) {
+    case mivo::command_line::action::help:
+        std::fputs(usage_text, stdout);
+        std::printf("\nText here: %s.\n", mivo::describe_text_settings(read_text_settings()).c_str());
+        return 0;
+    case mivo::command_line::action::version: std::printf("mivo %s\n", MIVO_VERSION); return 0;
+    case mivo::command_line::action::error:
+        std::fprintf(stderr, "mivo: %s\n", mivo::printable(asked.complaint).c_str());
+        return 2;
+    case mivo::command_line::action::play: return play_macro(asked);
+    case mivo::command_line::action::edit: break;
+    }
+    std::vector<mivo::start_file> files = asked.files;
+    // Before standard input is read: nothing is to wait for when the screen
+    // cannot be shown anyway.
+    if (!isatty(STDOUT_FILENO)) return refuse_without_terminal();
+    if (!take_text_from_stdin(files)) return 1;
     mivo::terminal_machine pc(STDIN_FILENO, STDOUT_FILENO);
     pc.probe();
-    if (!pc.is_terminal()) {
-        std::fputs("mivo: standard input and standard output must be a terminal\n", stderr);
-        return 1;
-    }
+    if (!pc.is_terminal()) return refuse_without_terminal();
     mivo::editor ed(pc);
     const mivo::text_settings text = read_text_settings();
     if (!text.complaint.empty()) {
@@ -106,7 +153,7 @@ int main(int argc, char** argv) {
     mivo::apply_text_settings(ed, text);
     mivo::signals::set_crash_rescue(mivo::rescue_after_crash, &ed.files);
     try {
-        mivo::run_editor(ed, file_names);
+        mivo::run_editor(ed, files);
     } catch (const mivo::terminal_hangup&) {
         // The terminal went away or we were told to end: keep the work. A
         // second hang-up (a login shell and its terminal both send one) must

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
+#include "shell/command_loop.h"
 #include "text/buffer.h"
 
 namespace mivo::bench {
@@ -24,8 +26,11 @@ struct loaded_file {
     headless_machine pc{pc_rows, 3, 16ull << 30};
     editor ed{pc};
 
-    // `prefix` names the scratch directory under /tmp.
-    loaded_file(const std::string& prefix, file_maker make, int line_count = 1'000'000) {
+    // `prefix` names the scratch directory under /tmp. With started, the
+    // editor goes through its start-up with the file, ready for the command
+    // loop (command_pass).
+    loaded_file(const std::string& prefix, file_maker make, int line_count = 1'000'000,
+                bool started = false) {
         const char* given = std::getenv("MIVO_BENCH_FILE");
         std::string name;
         if (given && *given) {
@@ -34,6 +39,10 @@ struct loaded_file {
             std::string pattern = "/tmp/" + prefix + "-XXXXXX";
             scratch = mkdtemp(pattern.data());
             name = make(scratch, line_count);
+        }
+        if (started) {
+            start_up(ed, std::vector<std::string>{name});
+            return;
         }
         open_buffer(ed, name);
         load_file(ed);

@@ -87,7 +87,6 @@ void BM_StepThroughBuffers(benchmark::State& state, bool backwards, bool split) 
                 previous_buffer(ed);
             else
                 next_buffer(ed);
-            edit_buffer& b = *ed.cur_buffer();
             draw_window(ed, ed.current_window());
             draw_status_line(ed);
             ed.redraw_all = false;

@@ -11,10 +11,11 @@ locale, HOME in the scratch directory), sends it keys and reads its screen:
     s.send(editor.quit); s.finish()
 
 Each editor (Mivo, Vim, Nano) knows its command line and its keys for what
-the benchmarks do: saving, going to either end, typing, searching, the
-bracket jump, quitting. Also here: the tools the scripts need (vim, nano and
-pyte, installed from Debian when missing), the Release build with the
-in-process benchmarks, their results, and the benchmark file.
+the benchmarks do: saving, going to either end, typing, searching, replacing
+every match (Mivo and vim), the bracket jump, quitting. Also here: the tools
+the scripts need (vim, nano and pyte, installed from Debian when missing), the
+Release build with the in-process benchmarks, their results, and the
+benchmark file.
 """
 
 import argparse
@@ -216,6 +217,22 @@ class Mivo:
         on_match = cursor_on(text, self.text_rows)
         return lambda s: on_match(s) and "Found" in s.rows()[ROWS - 2]
 
+    def prepare_replace(self, s, old, new):
+        """Ctrl-R with both answers typed; the Enter of the second is the caller's."""
+        s.send(b"\x12")
+        s.wait(any_row(r"Text to Search"))
+        s.send(old + "\r")  # over the text offered; Enter cuts the rest
+        s.wait(any_row(r"Replace With"))
+        s.send(new)
+        s.settle(0.05)
+
+    def replaced(self, count):
+        return any_row(r" %d Replacements Made" % count)
+
+    def undo(self, s):
+        s.send(b"\x1a")  # Ctrl-Z
+        s.wait(any_row(r"Press F1 for Help"))
+
 
 class Vim:
     name = "vim"
@@ -260,6 +277,17 @@ class Vim:
 
     def found(self, text):
         return cursor_on(text, self.text_rows)
+
+    def prepare_replace(self, s, old, new):
+        s.send(":%%s/%s/%s/g" % (old, new))
+        s.settle(0.05)
+
+    def replaced(self, count):
+        return any_row(r"%d substitutions on %d lines" % (count, count))
+
+    def undo(self, s):
+        s.send(b"u")
+        s.wait(any_row(r"\d+ changes?; before"))
 
 
 class Nano:

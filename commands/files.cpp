@@ -19,7 +19,7 @@ namespace mivo {
 
 namespace {
 
-constexpr const char* unnamed = "NEWFILE";
+constexpr const char* unnamed = unnamed_buffer;
 constexpr int name_prompt_col = 20, name_prompt_max = 62;
 
 // A NEWFILE buffer is named before its first save. False when no name came,

@@ -70,15 +70,16 @@ void replace_found(editor& ed, const std::string& old_text, const std::string& n
     draw_cur_line(ed);
 }
 
-void search_replace_command(editor& ed) {
-    if (!ask_search_text(ed)) return;
+bool ask_replace_text(editor& ed) {
     prompt_line(ed, 18, 62, false, ed.replace_text, msg::replace_with);
-    if (!ed.replace_text.empty() && ed.replace_text[0] == prompt_escaped) {
-        show_message(ed, msg::help_hint);
-        ed.replace_text.clear();
-        return;
-    }
-    replace_again_command(ed);
+    if (ed.replace_text.empty() || ed.replace_text[0] != prompt_escaped) return true;
+    show_message(ed, msg::help_hint);
+    ed.replace_text.clear();
+    return false;
+}
+
+void search_replace_command(editor& ed) {
+    if (ask_search_text(ed) && ask_replace_text(ed)) replace_again_command(ed);
 }
 
 void replace_again_command(editor& ed) {

@@ -43,8 +43,8 @@ void show_match(editor& ed, text_line* line, std::int32_t line_no, int index) {
     centre_cursor_line(ed);
 }
 
-// In UTF-8 a match must begin and end between characters: the first such
-// match at or after index in line, or -1.
+}  // namespace
+
 int first_whole_match(const editor& ed, const line_matcher& matcher, const text_line* line,
                       int index, int length) {
     if (!ed.utf8_text) return index;
@@ -56,14 +56,13 @@ int first_whole_match(const editor& ed, const line_matcher& matcher, const text_
     return index;
 }
 
-}  // namespace
-
 int find_text(editor& ed, text_line* line, const std::string& pattern, text_index from, bool up) {
     int start = from.value();
     const int length = static_cast<int>(std::strlen(pattern.c_str()));
     const line_matcher matcher(pattern.c_str(), static_cast<std::size_t>(length), ed.ignore_case);
     if (matcher.empty()) {
         key_ends_search(ed);
+        ++ed.searches_missed;
         return 0;
     }
     std::int32_t line_no = ed.view().cur_line_no;
@@ -73,7 +72,10 @@ int find_text(editor& ed, text_line* line, const std::string& pattern, text_inde
         line_no += up ? -stop.moved : stop.moved;
         text_line* following = up ? stop.line->prev_line : stop.line->next_line;
         if (key_ends_search(ed) || stop.index >= 0 || !following) {
-            if (stop.index < 0) return 0;
+            if (stop.index < 0) {
+                ++ed.searches_missed;
+                return 0;
+            }
             show_match(ed, stop.line, line_no, stop.index);
             return 1;
         }

@@ -15,32 +15,19 @@ int key_code_of(std::uint16_t key_word) {
 
 namespace {
 
-void end_playback(console& con) {
-    con.macro_playing = false;
-    con.play_steps = 0;
-}
-
 // A key from the macro being played, or 0 when the keyboard takes over.
 int next_played_key(console& con) {
-    if (con.play_steps >= macro_key_limit) {
+    if (con.play_steps < macro_key_limit && con.pc.key_waiting()) {
+        end_playback(con);
+        return 0;
+    }
+    if (!playback_has_key(con)) {
         end_playback(con);
         show_message(con, msg::help_hint);
         return 0;
     }
-    if (con.pc.key_waiting()) {
-        end_playback(con);
-        return 0;
-    }
-    const std::uint8_t* reg = con.macro_reg[con.cur_macro].get();
-    const int code = reg && con.macro_pos < macro_reg_size ? reg[con.macro_pos] : 0;
-    if (code != 0) {
-        ++con.macro_pos;
-        ++con.play_steps;
-        return code;
-    }
-    end_playback(con);
-    show_message(con, msg::help_hint);
-    return 0;
+    ++con.play_steps;
+    return con.macro_reg[con.cur_macro].get()[con.macro_pos++];
 }
 
 // Returns false when the wait was given up because the display changed size.

@@ -20,7 +20,7 @@ struct console;
 // Key codes the editor refers to by name.
 namespace key {
 inline constexpr int ctrl_c = 3, ctrl_d = 4, ctrl_e = 5, ctrl_g = 7, backspace = 8, tab = 9,
-                     ctrl_l = 12, enter = 13, ctrl_s = 19, ctrl_t = 20, ctrl_v = 22, ctrl_y = 25,
+                     ctrl_l = 12, enter = 13, ctrl_r = 18, ctrl_s = 19, ctrl_t = 20, ctrl_v = 22, ctrl_y = 25,
                      ctrl_z = 26, esc = 27;
 inline constexpr int alt_9 = 128, alt_0 = 129, ctrl_pgup = 132, alt_w = 145, alt_e = 146,
                      alt_r = 147, alt_t = 148, alt_u = 150, alt_i = 151, alt_o = 152, alt_p = 153,

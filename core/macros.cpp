@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/console.h"
+#include "core/keyboard.h"
 #include "core/messages.h"
 
 namespace mivo {
@@ -70,6 +71,17 @@ void free_macros(console& con) {
     con.macro_playing = false;
     con.play_steps = 0;
     con.macro_pos = 0;
+}
+
+bool playback_has_key(const console& con) {
+    if (con.play_steps >= macro_key_limit) return false;
+    const std::uint8_t* reg = con.macro_reg[con.cur_macro].get();
+    return reg && con.macro_pos < macro_reg_size && reg[con.macro_pos] != 0;
+}
+
+void end_playback(console& con) {
+    con.macro_playing = false;
+    con.play_steps = 0;
 }
 
 }  // namespace mivo

@@ -29,4 +29,10 @@ void execute_macro(console& con, int n);
 // Makes every register absent; a definition or playback running ends.
 void free_macros(console& con);
 
+// Whether the playback has a key left to give: its register goes on and it
+// has taken fewer than macro_key_limit keys.
+bool playback_has_key(const console& con);
+// Ends the playback running (the keyboard takes over).
+void end_playback(console& con);
+
 }  // namespace mivo

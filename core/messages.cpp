@@ -88,6 +88,13 @@ constexpr const char* messages[message_count] = {
     " File Removed From Disk Since Loaded - Save ? (Y/N)",            // 75
     " A Newer Recovery File (.save) Exists For This File",            // 76
     " File NOT Saved",                                                // 77
+    " Replacing... ",                                                 // 78
+    " Replacement Made",                                              // 79
+    " Replacements Made",                                             // 80
+    " Line Too Long, Left As It Was",                                 // 81
+    " Lines Too Long, Left As They Were",                             // 82
+    " - Stopped by a Key",                                            // 83
+    " File Loaded - NOT Valid UTF-8: Its Bytes Are Kept As They Are", // 84
 };
 
 }  // namespace
@@ -97,8 +104,10 @@ const char* message_text(msg m) {
     return n >= 0 && n < message_count ? messages[n] : "";
 }
 
-void show_message(console& con, msg m) {
-    put_string(con, con.message_row(), 0, 0, message_text(m), con.attr_message, con.attr_message);
+void show_message(console& con, msg m) { show_message_text(con, message_text(m)); }
+
+void show_message_text(console& con, const char* text) {
+    put_string(con, con.message_row(), 0, 0, text, con.attr_message, con.attr_message);
 }
 
 }  // namespace mivo

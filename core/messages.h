@@ -90,12 +90,24 @@ enum class msg : std::uint8_t {
     removed_from_disk,  // 75
     recovery_newer,  // 76
     not_saved,  // 77
+    // Replacing every match at once: the figures go before the texts.
+    replacing,  // 78
+    replacement_made,  // 79
+    replacements_made,  // 80
+    line_too_long,  // 81
+    lines_too_long,  // 82
+    stopped_by_key,  // 83
+    // Today's text.
+    not_utf8,  // 84
 };
 
-inline constexpr int message_count = 78;
-static_assert(static_cast<int>(msg::not_saved) == message_count - 1);
+inline constexpr int message_count = 85;
+static_assert(static_cast<int>(msg::not_utf8) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);
+// Any text on the message row, drawn as a table text is: for messages made
+// of table texts and figures.
+void show_message_text(console& con, const char* text);
 
 }  // namespace mivo

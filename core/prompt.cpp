@@ -39,9 +39,11 @@ struct prompt_field {
             if (i == index) cursor = c;
             const text_char t = con.utf8_text ? utf8_char_at(buf.data() + i, end) : text_char{};
             const auto byte = static_cast<std::uint8_t>(buf[i]);
+            const char32_t stand_in = con.utf8_text ? stand_in_glyph(t, byte) : 0;
             put_cell(con, row, c,
-                     t.code ? cell{'?', con.attr_message, t.width == 1 ? t.code : U'?', t.mark}
-                            : cell{byte, con.attr_message});
+                     t.code     ? cell{'?', con.attr_message, t.width == 1 ? t.code : U'?', t.mark}
+                     : stand_in ? cell{'?', con.attr_message, stand_in}
+                                : cell{byte, con.attr_message});
             i += t.size;
         }
         return cursor < 0 ? c : cursor;

@@ -67,6 +67,7 @@ struct editor : text_screen, popup_state, file_state {
     // ---- shared answers (a first byte 1 means the prompt was left with Esc) ----
     std::string search_text, replace_text, prompt_buf;
     std::string work_name, picked_name;
+    std::uint64_t searches_missed = 0;  // searches that found nothing (a batch run stops on one)
 
     // What a click on the screen does (the key bindings set it at start-up;
     // until then a click does nothing).

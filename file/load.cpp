@@ -63,30 +63,38 @@ int open_for_reading(const std::string& name, bool& missing) {
     return fd;
 }
 
-// The message a complete load of the buffer's own file leaves.
-msg loaded_message(const file_state& state, const edit_buffer& b) {
-    if (newer_recovery_exists(recovery_subject(b, state.start_dir)))
+enum class source { own_file, other_file, stream };
+
+// The message a complete load leaves: for the buffer's own file (or a stream
+// that becomes its text), whether loading changed it, and whether a newer
+// recovery file stands beside the file; then, for UTF-8 text, whether it is
+// not valid UTF-8 (its bytes are kept as they are, so saving asks nothing).
+msg loaded_message(const file_state& state, const edit_buffer& b, const reading_notes& notes,
+                   source from) {
+    const msg plain = notes.not_utf8 ? msg::not_utf8 : msg::file_loaded;
+    if (from == source::other_file) return plain;
+    if (from == source::own_file && newer_recovery_exists(recovery_subject(b, state.start_dir)))
         return msg::recovery_newer;
-    return b.lossy ? msg::lossy_load : msg::file_loaded;
+    return b.lossy ? msg::lossy_load : plain;
 }
 
 load_result load_opened(const file_context& files, edit_buffer& b, int fd, piece_reader& reader,
-                        text_line* before, bool adopt_line_ends) {
+                        text_line* before, source from) {
     msg& io_msg = files.state.io_msg;
+    const bool adopt_line_ends = from != source::other_file;
     line_chain c;
     const std::int32_t room_for = std::numeric_limits<std::int32_t>::max() - b.line_count;
-    bool saw_crlf = false, lossy = false;
+    reading_notes notes;
     read_end end = read_end::whole;
-    if (!read_split(files, fd, room_for, c, saw_crlf, lossy)) {
+    if (!read_split(files, fd, room_for, c, notes)) {
         end = read_chain(files.store, reader, c, room_for);
-        saw_crlf = reader.saw_crlf();
-        lossy = reader.lossy();
+        notes = reader.notes();
     }
-    if (adopt_line_ends && end != read_end::read_error) b.lf_only = !saw_crlf;
-    if (adopt_line_ends) b.lossy = lossy;
+    if (adopt_line_ends && end != read_end::read_error) b.lf_only = !notes.saw_crlf;
+    if (adopt_line_ends) b.lossy = notes.lossy;
     if (c.count == 0) {
         if (end == read_end::whole) {
-            io_msg = adopt_line_ends ? loaded_message(files.state, b) : msg::file_loaded;
+            io_msg = loaded_message(files.state, b, notes, from);
             return {b.pristine ? 1 : 0};
         }
         if (end == read_end::out_of_memory) {
@@ -99,14 +107,36 @@ load_result load_opened(const file_context& files, edit_buffer& b, int fd, piece
     }
     text_line* const first_put = attach_chain(files.store, b, c, before);
     if (end == read_end::whole) {
-        io_msg = adopt_line_ends ? loaded_message(files.state, b) : msg::file_loaded;
+        io_msg = loaded_message(files.state, b, notes, from);
     } else {
         // What follows was never read: saving would cut the file short, so
-        // the buffer asks before every save.
-        b.truncated = true;
+        // the buffer asks before every save (a stream has no file to cut).
+        if (from != source::stream) b.truncated = true;
         io_msg = msg::file_truncated;
     }
     return {1, first_put};
+}
+
+// The piece reader's line buffer, counted against the budget while a load runs.
+bool take_line_buffer(const file_context& files, budget_block& line_buffer) {
+    line_buffer = budget_block(files.con.budget, piece_limit + 1);
+    if (line_buffer.held()) return true;
+    files.state.io_msg = msg::no_memory;
+    return false;
+}
+
+load_result load_from(const file_context& files, edit_buffer& buffer, int fd, text_line* before,
+                      source from) {
+    piece_reader reader(fd);
+    if (files.con.utf8_text) reader.check_utf8();
+    load_result result;
+    if (!reader.ready())
+        files.state.io_msg = msg::no_memory;
+    else
+        result = load_opened(files, buffer, fd, reader, before, from);
+    // A buffer that takes a file as its text starts its history there, unchanged.
+    if (from != source::other_file) take_as_loaded(files.store, buffer);
+    return result;
 }
 
 }  // namespace
@@ -114,11 +144,8 @@ load_result load_opened(const file_context& files, edit_buffer& b, int fd, piece
 load_result load_file(const file_context& files, edit_buffer& buffer, const std::string& name,
                       text_line* before, bool adopt_line_ends) {
     msg& io_msg = files.state.io_msg;
-    budget_block line_buffer(files.con.budget, piece_limit + 1);
-    if (!line_buffer.held()) {
-        io_msg = msg::no_memory;
-        return {};
-    }
+    budget_block line_buffer;
+    if (!take_line_buffer(files, line_buffer)) return {};
     bool missing = false;
     const int fd = open_for_reading(name, missing);
     // The buffer's own file: a later save checks that nobody changed it since.
@@ -135,16 +162,16 @@ load_result load_file(const file_context& files, edit_buffer& buffer, const std:
         if (adopt_line_ends) take_as_loaded(files.store, buffer);
         return {};
     }
-    piece_reader reader(fd);
-    load_result result;
-    if (!reader.ready())
-        io_msg = msg::no_memory;
-    else
-        result = load_opened(files, buffer, fd, reader, before, adopt_line_ends);
+    const load_result result =
+        load_from(files, buffer, fd, before, adopt_line_ends ? source::own_file : source::other_file);
     close(fd);
-    // A buffer that takes a file as its text starts its history there, unchanged.
-    if (adopt_line_ends) take_as_loaded(files.store, buffer);
     return result;
+}
+
+load_result load_stream(const file_context& files, edit_buffer& buffer, int fd) {
+    budget_block line_buffer;
+    if (!take_line_buffer(files, line_buffer)) return {};
+    return load_from(files, buffer, fd, buffer.first_line, source::stream);
 }
 
 }  // namespace mivo

@@ -37,5 +37,10 @@ struct load_result {
 // both ways.
 load_result load_file(const file_context& files, edit_buffer& buffer, const std::string& name,
                       text_line* before, bool adopt_line_ends);
+// The text that arrives on fd (standard input, a pipe), read to its end as a
+// file is read, becomes the pristine buffer's text; the buffer keeps its name
+// and knows no file on disk. io_msg as for load_file (a stream that cannot
+// be read is file_unreadable).
+load_result load_stream(const file_context& files, edit_buffer& buffer, int fd);
 
 }  // namespace mivo

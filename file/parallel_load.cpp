@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/console.h"
 #include "file/file_state.h"
 #include "file/piece_reader.h"
 #include "text/change.h"
@@ -34,13 +35,13 @@ struct file_part {
     std::uint64_t cost = 0;  // what the budget will count for the chain
     bool whole = false;      // read to its end, every line made
     bool met_ctrl_z = false;
-    bool saw_crlf = false;
-    bool lossy = false;
+    reading_notes notes;
 };
 
-void read_part(int fd, file_part& part, std::uint64_t cost_cap, std::int32_t count_cap) {
+void read_part(int fd, file_part& part, std::uint64_t cost_cap, std::int32_t count_cap, bool utf8) {
     piece_reader reader(fd, part.from, part.last ? piece_reader::to_file_end : part.to);
     if (!reader.ready()) return;
+    if (utf8) reader.check_utf8();
     const char* text;
     std::size_t length;
     while (reader.next(text, length)) {
@@ -53,8 +54,7 @@ void read_part(int fd, file_part& part, std::uint64_t cost_cap, std::int32_t cou
     }
     part.whole = !reader.failed() && !reader.came_short();
     part.met_ctrl_z = reader.met_ctrl_z();
-    part.saw_crlf = reader.saw_crlf();
-    part.lossy = reader.lossy();
+    part.notes = reader.notes();
 }
 
 // The offset right after the first line feed at or after from (size when
@@ -90,11 +90,11 @@ unsigned part_count(const split_reading& how, unsigned threads, std::uint64_t si
 // Reads every part on up to `threads` threads, this one among them (alone,
 // when no thread can be started).
 void read_parts(int fd, file_part* parts, unsigned count, unsigned threads,
-                std::uint64_t cost_cap, std::int32_t count_cap) {
+                std::uint64_t cost_cap, std::int32_t count_cap, bool utf8) {
     std::atomic<unsigned> next{0};
     auto work = [&] {
         for (unsigned i; (i = next.fetch_add(1)) < count;)
-            read_part(fd, parts[i], cost_cap, count_cap);
+            read_part(fd, parts[i], cost_cap, count_cap, utf8);
     };
     std::vector<std::thread> helpers;
     try {
@@ -119,7 +119,7 @@ unsigned parts_kept(const file_part* parts, unsigned count) {
 }  // namespace
 
 bool read_split(const file_context& files, int fd, std::int32_t room_for, line_chain& c,
-                bool& saw_crlf, bool& lossy) {
+                reading_notes& notes) {
     const split_reading& how = files.state.file_split;
     memory_budget& budget = files.store.budget;
     line_pool& pool = files.store.pool;
@@ -150,7 +150,7 @@ bool read_split(const file_context& files, int fd, std::int32_t room_for, line_c
                              static_cast<std::size_t>(bytes + bytes / 4));
     }
 
-    read_parts(fd, parts.get(), count, threads, allowance / count, room_for);
+    read_parts(fd, parts.get(), count, threads, allowance / count, room_for, files.con.utf8_text);
 
     const unsigned kept = parts_kept(parts.get(), count);
     if (kept == 0) return false;
@@ -177,8 +177,9 @@ bool read_split(const file_context& files, int fd, std::int32_t room_for, line_c
     }
     for (unsigned i = 0; i < kept; ++i) {
         append_chain(c, parts[i].chain);
-        saw_crlf = saw_crlf || parts[i].saw_crlf;
-        lossy = lossy || parts[i].lossy;
+        notes.saw_crlf = notes.saw_crlf || parts[i].notes.saw_crlf;
+        notes.lossy = notes.lossy || parts[i].notes.lossy;
+        notes.not_utf8 = notes.not_utf8 || parts[i].notes.not_utf8;
     }
     return true;
 }

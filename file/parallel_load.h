@@ -20,16 +20,19 @@
 
 #include <cstdint>
 
+#include "file/piece_reader.h"
+
 namespace mivo {
 
 struct file_context;
 struct line_chain;
 
 // Reads the open file fd into c (empty on entry) on several threads, when
-// the file is as large as the file state's file_split asks. True when it did,
-// with saw_crlf and lossy (file/piece_reader.h) set; false when the file is
-// read line by line instead (c is then still empty and the budget as it was).
+// the file is as large as the file state's file_split asks, checking its
+// UTF-8 when the console's text is UTF-8. True when it did, with `notes` set;
+// false when the file is read line by line instead (c is then still empty and
+// the budget as it was).
 bool read_split(const file_context& files, int fd, std::int32_t room_for, line_chain& c,
-                bool& saw_crlf, bool& lossy);
+                reading_notes& notes);
 
 }  // namespace mivo

@@ -106,6 +106,16 @@ void piece_reader::finish(const char* piece, std::size_t length, bool may_hold_n
     out = length + 1;
 }
 
+// A pipe cannot be read at an offset: it is read as it comes.
+ssize_t piece_reader::read_at(char* into, std::size_t wanted) {
+    if (!stream_) {
+        const ssize_t n = pread(fd_, into, wanted, static_cast<off_t>(offset_));
+        if (n >= 0 || errno != ESPIPE) return n;
+        stream_ = true;
+    }
+    return read(fd_, into, wanted);
+}
+
 bool piece_reader::fill() {
     while (!data_ended_) {
         const std::uint64_t wanted = std::min<std::uint64_t>(block_size, to_ - offset_);
@@ -113,7 +123,7 @@ bool piece_reader::fill() {
             data_ended_ = true;
             break;
         }
-        const ssize_t n = pread(fd_, block_.get(), wanted, static_cast<off_t>(offset_));
+        const ssize_t n = read_at(block_.get(), static_cast<std::size_t>(wanted));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             failed_ = n < 0;
@@ -130,6 +140,7 @@ bool piece_reader::fill() {
             pending_cr_ = false;
             nul_in_block_ = false;
             len_ = length;
+            if (check_utf8_) utf8_.feed(block_.get(), len_);
             return true;
         }
         if (const void* z = std::memchr(block_.get(), ctrl_z, length)) {
@@ -141,6 +152,7 @@ bool piece_reader::fill() {
         }
         len_ = drop_carriage_returns(block_.get(), length);
         nul_in_block_ = std::memchr(block_.get(), '\0', len_) != nullptr;
+        if (check_utf8_) utf8_.feed(block_.get(), len_);
         if (len_ > 0) return true;
     }
     // A carriage return that ended the data had no line feed after it.
@@ -158,7 +170,7 @@ void piece_reader::note_ctrl_z(std::size_t at, std::size_t length) {
     }
     char probe;
     ssize_t n;
-    do n = pread(fd_, &probe, 1, static_cast<off_t>(offset_));
+    do n = read_at(&probe, 1);
     while (n < 0 && errno == EINTR);
     if (n != 0) lossy_ = true;  // more bytes, or none we can vouch for
 }

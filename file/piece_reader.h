@@ -6,10 +6,12 @@
 // buffer.
 //
 // A reader covers the bytes from an offset to an end (or to the end of the
-// file), so that a large file can be read as several ranges side by side;
-// a range that starts right after a line feed gives the same pieces there
-// as a reader of the whole file would.
+// file), so that a large file can be read as several ranges side by side; a
+// range that starts right after a line feed gives the same pieces there as a
+// reader of the whole file would. A pipe is read as it comes, to its end.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,12 +19,20 @@
 #include <memory>
 
 #include "text/change.h"
+#include "text/utf8_validity.h"
 
 namespace mivo {
 
 struct text_store;
 
 inline constexpr std::size_t piece_limit = 511;
+
+// What a reading found out besides its pieces.
+struct reading_notes {
+    bool saw_crlf = false;  // piece_reader::saw_crlf
+    bool lossy = false;     // piece_reader::lossy
+    bool not_utf8 = false;  // piece_reader::not_utf8
+};
 
 class piece_reader {
 public:
@@ -31,6 +41,8 @@ public:
     explicit piece_reader(int fd, std::uint64_t from = 0, std::uint64_t to = to_file_end);
 
     bool ready() const { return block_ != nullptr; }
+    // From now on the reader also checks whether the data is valid UTF-8.
+    void check_utf8() { check_utf8_ = true; }
     // The next piece's text, newline included. False at the end of the data.
     bool next(const char*& text, std::size_t& length);
     // The pieces say less than the bytes did: a line was cut in pieces, bytes
@@ -40,6 +52,10 @@ public:
     bool lossy() const { return lossy_; }
     // The data held a LF right after a CR: the file has CR LF line ends.
     bool saw_crlf() const { return saw_crlf_; }
+    // The data read so far (up to a Ctrl-Z that ends it) is not valid UTF-8;
+    // only when asked to check.
+    bool not_utf8() const { return check_utf8_ && !utf8_.valid(); }
+    reading_notes notes() const { return {saw_crlf(), lossy(), not_utf8()}; }
     // Reading stopped at an error rather than at the end of the data.
     bool failed() const { return failed_; }
     // A Ctrl-Z ended the data.
@@ -50,6 +66,7 @@ public:
 private:
     bool next_piece(const char*& text, std::size_t& length);
     bool fill();
+    ssize_t read_at(char* into, std::size_t wanted);
     void note_ctrl_z(std::size_t at, std::size_t length);
     std::size_t drop_carriage_returns(char* data, std::size_t length);
     void finish(const char* piece, std::size_t length, bool may_hold_nul, const char*& text,
@@ -67,7 +84,10 @@ private:
     bool nul_in_block_ = false;  // most files have none: no piece is searched for one
     bool saw_crlf_ = false;
     bool lossy_ = false;
+    bool stream_ = false;  // read as it comes (a pipe), not at offsets
     bool cut_ = false;  // the piece just handed out ended inside its line
+    bool check_utf8_ = false;
+    utf8_validity utf8_;
     char line_[piece_limit + 1];
 };
 

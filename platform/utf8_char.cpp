@@ -72,13 +72,15 @@ text_char utf8_char_at(const char* s, const char* end) {
         return c;
     }
     int size = 1;
-    const char32_t code = printable_at(s, end, size);
-    if (!code) {
+    const char32_t code = decode(s, end, size);
+    const utf8proc_property_t& p = property(code);
+    if (!code || !shown_as_text(p)) {
+        // A code that is not drawn goes as a whole, an invalid byte alone.
         c.stray = true;
+        c.size = code ? size : 1;
         return c;
     }
     c.size = size;
-    const utf8proc_property_t& p = property(code);
     if (is_mark(p)) {
         c.code = U' ';
         c.mark = code;
@@ -88,6 +90,16 @@ text_char utf8_char_at(const char* s, const char* end) {
     }
     take_marks(c, s, end);
     return c;
+}
+
+char32_t stand_in_glyph(const text_char& c, unsigned char first) {
+    if (c.size > 1) return U'\uFFFD';
+    switch (first) {
+    case 0x00: return U'\u2400';  // SYMBOL FOR NULL
+    case 0x20: return U'\u2420';  // SYMBOL FOR SPACE
+    case 0xFF: return U'\u2423';  // OPEN BOX, for the code page's no-break space
+    default: return 0;
+    }
 }
 
 int encode_utf8(char32_t code, char (&out)[4]) {

@@ -11,6 +11,7 @@
 #include "commands/deletion.h"
 #include "commands/registers.h"
 #include "commands/replace.h"
+#include "commands/replace_all.h"
 #include "commands/search.h"
 #include "commands/typing.h"
 #include "commands/undelete.h"
@@ -44,6 +45,7 @@ constexpr binding bindings[] = {
     {key::backspace, delete_left},
     {key::tab, insert_tab},
     {key::enter, break_line},
+    {key::ctrl_r, replace_all_command},
     {key::ctrl_s, toggle_ignore_case},
     {key::ctrl_t, set_tab_width},
     {key::ctrl_v, key_code_command},

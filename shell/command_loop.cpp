@@ -1,5 +1,7 @@
 #include "shell/command_loop.h"
 
+#include <unistd.h>
+
 #include <utility>
 
 #include "editor/buffer_windows.h"
@@ -15,10 +17,13 @@
 #include "core/video.h"
 #include "shell/bindings.h"
 #include "commands/settings.h"
+#include "file/load.h"
 #include "file/output.h"
 #include "view/layout.h"
 #include "view/status_row.h"
 #include "view/window.h"
+#include "commands/positions.h"
+#include "text/utf8_text.h"
 
 namespace mivo {
 
@@ -28,12 +33,28 @@ void wait_for_first_key(editor& ed) {
     while (!ed.pc.key_waiting()) ed.pc.wait_for_input(-1);
 }
 
-void open_named_buffers(editor& ed, const std::vector<std::string>& file_names) {
-    for (const std::string& name : file_names) {
+// The cursor on the line asked for, as Alt-G puts it there, then on the
+// column's character.
+void go_to_start_position(editor& ed, const start_file& file) {
+    if (file.line <= 0) return;
+    go_to_line(ed, file.line);
+    text_view& v = ed.view();
+    for (int column = 1; column < file.column && v.cur_index < end_at(v.cur_line); ++column)
+        v.cur_index = next_char(ed.utf8_text, v.cur_line, v.cur_index);
+    place_at_index(ed);
+}
+
+void open_named_buffers(editor& ed, const std::vector<start_file>& files) {
+    for (const start_file& file : files) {
         show_message(ed, msg::loading_file);
-        if (!open_buffer(ed, name)) continue;
-        load_file(ed);
+        const bool from_stream = file.text_fd >= 0;
+        const bool opened = open_buffer(ed, from_stream ? std::string(unnamed_buffer) : file.name);
+        if (opened && from_stream) load_stream(ed.files, *ed.cur_buffer(), file.text_fd);
+        if (from_stream) close(file.text_fd);
+        if (!opened) continue;
+        if (!from_stream) load_file(ed);
         show_message(ed, ed.io_msg);
+        go_to_start_position(ed, file);
         draw_status_line(ed);
     }
     ed.redraw_all = true;
@@ -94,6 +115,12 @@ void reset_message_row(editor& ed) {
 }  // namespace
 
 bool start_up(editor& ed, const std::vector<std::string>& file_names) {
+    std::vector<start_file> files;
+    for (const std::string& name : file_names) files.push_back({name});
+    return start_up(ed, files);
+}
+
+bool start_up(editor& ed, const std::vector<start_file>& files) {
     bind_click(ed);
     set_typematic(ed);
     ed.save_reserve = budget_block(ed.budget, save_reserve_size);
@@ -105,12 +132,12 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
     ed.picked_name = ed.start_dir;
     clear_screen(ed);
     ed.redraw_all = true;
-    ed.work_name = "NEWFILE";
+    ed.work_name = unnamed_buffer;
     if (!video_init(ed)) return false;
     if (!init_frames(ed, ed.frames)) return false;
     mouse_check(ed);
     bool banner_wait = false;
-    if (file_names.empty()) {
+    if (files.empty()) {
         if (open_buffer(ed, ed.work_name)) {
             draw_status_line(ed);
             hide_cursor(ed);
@@ -121,11 +148,11 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
     } else {
         hide_cursor(ed);
         show_banner(ed, ed.frames);
-        open_named_buffers(ed, file_names);
+        open_named_buffers(ed, files);
     }
     // Without any buffer the loop has nothing to act on: start with an empty
     // one, or give up as on any other start-up shortage.
-    if (!ed.store.buffer_list && !open_buffer(ed, "NEWFILE")) {
+    if (!ed.store.buffer_list && !open_buffer(ed, unnamed_buffer)) {
         ed.pc.write_stdout("Sorry Not enough Memory\n");
         return false;
     }
@@ -194,8 +221,8 @@ void shut_down(editor& ed) {
     ed.pc.write_stdout("Thank you for using Mivo\n");
 }
 
-void run_editor(editor& ed, const std::vector<std::string>& file_names) {
-    if (!start_up(ed, file_names)) {
+void run_editor(editor& ed, const std::vector<start_file>& files) {
+    if (!start_up(ed, files)) {
         ed.pc.release_display();
         return;
     }

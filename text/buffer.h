@@ -105,6 +105,7 @@ struct edit_buffer {
     // Changed since it was opened or loaded (never cleared: leaving the
     // editor asks about every such buffer). Set by the store (count_as_changed).
     bool modified = false;
+    std::uint64_t changes = 0;  // changes the primitives made to it (a batch run sees whether its text moved)
     bool pristine = true;  // still the one empty line it was opened with
     bool reading_file = false;  // changes now are a file read in (file_reading)
     bool block_on = false;
@@ -196,6 +197,9 @@ int line_length(const text_line* line);
 // position in the line).
 inline int end_index(const text_line* line) { return line_length(line) - 1; }
 inline text_index end_at(const text_line* line) { return text_index(end_index(line)); }
+
+// The name of a buffer that has no file yet: saving it asks for one.
+inline constexpr const char* unnamed_buffer = "NEWFILE";
 
 // Line n (1 <= n <= line_count), walked from whichever known line is
 // nearest: the first, a mark's or the last.

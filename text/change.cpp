@@ -36,6 +36,7 @@ int room_after_inserts(int capacity, int length, int count) {
 // Every change counts the buffer as changed and is told to its listener.
 void tell(edit_buffer& b, const change_op& made) {
     count_as_changed(b);
+    ++b.changes;
     b.pristine = false;
     if (b.listener) b.listener->changed(b, made);
 }

@@ -79,10 +79,14 @@ void put_utf8(text_screen& screen, row_writer& out, std::string_view line, std::
             // base, or a question mark.
             const auto byte = static_cast<unsigned char>(c.code < 0x80 ? c.code : '?');
             out.put(cell{byte, attr, c.code, c.mark}, c.width);
-        } else if (c.stray) {
-            out.put(cell{b, stray_attr(screen, attr)}, 1);
+        } else if (b >= 0x20 && b < 0x7F) {
+            out.put(cell{b, attr}, 1);  // ASCII before a byte beyond it
+        } else if (b == '\n') {
+            out.blank(attr);  // the line's end
         } else {
-            out.put(cell{(b >= 32 || b == 12) ? b : static_cast<unsigned char>(' '), attr}, 1);
+            // A control byte, a byte that is no character, a code not drawn.
+            const char32_t stand_in = stand_in_glyph(c, b);
+            out.put(cell{stand_in ? static_cast<unsigned char>('?') : b, stray_attr(screen, attr), stand_in}, 1);
         }
         s += c.size;
     }

@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "e2e/pty_screen.h"
 
@@ -39,8 +43,8 @@ run_result run(const std::string& args, const std::string& redirect = "< /dev/nu
 TEST(CommandLine, HelpPrintsUsageEnvironmentAndFirstKeys) {
     const run_result r = run("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* part : {"Usage: mivo [OPTION]... [--] [FILE]...", "--version", "ESCDELAY",
-                             "NO_COLOR", "MIVO_MEMORY", "F1 ", "F2 ", "Alt-X"})
+    for (const char* part : {"Usage: mivo [OPTION]... [--] [+LINE] [FILE[:LINE[:COL]]]... [-]",
+                             "--version", "ESCDELAY", "NO_COLOR", "MIVO_MEMORY", "F1 ", "F2 ", "Alt-X"})
         EXPECT_NE(r.output.find(part), std::string::npos) << part << " in\n" << r.output;
     EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << "no terminal control";
 }
@@ -71,7 +75,7 @@ TEST(CommandLine, VersionPrintsOneLine) {
 }
 
 TEST(CommandLine, AnUnknownOptionIsAnErrorOfOneLine) {
-    for (const char* option : {"-x", "--halp", "-"}) {
+    for (const char* option : {"-x", "--halp", "-+"}) {
         const run_result r = run(std::string("file.txt ") + option);
         EXPECT_EQ(r.status, 2) << option;
         EXPECT_EQ(r.output, std::string("mivo: unknown option '") + option +
@@ -101,6 +105,95 @@ TEST(CommandLine, DoubleDashMakesTheRestFileNames) {
     ASSERT_TRUE(s.wait_for_text(24, "File : --help")) << s.row_text(24);
     s.send("\x1bx");
     EXPECT_EQ(s.wait_exit(), 0);
+}
+
+class scratch_file {
+public:
+    explicit scratch_file(const std::string& text) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mivo-start-XXXXXX").string();
+        if (mkdtemp(pattern.data())) dir_ = pattern;
+        path = dir_ + "/f.c";
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    ~scratch_file() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::string path;
+
+private:
+    std::string dir_;
+};
+
+std::string hundred_lines() {
+    std::string text;
+    for (int i = 1; i <= 100; ++i) text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
+TEST(CommandLine, StartsOnTheLineAndColumnAsked) {
+    const scratch_file file(hundred_lines());
+    const struct {
+        std::vector<std::string> args;
+        const char* column;
+    } cases[] = {
+        {{"+20", file.path}, "Col:  1 "},
+        {{file.path + ":20"}, "Col:  1 "},
+        {{file.path + ":20:5"}, "Col:  5 "},
+    };
+    for (const auto& c : cases) {
+        screen_options options;
+        options.args = c.args;
+        pty_screen s(options);
+        s.start();
+        ASSERT_TRUE(s.wait_for_text(24, "Row: 20 ")) << c.args[0] << "\n" << s.row_text(24);
+        EXPECT_NE(s.row_text(24).find(c.column), std::string::npos) << s.row_text(24);
+        EXPECT_NE(s.row_text(24).find("f.c"), std::string::npos) << "the file's own name";
+        EXPECT_TRUE(s.wait_for_text(11, "line 20 ")) << "in the middle of the window";
+        s.send("\x1bx");
+        EXPECT_EQ(s.wait_exit(), 0);
+    }
+}
+
+// No terminal at all: standard input from /dev/null, output into a pipe.
+TEST(CommandLine, PlayRunsAMacroOverFilesWithoutATerminal) {
+    const scratch_file a("int x; /* TODO */\n/* TODO */\n");
+    const std::string dir = a.path.substr(0, a.path.rfind('/'));
+    std::ofstream(dir + "/g.c", std::ios::binary) << "int g;\n";
+    const std::string alt_s = "\x9f", del = "\xd3";
+    std::ofstream(dir + "/m.mac", std::ios::binary)
+        << std::string("MIVO.MAC\0\0", 10) << alt_s << "TODO\r" << del << del << del << del << "DONE"
+        << std::string(8, '\0');
+    const run_result r = run("--play " + dir + "/m.mac:2 --times 0 " + a.path + " " + dir + "/g.c");
+    EXPECT_EQ(r.output, a.path + ": saved\n" + dir + "/g.c: unchanged\n");
+    EXPECT_EQ(r.status, 0);
+    std::ifstream in(a.path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "int x; /* DONE */\n/* DONE */\n");
+
+    const run_result missing = run("--play " + dir + "/m.mac:2 " + dir + "/none.c");
+    EXPECT_EQ(missing.output, dir + "/none.c: File Not Found\n");
+    EXPECT_EQ(missing.status, 1);
+    const run_result no_macro = run("--play " + dir + "/m.mac:1 " + a.path);
+    EXPECT_EQ(no_macro.output, "mivo: " + dir + "/m.mac: register 1: Macro NOT Defined\n");
+    EXPECT_EQ(no_macro.status, 1);
+}
+
+// The keys come from the terminal once the text is read.
+TEST(CommandLine, StandardInputIsReadIntoANewBuffer) {
+    screen_options options;
+    options.args = {"-c", std::string("seq 100 | exec '") + MIVO_BINARY + "' -"};
+    pty_screen s(options);
+    s.use_binary("/bin/sh");
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(24, "/ 100 ")) << s.row_text(24);
+    EXPECT_NE(s.row_text(24).find("NEWFILE"), std::string::npos);
+    EXPECT_TRUE(s.wait_for_text(0, "1 "));
+    s.send("\x1b[1;5F");  // Ctrl-End
+    ASSERT_TRUE(s.wait_for_text(24, "Row: 100 ")) << s.row_text(24);
+    EXPECT_TRUE(s.wait_until([&] { return s.text_at(22, 0, 4) == "100 "; })) << s.row_text(22);
+    s.send("\x1bx");
+    EXPECT_EQ(s.wait_exit(), 0) << "nothing typed: nothing to ask";
 }
 
 }  // namespace

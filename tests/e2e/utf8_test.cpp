@@ -26,22 +26,24 @@ TEST(Utf8ThroughTerminal, ShowsTheCharactersAndSavesWhatWasTyped) {
     std::filesystem::create_directories(dir);
     const std::string file = dir + "/notes.c";
     std::ofstream(file, std::ios::binary) << "// caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80 \xe4\xb8\xad\xe6\x96\x87 end\n"
-                                             "x\xff" "y\n";
+                                             "x\x01\xff" "y\n";
     pty_screen s({.rows = 25, .cols = 80, .env = {{"LANG", "C.UTF-8"}}, .args = {file}});
     s.start();
     ASSERT_TRUE(s.wait_for_text(0, "// caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80 \xe4\xb8\xad\xe6\x96\x87 end"))
         << s.row_text(0);
     EXPECT_EQ(s.text_at(0, 16, 3), "end") << "the wide characters took two columns each";
-    ASSERT_TRUE(s.wait_for_text(1, "x\xc2\xa0y"))  // byte 255's glyph is the no-break space
-        << "the stray byte shows as its code-page glyph: " << s.row_text(1);
+    // A control byte shows its code-page glyph; byte 255, whose glyph is a
+    // blank, a stand-in.
+    ASSERT_TRUE(s.wait_for_text(1, "x\xe2\x98\xba\xe2\x90\xa3y")) << s.row_text(1);
     EXPECT_EQ(s.fg(1, 1), 12) << "in light red";
+    EXPECT_EQ(s.fg(1, 2), 12);
     s.send("\x1b[F");  // End
     s.send(" \xe2\x82\xac\xe4\xb8\xad");
     ASSERT_TRUE(s.wait_for_text(0, "end \xe2\x82\xac\xe4\xb8\xad")) << s.row_text(0);
     s.send(alt_f2);
     ASSERT_TRUE(s.wait_until([&] {
         return read(file) == "// caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80 \xe4\xb8\xad\xe6\x96\x87 end \xe2\x82\xac\xe4\xb8\xad\n"
-                             "x\xff" "y\n";
+                             "x\x01\xff" "y\n";
     })) << read(file);
     s.send("\x1bx");  // Alt-X, and yes to its question
     ASSERT_TRUE(s.wait_for_text(23, "Abandon Edits")) << s.row_text(23);

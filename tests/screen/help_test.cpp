@@ -52,7 +52,7 @@ TEST(HelpFile, NamesEveryBoundKey) {
         "Alt-X", "Alt-C", "Alt-V", "Alt-B", "Alt-N", "Alt-M", "F1 ", "F2 ", "F3 ", "F4 ", "F5/F6",
         "F7 ", "F8 ", "F9/Alt-F9", "F10 ", "Home/End", "Arrows", "PgUp/PgDn", "Ins ", "Del",
         "Shift-F3", "Ctrl-F9", "Alt-F2", "Alt-F3", "Alt-F6", "Alt-F8", "Alt-F10", "Ctrl-Left",
-        "Ctrl-Right", "Ctrl-End", "Ctrl-Home", "Ctrl-L", "Ctrl-Z/Y",
+        "Ctrl-Right", "Ctrl-End", "Ctrl-Home", "Ctrl-L", "Ctrl-Z/Y", "Ctrl-R",
     };
     for (const char* name : names) EXPECT_NE(text.find(name), std::string::npos) << name;
 }

@@ -25,7 +25,13 @@ editor_harness::~editor_harness() {
 }
 
 void editor_harness::start(const std::vector<std::string>& file_names) {
-    file_names_ = file_names;
+    std::vector<start_file> files;
+    for (const std::string& name : file_names) files.push_back({name});
+    start_files(files);
+}
+
+void editor_harness::start_files(const std::vector<start_file>& files) {
+    files_ = files;
     run();
 }
 
@@ -50,7 +56,7 @@ void editor_harness::editor_main() {
         editor_thread_ = std::this_thread::get_id();
     }
     try {
-        if (start_up(ed, file_names_)) {
+        if (start_up(ed, files_)) {
             command_loop(ed);
             shut_down(ed);
         } else {

@@ -21,6 +21,7 @@
 
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
+#include "shell/command_loop.h"
 
 namespace mivo::testing {
 
@@ -33,6 +34,8 @@ public:
 
     // Start-up with these file names, then the loop until the script runs out.
     void start(const std::vector<std::string>& file_names = {});
+    // The same with where each file's cursor starts, or a text to read.
+    void start_files(const std::vector<start_file>& files);
     // Queues key codes (as the editor's key codes) and runs until they are used.
     void keys(std::initializer_list<int> codes);
     // Queues typed characters and runs.
@@ -65,7 +68,7 @@ private:
     void hand_back();  // on the editor's thread, when it has no more keys
     void check_buffers();
 
-    std::vector<std::string> file_names_;
+    std::vector<start_file> files_;
     std::thread thread_;
     std::thread::id editor_thread_;
     std::mutex mutex_;

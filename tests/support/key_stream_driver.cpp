@@ -23,7 +23,7 @@ namespace {
 // the undo pair's codes.
 constexpr int command_keys[] = {
     key::ctrl_d, key::ctrl_e, key::ctrl_g, key::backspace, key::tab, key::enter, key::ctrl_l,
-    key::ctrl_s, key::ctrl_t, key::ctrl_v, key::esc, 25, 26, key::alt_9, key::alt_0,
+    key::ctrl_r, key::ctrl_s, key::ctrl_t, key::ctrl_v, key::esc, 25, 26, key::alt_9, key::alt_0,
     key::ctrl_pgup, key::alt_w, key::alt_e, key::alt_r, key::alt_t, key::alt_u, key::alt_i,
     key::alt_o, key::alt_p, key::alt_a, key::alt_s, key::alt_d, key::alt_g, key::alt_j, key::alt_k,
     key::alt_l, key::alt_c, key::alt_v, key::alt_b, key::alt_n, key::alt_m, key::f1, key::f3,

@@ -53,6 +53,8 @@ TEST_F(file_test, SmallFilesCutIntoPartsOfAFewBytes) {
         std::string(1000, 'q') + "\nr\n",   // a line of two pieces across parts
         std::string(511, 's') + "\n\n\n",   // a piece that ends where its line does
         "\n\n\n\n\n\n\n\n",
+        "caf\xc3\xa9\n\xe2\x82\xac\n",      // UTF-8 across parts
+        "ok\nok\nnot \xe9 UTF-8\nok\n",   // and a part that is not
     };
     int n = 0;
     for (const std::string& bytes : files) {

@@ -19,12 +19,17 @@ void start_utf8(editor_harness& h, const std::vector<std::string>& lines) {
 }
 
 // One cell as a test names it: the character shown, or the byte drawn as its
-// code-page glyph (code 0), or the second half of a wide character.
+// code-page glyph (code 0), or the second half of a wide character; stray
+// cells stand out in light red.
 struct shown {
     char32_t code;
     std::uint8_t byte = 0;
     char32_t mark = 0;
+    bool stray = false;
 };
+
+constexpr shown stray_byte(std::uint8_t byte) { return {0, byte, 0, true}; }
+constexpr shown stand_in(char32_t code) { return {code, '?', 0, true}; }
 
 struct line_case {
     const char* name;
@@ -45,9 +50,16 @@ const line_case line_cases[] = {
      {{U'\u4E2D'}, {tail}, {U'\U0001F600'}, {tail}, {0, 'z'}}, {2, 4, 5}},
     {"CombiningMarkJoinsTheCharacterBefore", "e\xcc\x81x", {{U'e', 0, U'\u0301'}, {0, 'x'}}, {1, 2}},
     {"MarkWithNothingBeforeStandsOnABlank", "\xcc\x81", {{U' ', 0, U'\u0301'}}, {1}},
-    {"InvalidBytesShowAsTheirGlyphs", "a\xff\xc3" "b\xe2\x82", {{0, 'a'}, {0, 0xFF}, {0, 0xC3}, {0, 'b'}, {0, 0xE2}, {0, 0x82}},
+    {"InvalidBytesShowAsTheirGlyphsAndTheBlankOneAsAStandIn", "a\xff\xc3" "b\xe2\x82",
+     {{0, 'a'}, stand_in(U'\u2423'), stray_byte(0xC3), {0, 'b'}, stray_byte(0xE2), stray_byte(0x82)},
      {1, 2, 3, 4, 5, 6}},
-    {"ControlCodesBeyondAsciiAreBytes", "\xc2\x85x", {{0, 0xC2}, {0, 0x85}, {0, 'x'}}, {1, 2, 3}},
+    {"ControlBytesShowTheirGlyphs", "\x01\x1a\x7f\x0c\x1b" "a",
+     {stray_byte(0x01), stray_byte(0x1A), stray_byte(0x7F), stray_byte(0x0C), stray_byte(0x1B), {0, 'a'}},
+     {1, 2, 3, 4, 5, 6}},
+    {"CodesThatAreNotDrawnShowOneReplacementEach", "\xc2\x85x\xe2\x80\x8b\xe2\x80\xae\xee\x80\x80y",
+     {stand_in(U'\uFFFD'), {0, 'x'}, stand_in(U'\uFFFD'), stand_in(U'\uFFFD'), stand_in(U'\uFFFD'), {0, 'y'}},
+     {1, 2, 3, 4, 5, 6}},
+    {"ASpaceBeforeACharacterBeyondAscii", "a \xc3\xa9", {{0, 'a'}, {0, ' '}, {U'\u00E9'}}, {1, 2, 3}},
     {"TabsBetweenCharactersKeepTheTabRule", "\xc3\xa9\t\xe4\xb8\xad\tx",
      {{U'\u00E9'}, {0, ' '}, {0, ' '}, {U'\u4E2D'}, {tail}, {0, ' '}, {0, ' '}, {0, 'x'}}, {1, 3, 5, 7, 8}},
 };
@@ -67,8 +79,7 @@ TEST_P(Utf8Line, DrawsWholeCharactersAndTheCursorStepsOverThem) {
         if (want.code == 0) {
             EXPECT_EQ(got.ch, want.byte);
         }
-        const bool stray = want.code == 0 && want.byte >= 0x80;
-        EXPECT_EQ(got.attr & 0x0F, stray ? 0x0C : 0x0F) << "stray bytes stand out";
+        EXPECT_EQ(got.attr & 0x0F, want.stray ? 0x0C : 0x0F) << "what is not text stands out";
     }
     EXPECT_EQ(h.at(0, static_cast<int>(c.cells.size())).ch, ' ');
     for (int col : c.cursor_cols) {
@@ -212,6 +223,52 @@ TEST_F(Utf8Files, AUtf8FileComesBackUnchanged) {
     h.type(" \xe2\x82\xac");
     h.keys({key::backspace, key::backspace, key::alt_f2});
     EXPECT_EQ(read("a.c"), bytes);
+}
+
+constexpr const char* not_utf8_message = " File Loaded - NOT Valid UTF-8: Its Bytes Are Kept As They Are";
+
+TEST_F(Utf8Files, AFileThatIsNotUtf8SaysSoOnceAndSavesItsBytesAsTheyWere) {
+    write("latin1.txt", "caf\xe9\nna\xefve \xff\n");
+    editor_harness h;
+    h.start({path("latin1.txt")});
+    EXPECT_EQ(h.message(), not_utf8_message);
+    h.keys({key::down, key::end});
+    EXPECT_EQ(h.message(), " Press F1 for Help") << "said once";
+    h.type(" ok");
+    h.keys({key::alt_f2});
+    EXPECT_EQ(h.message(), " File Saved - OK") << "no question: nothing was changed but the edit";
+    EXPECT_EQ(read("latin1.txt"), "caf\xe9\nna\xefve \xff ok\n");
+}
+
+TEST_F(Utf8Files, TheLoadSaysWhetherUtf8TextIsValid) {
+    struct load_case {
+        std::string bytes;
+        bool utf8;
+        const char* message;
+    };
+    const load_case cases[] = {
+        {"caf\xc3\xa9 \xe2\x82\xac\n", true, " File Loaded - OK"},
+        {"caf\xe9\n", false, " File Loaded - OK"},
+        {"ok\ncut \xe2\x82", true, not_utf8_message},
+        {"ok\n\xff\x1a", true, not_utf8_message},
+        {"ok\n\x1a", true, " File Loaded - OK"},
+        // A changed text is said first.
+        {std::string("caf\xe9\nnul \0 here\n", 15), true, " Loading Changed This File: Lines Split or Bytes Dropped"},
+    };
+    int n = 0;
+    for (const load_case& c : cases) {
+        const std::string name = "f" + std::to_string(n++) + ".txt";
+        write(name, c.bytes);
+        editor_harness h;
+        h.ed.utf8_text = c.utf8;
+        h.start({path(name)});
+        EXPECT_EQ(h.message(), c.message) << c.bytes;
+    }
+    editor_harness h;
+    h.start({path("f0.txt")});
+    h.keys({key::shift_f3});
+    h.type(path("f2.txt") + "\r");
+    EXPECT_EQ(h.message(), not_utf8_message) << "inserting a file says it too";
 }
 
 TEST_F(Utf8Files, NewBuffersTakeTheLineEndsOfTheSetting) {
