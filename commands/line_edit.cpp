@@ -10,6 +10,16 @@
 
 namespace mivo {
 
+namespace {
+
+// The line with its number: the cursor's, known without a walk.
+line_at numbered(const editor& ed, const edit_buffer& b, text_line* line) {
+    const text_view& v = ed.view();
+    return {line, line == v.cur_line ? v.cur_line_no : number_of(b, line)};
+}
+
+}  // namespace
+
 int line_store_char(editor& ed, text_line* line, text_index index, int ch) {
     const char c = static_cast<char>(ch);
     return line_store_text(ed, line, index, {&c, 1});
@@ -30,7 +40,8 @@ int line_store_text(editor& ed, text_line* line, text_index index, std::string_v
         show_message(ed, msg::no_memory);
         return 0;
     }
-    if (change::replace_chars(ed.store, b, line, index, overwritten, bytes) != change_result::done) {
+    if (change::replace_chars(ed.store, b, numbered(ed, b, line), index, overwritten, bytes) !=
+        change_result::done) {
         show_message(ed, msg::no_memory);
         return 0;
     }
@@ -44,7 +55,8 @@ void delete_char(editor& ed, text_line* line, text_index index) {
         // A smaller room that cannot be had costs nothing but the message:
         // the character stays deleted.
         const int size = next_char(ed.utf8_text, line, index) - index;
-        if (change::replace_chars(ed.store, b, line, index, size, {}) == change_result::kept_larger_room)
+        if (change::replace_chars(ed.store, b, numbered(ed, b, line), index, size, {}) ==
+            change_result::kept_larger_room)
             show_message(ed, msg::no_memory);
         draw_cur_line(ed);
         return;

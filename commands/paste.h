@@ -1,7 +1,9 @@
 // A bracketed paste is text, not keys: every character goes in through
-// insert_char (tabs too) and every line end through break_line in the insert
-// mode of the moment, with auto-indent off for the paste, so pasted lines
-// keep their own indentation. Nothing of it is looked up in the binding table.
+// insert_text_char (tabs too) and every line end through break_line in the
+// insert mode of the moment, with auto-indent off for the paste, so pasted
+// lines keep their own indentation. Nothing of it is looked up in the binding
+// table. Characters the text cannot take are left out, and the message row
+// says how many.
 #pragma once
 
 #include "core/keyboard.h"

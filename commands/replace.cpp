@@ -61,7 +61,8 @@ void replace_found(editor& ed, const std::string& old_text, const std::string& n
         }
     }
     const change_result result =
-        change::replace_chars(ed.store, b, line, v.cur_index, plain, std::string_view(new_text.c_str(), new_count));
+        change::replace_chars(ed.store, b, {line, v.cur_line_no}, v.cur_index, plain,
+                              std::string_view(new_text.c_str(), new_count));
     if (result == change_result::no_memory || result == change_result::too_long) {
         show_message(ed, msg::no_memory);
         return;

@@ -83,6 +83,16 @@ void insert_unicode_char(editor& ed, char32_t code) {
     draw_cur_line(ed);
 }
 
+bool insert_text_char(editor& ed, const key_event& in) {
+    if (ed.utf8_text && in.unicode >= 0x80) {
+        insert_unicode_char(ed, in.unicode);
+        return true;
+    }
+    if (in.unicode >= 0x80 && (in.code < 0x20 || in.code == 0x7F)) return false;
+    insert_char(ed, in.code);
+    return true;
+}
+
 void insert_tab(editor& ed) {
     text_view& v = ed.view();
     if (!line_store_char(ed, v.cur_line, v.cur_index, '\t')) return;

@@ -95,6 +95,9 @@ constexpr const char* messages[message_count] = {
     " Lines Too Long, Left As They Were",                             // 82
     " - Stopped by a Key",                                            // 83
     " File Loaded - NOT Valid UTF-8: Its Bytes Are Kept As They Are", // 84
+    " Not Inserted - Code Page 437 Text Has No Such Character",       // 85
+    " Character Left Out of the Paste - NOT in Code Page 437 Text",   // 86
+    " Characters Left Out of the Paste - NOT in Code Page 437 Text",  // 87
 };
 
 }  // namespace

@@ -99,10 +99,14 @@ enum class msg : std::uint8_t {
     stopped_by_key,  // 83
     // Today's text.
     not_utf8,  // 84
+    not_a_text_character,  // 85
+    // A paste's figure goes before them.
+    char_left_out,  // 86
+    chars_left_out,  // 87
 };
 
-inline constexpr int message_count = 85;
-static_assert(static_cast<int>(msg::not_utf8) == message_count - 1);
+inline constexpr int message_count = 88;
+static_assert(static_cast<int>(msg::chars_left_out) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);

@@ -197,12 +197,10 @@ void command_pass(editor& ed) {
         return;
     }
     // Text is inserted even where its code is also a bound key's.
-    if (in.typed && ed.utf8_text && in.unicode >= 0x80)
-        insert_unicode_char(ed, in.unicode);
-    else if (in.typed)
-        type_key(ed, in.code);
-    else
+    if (!in.typed)
         dispatch_key(ed, in.code);
+    else if (!insert_text_char(ed, in))
+        show_message(ed, msg::not_a_text_character);
 }
 
 void command_loop(editor& ed) {

@@ -72,5 +72,29 @@ TEST(Utf8ThroughTerminal, ANewFileTakesTypedAndPastedCharactersAsUtf8WithLineFee
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
+// A locale that is not UTF-8 gives the PC's code page; what the code page
+// cannot take as text (the arrow and the bullet would be the control codes 26
+// and 7) is neither typed nor pasted.
+TEST(CodePageThroughTerminal, NoTypedOrPastedCharacterBecomesAControlByte) {
+    screen_options options;
+    options.env["LANG"] = "C";
+    options.args = {"new.txt"};
+    pty_screen s(options);
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(24, "File : new.txt")) << s.row_text(24);
+    s.send("caf\xc3\xa9\xe2\x86\x92");
+    ASSERT_TRUE(s.wait_for_text(23, "Not Inserted - Code Page 437 Text Has No Such Character")) << s.row_text(23);
+    s.send("\x1b[200~ \xe2\x86\x92 \xe2\x80\xa2 ok\x1b[201~");
+    ASSERT_TRUE(s.wait_for_text(23, "2 Characters Left Out of the Paste")) << s.row_text(23);
+    ASSERT_TRUE(s.wait_for_text(0, "caf\xc3\xa9   ok")) << s.row_text(0);
+    s.send(alt_f2);
+    ASSERT_TRUE(s.wait_until([&] { return read(s.directory() + "/new.txt") == "caf\x82   ok\n"; }))
+        << read(s.directory() + "/new.txt");
+    s.send("\x1bx");
+    ASSERT_TRUE(s.wait_for_text(23, "Abandon Edits")) << s.row_text(23);
+    s.send("y");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
 }  // namespace
 }  // namespace mivo::e2e

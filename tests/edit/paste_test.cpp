@@ -108,6 +108,31 @@ TEST(Paste, InAPromptGivesItsCharactersButNoEnter) {
     EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{"one", "two", "three"}));
 }
 
+// What code page 437 text cannot take (typed_input_test.cpp) a paste leaves
+// out, and says how many.
+TEST(Paste, LeavesOutWhatCodePageTextCannotTakeAndCountsIt) {
+    struct paste_case {
+        const char* text;
+        std::vector<std::string> lines;
+        const char* message;
+    };
+    const paste_case cases[] = {
+        {"a\xe2\x86\x92" "b \xe2\x80\xa2 c\xe4\xb8\xad\r\n\xe2\x8c\x82\xc3\xa9\t\x0c",
+         {"ab  c", "\x82\t\x0c"}, " 4 Characters Left Out of the Paste - NOT in Code Page 437 Text"},
+        {"x\xe2\x98\xba", {"x"}, " 1 Character Left Out of the Paste - NOT in Code Page 437 Text"},
+        {"caf\xc3\xa9", {"caf\x82"}, " Press F1 for Help"},
+    };
+    for (const paste_case& c : cases) {
+        editor_harness h;
+        h.ed.utf8_text = false;
+        start_with(h, {""});
+        h.pc.push_terminal_bytes(std::string("\x1b[200~") + c.text + "\x1b[201~");
+        h.run();
+        EXPECT_EQ(buffer_lines(h.ed), c.lines) << c.text;
+        EXPECT_EQ(h.message(), c.message) << c.text;
+    }
+}
+
 TEST(Paste, IsRecordedIntoAMacroAsTheKeysItInserts) {
     editor_harness h;
     start_with(h, {""});

@@ -65,6 +65,42 @@ TEST(TypedInput, AMacroRecordsTheCodeAndPlaysItBackAsTheKey) {
     EXPECT_EQ(buffer_lines(h.ed)[30], "\x84line 31") << "nothing more was typed";
 }
 
+// In code page 437 the glyphs of the control codes (the smiling face 1, the
+// bullet 7, the arrow 26, the house 127) and characters the code page lacks
+// are no text: typing one inserts nothing and says so. The verbatim key still
+// inserts any code.
+TEST(TypedInput, CodePageTextTakesNoCharacterThatWouldBeAControlByte) {
+    struct typed_case {
+        const char* typed;  // as the terminal sends it
+        std::string line;   // after typing it at the start of "line"
+        const char* message;
+    };
+    const char* const refused = " Not Inserted - Code Page 437 Text Has No Such Character";
+    const typed_case cases[] = {
+        {"\xe2\x86\x92", "line", refused},      // the arrow, 26
+        {"\xe2\x98\xba", "line", refused},      // the smiling face, 1
+        {"\xe2\x80\xa2", "line", refused},      // the bullet, 7
+        {"\xe2\x8c\x82", "line", refused},      // the house, 127
+        {"\xe2\x82\xac", "line", refused},      // the euro: not in the code page
+        {"\xc3\xa9", "\x82line", " Press F1 for Help"},  // e-acute, 130
+        {"\xe2\x95\x90", "\xcdline", " Press F1 for Help"},  // a double line, 205
+    };
+    for (const typed_case& c : cases) {
+        editor_harness h;
+        h.ed.utf8_text = false;
+        start_with(h, {"line"});
+        h.type(c.typed);
+        EXPECT_EQ(buffer_lines(h.ed)[0], c.line) << c.typed;
+        EXPECT_EQ(h.message(), c.message) << c.typed;
+        EXPECT_EQ(h.ed.cur_buffer()->modified, c.line != "line") << c.typed;
+    }
+    editor_harness h;
+    h.ed.utf8_text = false;
+    start_with(h, {"line"});
+    h.keys({key::alt_v, key::ctrl_z});
+    EXPECT_EQ(buffer_lines(h.ed)[0], "\x1aline") << "Alt-V Ctrl-Z types the code on purpose";
+}
+
 TEST(TypedInput, VerbatimTakesAKeyAsItsCode) {
     editor_harness h;
     start_with(h, {"line"});
