@@ -23,6 +23,8 @@
 #include "shell/command_line.h"
 #include "shell/command_loop.h"
 #include "file/emergency_save.h"
+#include "file/journal_listing.h"
+#include "file/state_directory.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ constexpr const char* usage_text =
     "Options:\n"
     "  --help       show this text and leave\n"
     "  --version    show the version and leave\n"
+    "  --recover    list the unsaved work that journals keep, and leave\n"
     "  --           end of the options: every argument after it is a file name\n"
     "  --play MACROFILE:N  with no terminal, play macro register N of MACROFILE over\n"
     "               each FILE and save the files it changed (questions get No);\n"
@@ -53,6 +56,8 @@ constexpr const char* usage_text =
     "  COLORTERM    truecolor or 24bit: the exact PC palette in 24-bit colour\n"
     "  MIVO_VIDEO   7: the monochrome-adapter attributes\n"
     "  MIVO_MOUSE   0: no mouse\n"
+    "  MIVO_CLIPBOARD  osc52 or off: blocks copied to a register go, or do not go, to\n"
+    "               the terminal's clipboard (default: where the terminal takes it)\n"
     "  MIVO_MEMORY  memory for text, in bytes or with a K, M or G suffix\n"
     "  MIVO_PRINTER the command that receives printed text (default lpr)\n"
     "  MIVO_ROWS    25: keep the PC's 25-row screen on a taller terminal\n"
@@ -60,6 +65,8 @@ constexpr const char* usage_text =
     "  MIVO_CHARSET UTF-8 or CP437: how the bytes of the text are characters (default:\n"
     "               UTF-8 in a UTF-8 locale by LC_ALL, LC_CTYPE or LANG, else CP437)\n"
     "  MIVO_NEWLINE LF (default) or CRLF: line ends of buffers that are not from a file\n"
+    "  XDG_STATE_HOME, HOME  journals of unsaved work go in $XDG_STATE_HOME/mivo,\n"
+    "               else ~/.local/state/mivo\n"
     "\n"
     "Keys to get started:\n"
     "  F1     the help screen\n"
@@ -114,6 +121,17 @@ int play_macro(const mivo::command_line& asked) {
     return all ? 0 : 1;
 }
 
+// --recover: what the journals in the state directory keep.
+int list_journals() {
+    const std::string dir = mivo::state_directory_path(lookup_env);
+    if (dir.empty()) {
+        std::fputs("mivo: neither XDG_STATE_HOME nor HOME names a directory for journals\n", stderr);
+        return 1;
+    }
+    std::fputs(mivo::list_journals(dir).c_str(), stdout);
+    return 0;
+}
+
 int refuse_without_terminal() {
     std::fputs("mivo: standard input and standard output must be a terminal\n", stderr);
     return 1;
@@ -134,6 +152,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mivo: %s\n", mivo::printable(asked.complaint).c_str());
         return 2;
     case mivo::command_line::action::play: return play_macro(asked);
+    case mivo::command_line::action::recover: return list_journals();
     case mivo::command_line::action::edit: break;
     }
     std::vector<mivo::start_file> files = asked.files;
@@ -151,6 +170,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     mivo::apply_text_settings(ed, text);
+    // Refused (not the user's own), the editor runs without journals and says so.
+    ed.journals.use_directory(mivo::state_directory_path(lookup_env));
     mivo::signals::set_crash_rescue(mivo::rescue_after_crash, &ed.files);
     try {
         mivo::run_editor(ed, files);
@@ -160,7 +181,8 @@ int main(int argc, char** argv) {
         // not cut the recovery files short.
         mivo::signals::hold_off_endings();
         pc.release_display();
-        const std::vector<std::string> written = mivo::save_modified_buffers(ed.files);
+        ed.journals.finish();  // on the disk first: it is quick
+        const std::vector<std::string> written = mivo::save_unsaved_buffers(ed.files);
         // The names are for a terminal that may be gone: never wait on it long.
         alarm(5);
         for (const std::string& name : written)

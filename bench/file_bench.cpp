@@ -1,5 +1,5 @@
 // In-process figures on the headless machine: loading and saving a large
-// file, and what a loaded line costs.
+// file, what a loaded line costs, and the checksum a journal takes of it.
 //
 //   MIVO_BENCH_FILE=path mivo_bench     that file (bench/run_bench.py passes
 //                                       the one it generates)
@@ -23,6 +23,8 @@
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
+#include "file/checksum.h"
+#include "file/load.h"
 #include "file/save.h"
 
 namespace {
@@ -133,6 +135,17 @@ void BM_FreeBuffer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FreeBuffer)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The checksum a journal takes of a buffer's whole text, once after the file
+// is loaded (after the first screen) and before each save.
+void BM_SumOfText(benchmark::State& state) {
+    const bench_input& in = input();
+    loaded_editor loaded(in.name);
+    const edit_buffer& b = *loaded.ed.cur_buffer();
+    for (auto _ : state) benchmark::DoNotOptimize(sum_of_text(b));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.bytes));
+}
+BENCHMARK(BM_SumOfText)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

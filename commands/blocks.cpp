@@ -88,6 +88,7 @@ void copy_block(editor& ed, const block_span& span, bool move) {
     }
     if (move) delete_block(ed, span);
     end_block(ed, true);
+    offer_register_to_clipboard(ed, n);
 }
 
 void save_block(editor& ed, const block_span& span) {

@@ -1,6 +1,7 @@
 // Blocks of whole lines, marked with F7 on their first and last line in
 // either order; the second F7 offers to copy the block into a text register,
-// move it there, save it to a file or delete it.
+// move it there, save it to a file or delete it. A block copied or moved into
+// a register also goes to the system clipboard, where there is one.
 //
 //   idle --F7--> marking (block_on, block_anchor = the line of the first F7)
 //   marking --Esc--> idle, marks cleared

@@ -13,6 +13,7 @@
 #include "editor/editor.h"
 #include "screen/picker.h"
 #include "text/buffer.h"
+#include "commands/recovery.h"
 #include "view/layout.h"
 
 namespace mivo {
@@ -42,6 +43,7 @@ void previous_buffer(editor& ed) {
 
 void close_current_buffer(editor& ed) {
     const bool other_showed_it = ed.split_mode && ed.other_window().view.buffer() == ed.cur_buffer();
+    ed.journals.close(*ed.cur_buffer());
     free_buffer(ed, ed.cur_buffer());
     if (!ed.cur_buffer()) {
         ed.quit_requested = true;
@@ -68,6 +70,7 @@ void open_empty_buffer(editor& ed) {
         if (open_buffer(ed, ed.prompt_buf)) {
             ed.redraw_all = true;
             show_message(ed, msg::buffer_opened);
+            start_journal(ed);
         }
     } else {
         show_message(ed, msg::help_hint);
@@ -87,6 +90,7 @@ void rename_buffer(editor& ed) {
         set_file_name(b, ed.prompt_buf);
         if (b.disk.state == file_stamp::kind::unknown && b.file_path != old_path)
             b.disk = file_stamp{file_stamp::kind::absent, old_path};
+        ed.journals.renamed(b);
     } else
         show_message(ed, msg::help_hint);
     ed.prompt_buf.clear();

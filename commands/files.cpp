@@ -7,6 +7,8 @@
 #include "core/prompt.h"
 #include "core/video.h"
 #include "commands/buffers.h"
+#include "commands/recovery.h"
+#include "file/recovery_files.h"
 #include "file/load.h"
 #include "file/save.h"
 #include "file/printer.h"
@@ -33,6 +35,7 @@ bool name_buffer(editor& ed) {
     if (!may_write_to_new_name(ed, ed.prompt_buf)) return false;
     set_file_name(b, ed.prompt_buf);
     b.disk = file_stamp{};  // asked about just now
+    ed.journals.renamed(b);
     return true;
 }
 
@@ -69,10 +72,13 @@ bool may_save_over_own_file(editor& ed) {
 // but a truncation, which the buffer keeps for good.
 int save_buffer(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
+    ed.journals.before_save(b);
     if (!save_file(ed.files, b.file_path, b.first_line, b.last_line, line_ends_of(b))) return 0;
     b.lossy = false;
     b.unread = false;
+    b.unsaved = false;
     b.disk = stamp_of(b.file_path);
+    ed.journals.saved(b, recovery_subject(b, ed.start_dir));
     return 1;
 }
 
@@ -127,17 +133,25 @@ void print_buffer(editor& ed) {
 
 void load_chosen_file(editor& ed, const std::string& name) {
     ed.io_msg = msg::help_hint;
+    bool loaded = false;
     if (has_answer(name)) {
         show_message(ed, msg::loading_file);
         hide_cursor(ed);
         if (open_buffer(ed, name)) {
             edit_buffer& b = *ed.cur_buffer();
-            if (!load_file(ed.files, b, b.file_path, b.first_line, true).taken) free_buffer(ed, &b);
+            if (!load_file(ed.files, b, b.file_path, b.first_line, true).taken) {
+                free_buffer(ed, &b);
+            } else {
+                // The load's message, unless its journal has something to say.
+                show_message(ed, ed.io_msg);
+                start_journal(ed);
+                loaded = true;
+            }
         } else {
             ed.io_msg = msg::no_memory;  // the new buffer could not be had; say so rather than nothing
         }
     }
-    show_message(ed, ed.io_msg);
+    if (!loaded) show_message(ed, ed.io_msg);
     ed.work_name.clear();
     ed.prompt_buf.clear();
     ed.redraw_all = true;

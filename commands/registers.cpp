@@ -6,6 +6,7 @@
 #include "core/video.h"
 #include "text/buffer.h"
 #include "text/change.h"
+#include "text/clipboard_text.h"
 #include "commands/positions.h"
 #include "view/window.h"
 
@@ -46,6 +47,15 @@ copy_result copy_to_register(editor& ed, const text_line* first, const text_line
     if (!whole) return copy_result::cut_short;
     show_message(ed, msg::help_hint);
     return copy_result::whole;
+}
+
+void offer_register_to_clipboard(editor& ed, int n) {
+    if (!ed.pc.clipboard_available() || !ed.text_reg[n]) return;
+    const auto text = clipboard_text(ed.text_reg[n], ed.utf8_text, clipboard_limit);
+    if (text)
+        ed.pc.set_clipboard(*text);
+    else
+        show_message(ed, msg::clipboard_too_large);
 }
 
 void clear_register(editor& ed, int n) {

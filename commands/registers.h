@@ -10,6 +10,8 @@
 // The heads live in the editor (text_reg), which releases them at its end.
 #pragma once
 
+#include <cstddef>
+
 namespace mivo {
 
 struct editor;
@@ -21,6 +23,11 @@ enum class copy_result { nothing, cut_short, whole };
 // with message 7: cut_short keeps the lines copied so far, nothing leaves
 // the register empty.
 copy_result copy_to_register(editor& ed, const text_line* first, const text_line* last, int n);
+// Puts register n's lines on the system clipboard too, where there is one
+// (platform/machine.h), as UTF-8 (text/clipboard_text.h); a register of more
+// than clipboard_limit bytes so is not sent, and says so (message 84).
+inline constexpr std::size_t clipboard_limit = 1 << 20;
+void offer_register_to_clipboard(editor& ed, int n);
 // Empties register n (messages 20 and 21, or 0 when it was empty).
 void clear_register(editor& ed, int n);
 // Inserts copies of the chain from head above the cursor's line; the cursor

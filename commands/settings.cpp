@@ -90,7 +90,10 @@ void leave_editor(editor& ed) {
         }
         show_message(ed, msg::abandon_edits);
         const int answer = get_key(ed);
-        if (answer == 'Y' || answer == 'y') ed.quit_requested = true;
+        if (answer == 'Y' || answer == 'y') {
+            ed.quit_requested = true;
+            ed.journals.abandon_all();  // the edits are given up on purpose
+        }
     } else {
         ed.quit_requested = true;
     }

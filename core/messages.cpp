@@ -98,6 +98,15 @@ constexpr const char* messages[message_count] = {
     " Not Inserted - Code Page 437 Text Has No Such Character",       // 85
     " Character Left Out of the Paste - NOT in Code Page 437 Text",   // 86
     " Characters Left Out of the Paste - NOT in Code Page 437 Text",  // 87
+    " Block Too Large for the Clipboard (1 MB at Most)",              // 88
+    " Unsaved Work of an Ended Session Found - Recover It ? (Y/N)",   // 89
+    " Unsaved Work From a Mivo on Another Machine - Recover ? (Y/N)", // 90
+    " Another Mivo Is Editing This File - Edits May Be Lost",         // 91
+    " Unsaved Work Recovered - Not Saved Yet",                        // 92
+    " Journal Kept In: ",                                             // 93
+    " File Changed Since - Journal Not Applied, Kept In: ",           // 94
+    " Journal Did Not Fit - Partly Recovered, Kept In: ",             // 95
+    " Work NOT Journaled: State Directory Unsafe or Disk Full",       // 96
 };
 
 }  // namespace

@@ -103,10 +103,20 @@ enum class msg : std::uint8_t {
     // A paste's figure goes before them.
     char_left_out,  // 86
     chars_left_out,  // 87
+    clipboard_too_large,  // 88
+    // What the journals of unsaved work say.
+    journal_recover,  // 89
+    journal_recover_elsewhere,  // 90
+    journal_in_use,  // 91
+    journal_recovered,  // 92
+    journal_kept,  // 93
+    journal_out_of_date,  // 94
+    journal_partly_recovered,  // 95
+    journal_not_kept,  // 96
 };
 
-inline constexpr int message_count = 88;
-static_assert(static_cast<int>(msg::chars_left_out) == message_count - 1);
+inline constexpr int message_count = 97;
+static_assert(static_cast<int>(msg::journal_not_kept) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 
+#include "core/messages.h"
 #include "screen/clock.h"
 #include "text/buffer.h"
 
@@ -8,6 +9,7 @@ namespace mivo {
 editor::editor(machine& machine_) : text_screen(machine_) { hooks = &link_; }
 
 editor::~editor() {
+    journals.finish();  // while the buffers are there to be summed
     hooks = nullptr;
     playback_step.reset();
     for (edit_window& w : windows) w.view.leave();
@@ -19,10 +21,16 @@ int editor::console_link::current_message_row() const { return ed.current_window
 
 void editor::console_link::while_idle() {
     if (ed.clock_on) draw_clock(ed);
+    if (ed.journals.idle(ed.store.buffer_list)) show_message(ed, msg::journal_not_kept);
 }
 
-// The clock wants to wake when its second changes.
-int editor::console_link::idle_timeout_ms() { return ed.clock_on ? clock_wait_ms(ed) : -1; }
+// The clock wants to wake when its second changes; a journal, when its
+// records are due on the disk.
+int editor::console_link::idle_timeout_ms() {
+    const int clock = ed.clock_on ? clock_wait_ms(ed) : -1;
+    const int journal = ed.journals.idle_timeout_ms();
+    return clock < 0 || (journal >= 0 && journal < clock) ? journal : clock;
+}
 
 void editor::console_link::pointer_clicked(int row, int col) {
     if (ed.click_action) ed.click_action(ed, row, col);

@@ -24,6 +24,7 @@
 #include "text/buffer.h"
 #include "text/line_pool.h"
 #include "text/store.h"
+#include "file/journal.h"
 #include "file/file_state.h"
 #include "view/text_screen.h"
 #include "view/window.h"
@@ -49,6 +50,7 @@ struct editor : text_screen, popup_state, file_state {
 
     text_store store{budget};  // the buffers, their lines and the undo step recorded
     file_context files{*this, store, *this};  // for loading, saving, printing, macro files
+    journal_keeper journals{pc};  // the buffers' unsaved work, on disk (file/journal.h)
 
     // ---- settings (tab width, insert mode and UTF-8 are the console's, the
     // status row's letters the text screen's) ----

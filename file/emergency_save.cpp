@@ -106,10 +106,10 @@ void rescue_buffer(const edit_buffer& b) {
 
 }  // namespace
 
-std::vector<std::string> save_modified_buffers(const file_context& files) {
+std::vector<std::string> save_unsaved_buffers(const file_context& files) {
     std::vector<std::string> written;
     for (edit_buffer* b = files.store.buffer_list; b; b = b->next_buffer) {
-        if (!b->modified) continue;
+        if (!b->unsaved) continue;
         const std::string name = save_one(files, *b);
         if (!name.empty()) written.push_back(name);
     }
@@ -121,7 +121,7 @@ void rescue_after_crash(void* context) {
     int buffers = 0;
     for (const edit_buffer* b = store.buffer_list; b && buffers < 10000;
          b = b->next_buffer, ++buffers)
-        if (b->modified) rescue_buffer(*b);
+        if (b->unsaved) rescue_buffer(*b);
 }
 
 }  // namespace mivo

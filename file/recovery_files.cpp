@@ -3,8 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
+
+#include "file/state_directory.h"
 
 namespace mivo {
 
@@ -22,23 +23,13 @@ std::string series_name(const std::string& base, int n) {
     return n == 0 ? base : base + "." + std::to_string(n);
 }
 
-// mkdir -p with 0700 for what it makes; true when `path` is a directory.
-bool make_directories(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-    const auto slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !make_directories(path.substr(0, slash)))
-        return false;
-    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 std::string absolute_env(const char* name) {
     const char* value = std::getenv(name);
     return value && value[0] == '/' ? std::string(value) : std::string();
 }
 
 bool usable_directory(const std::string& dir) {
-    return !dir.empty() && make_directories(dir) && access(dir.c_str(), W_OK | X_OK) == 0;
+    return !dir.empty() && make_private_directories(dir) && access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 // The directories of the user's own, in the order they are tried.

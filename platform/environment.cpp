@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -152,7 +153,29 @@ terminal_settings read_terminal_settings(env_lookup lookup, terminfo_lookup term
     terminal_traits traits = terminal_traits_for(term ? term : "", set("TMUX"), libvterm, info);
     s.erase_fills_background = traits.erase_fills_background;
     s.save_restore_cursor = traits.save_restore_cursor;
+    s.clipboard = clipboard_wanted(lookup, info);
     return s;
+}
+
+bool clipboard_wanted(env_lookup lookup, const terminfo_facts& info) {
+    const auto value = [&](const char* name) {
+        const char* text = lookup(name);
+        return std::string_view(text ? text : "");
+    };
+    const auto same = [](std::string_view a, std::string_view b) {
+        const auto folded = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return folded(x) == folded(y); });
+    };
+    const std::string_view choice = value("MIVO_CLIPBOARD");
+    if (same(choice, "osc52")) return true;
+    if (same(choice, "off")) return false;
+    const std::string_view term = value("TERM"), program = value("TERM_PROGRAM");
+    constexpr std::string_view families[] = {"tmux", "xterm-kitty", "foot", "wezterm"};
+    return info.clipboard || !value("TMUX").empty() ||
+           std::any_of(std::begin(families), std::end(families),
+                       [&](std::string_view f) { return term.starts_with(f); }) ||
+           program == "WezTerm" || program == "iTerm.app" || value("LC_TERMINAL") == "iTerm2";
 }
 
 }  // namespace mivo

@@ -13,6 +13,8 @@
 //   MIVO_ROWS=n                    the screen has n rows whatever the terminal has
 //   MIVO_MEMORY=n[K|M|G]           the editor's memory budget (else MemAvailable)
 //   ESCDELAY=ms                    how long a lone ESC waits for more (default 25)
+//   MIVO_CLIPBOARD osc52 / off     blocks go to the system clipboard (OSC 52) or not;
+//                                  otherwise where the terminal takes it (clipboard_wanted)
 //   TERM, TMUX, VIM_TERMINAL, NVIM, NVIM_LISTEN_ADDRESS, INSIDE_EMACS
 //                                  what the renderer may rely on (terminal_traits_for:
 //                                  terminfo's bce first, a list of known families
@@ -39,6 +41,7 @@ struct terminal_settings {
     int escdelay_ms = default_escdelay_ms;
     bool erase_fills_background = false;
     bool save_restore_cursor = false;
+    bool clipboard = false;  // OSC 52 puts text on the system clipboard
 };
 
 // What the renderer may rely on in a terminal, known from its kind: erasing
@@ -70,6 +73,13 @@ using env_lookup = const char* (*)(const char* name);
 using terminfo_lookup = terminfo_facts (*)(const char* term);
 
 terminal_settings read_terminal_settings(env_lookup lookup, terminfo_lookup terminfo = query_terminfo);
+
+// Whether blocks go to the system clipboard with OSC 52: MIVO_CLIPBOARD=osc52
+// says yes and =off no (either case); otherwise the terminal decides:
+// terminfo's Ms, or a terminal known to take it (tmux by TMUX or TERM, kitty,
+// foot and WezTerm by TERM, WezTerm and iTerm2 by TERM_PROGRAM or
+// LC_TERMINAL, which ssh passes on).
+bool clipboard_wanted(env_lookup lookup, const terminfo_facts& info);
 
 // "65536", "640K", "16M", "2G" (suffixes are powers of 1024, either case).
 // Anything else, or a figure that does not fit 64 bits: nullopt.

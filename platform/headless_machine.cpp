@@ -191,4 +191,8 @@ int headless_machine::run_shell(const std::string& command, std::string_view ban
     return shell_status_;
 }
 
+void headless_machine::set_clipboard(std::string_view utf8) {
+    if (clipboard_available_) clipboard_.emplace_back(utf8);
+}
+
 }  // namespace mivo

@@ -106,6 +106,13 @@ public:
     int run_shell(const std::string& command, std::string_view banner) override;
     void release_display() override { released_ = true; }
     std::uint64_t memory_available() const override { return memory_; }
+    bool clipboard_available() const override { return clipboard_available_; }
+    void set_clipboard(std::string_view utf8) override;
+
+    // What the editor put on the clipboard, in order (only while it is
+    // available; by default it is not).
+    void set_clipboard_available(bool available) { clipboard_available_ = available; }
+    const std::vector<std::string>& clipboard() const { return clipboard_; }
 
     // Commands the editor asked the shell to run, in order (an empty one:
     // an interactive shell). While one runs the display is handed over: the
@@ -147,6 +154,8 @@ private:
     std::vector<std::vector<cell>> shell_screens_;
     std::vector<std::string> shell_commands_;
     int shell_status_ = 0;
+    bool clipboard_available_ = false;
+    std::vector<std::string> clipboard_;
     std::function<void()> starved_;
 
     void starve();

@@ -146,6 +146,13 @@ public:
 
     // Memory the editor may use for its data, in bytes.
     virtual std::uint64_t memory_available() const = 0;
+
+    // ---- the system clipboard ----
+    // Whether text put on the clipboard reaches the system's (the terminal
+    // takes OSC 52, or MIVO_CLIPBOARD says so).
+    virtual bool clipboard_available() const = 0;
+    // Puts UTF-8 text on the system clipboard; nothing when it is not available.
+    virtual void set_clipboard(std::string_view utf8) = 0;
 };
 
 // Thrown by machine::exit_program users to leave the editor from deep inside a

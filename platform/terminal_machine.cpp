@@ -23,6 +23,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/clipboard_sequence.h"
 #include "platform/environment.h"
 #include "platform/raw_terminal.h"
 #include "platform/shell_runner.h"
@@ -473,6 +474,15 @@ int terminal_machine::run_shell(const std::string& command, std::string_view ban
 void terminal_machine::release_display() { impl_->release(); }
 
 std::uint64_t terminal_machine::memory_available() const { return impl_->memory; }
+
+bool terminal_machine::clipboard_available() const { return impl_->settings.clipboard && impl_->is_tty; }
+
+// Sent between frames, straight away: it changes nothing on the screen.
+void terminal_machine::set_clipboard(std::string_view utf8) {
+    impl& m = *impl_;
+    if (!clipboard_available() || !m.take()) return;
+    if (!write_all(m.out_fd, clipboard_sequence(utf8)) && errno == EIO) m.gone = true;
+}
 
 bool terminal_machine::is_terminal() const { return impl_->is_tty; }
 

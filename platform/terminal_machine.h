@@ -21,8 +21,8 @@ public:
     ~terminal_machine() override;
 
     // Reads the environment (NO_COLOR, COLORTERM, MIVO_VIDEO, MIVO_MOUSE,
-    // MIVO_ROWS, MIVO_MEMORY, ESCDELAY) and the terminal size. Does not touch
-    // the terminal yet.
+    // MIVO_ROWS, MIVO_MEMORY, ESCDELAY, MIVO_CLIPBOARD) and the terminal
+    // size. Does not touch the terminal yet.
     void probe();
     // Raw mode, alternate screen, cursor and mouse modes (mouse reports once
     // set_mouse_reporting asked for them); installs the signal
@@ -59,6 +59,8 @@ public:
     // Everything back exactly as it was. Safe to call twice.
     void release_display() override;
     std::uint64_t memory_available() const override;
+    bool clipboard_available() const override;
+    void set_clipboard(std::string_view utf8) override;
 
     // The terminal went away (end of file or EIO on input).
     bool hung_up() const;

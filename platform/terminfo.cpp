@@ -22,6 +22,8 @@ terminfo_facts query_terminfo(const char* term) {
     const int colors = tigetnum(const_cast<char*>("colors"));
     facts.colors = colors >= 0 ? colors : -1;
     facts.direct_color = tigetflag(const_cast<char*>("RGB")) > 0 || colors >= (1 << 24);
+    const char* set_selection = tigetstr(const_cast<char*>("Ms"));
+    facts.clipboard = set_selection && set_selection != reinterpret_cast<char*>(-1);
     TERMINAL* ours = set_curterm(before);
     del_curterm(ours);
     return facts;

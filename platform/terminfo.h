@@ -11,6 +11,7 @@ struct terminfo_facts {
     bool bce = false;          // erasing paints the current background colour
     int colors = -1;           // colours it can show; -1 when the entry says nothing
     bool direct_color = false; // RGB flag, or colors of 2^24: 24-bit colour
+    bool clipboard = false;    // Ms: it sets the clipboard from OSC 52
 };
 
 // Looks the type up (nullptr or empty: nothing is found). Never prints and

@@ -71,12 +71,12 @@ class reader {
 public:
     reader(const std::vector<std::string>& args, name_exists exists) : args_(args), exists_(exists) {}
 
-    // --help and --version act at once: what follows them is not read.
+    // --help, --version and --recover act at once: what follows them is not read.
     command_line read() {
         using action = command_line::action;
         const auto reading = [this] {
             return result_.what != action::error && result_.what != action::help &&
-                   result_.what != action::version;
+                   result_.what != action::version && result_.what != action::recover;
         };
         for (next_ = 0; next_ < args_.size() && reading();) take(args_[next_++]);
         if (!reading()) return result_;
@@ -112,6 +112,8 @@ private:
             options_over_ = true;
         } else if (arg == "--help" || arg == "--version") {
             result_.what = arg == "--help" ? action::help : action::version;
+        } else if (arg == "--recover") {
+            result_.what = action::recover;
         } else if (arg == "--play") {
             if (const std::string* target = value_of(arg)) take_play(*target);
         } else if (arg == "--times") {

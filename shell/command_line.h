@@ -1,6 +1,6 @@
 // What the command line asks for.
 //
-//   mivo [--help] [--version] [--] [+LINE] [FILE[:LINE[:COL]]]... [-]
+//   mivo [--help] [--version] [--recover] [--] [+LINE] [FILE[:LINE[:COL]]]... [-]
 //   mivo --play MACROFILE:N [--times K] FILE...
 //
 // FILE:LINE and FILE:LINE:COL (as compilers and grep -n print them, a colon
@@ -28,7 +28,7 @@ struct play_request {
 };
 
 struct command_line {
-    enum class action { edit, play, help, version, error };
+    enum class action { edit, play, help, version, recover, error };
     action what = action::edit;
     std::vector<start_file> files;  // standard input's entry has text_fd 0
     play_request play;

@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/mouse.h"
 #include "commands/paste.h"
+#include "commands/recovery.h"
 #include "commands/typing.h"
 #include "platform/directory.h"
 #include "screen/frames.h"
@@ -56,6 +57,7 @@ void open_named_buffers(editor& ed, const std::vector<start_file>& files) {
         show_message(ed, ed.io_msg);
         go_to_start_position(ed, file);
         draw_status_line(ed);
+        start_journal(ed);
     }
     ed.redraw_all = true;
     if (ed.store.buffer_list) show_buffer(ed.current_window(), *ed.store.buffer_list);
@@ -143,6 +145,7 @@ bool start_up(editor& ed, const std::vector<start_file>& files) {
             hide_cursor(ed);
             show_banner(ed, ed.frames);
             banner_wait = true;
+            start_journal(ed);
         }
         ed.redraw_all = true;
     } else {
@@ -152,9 +155,12 @@ bool start_up(editor& ed, const std::vector<start_file>& files) {
     }
     // Without any buffer the loop has nothing to act on: start with an empty
     // one, or give up as on any other start-up shortage.
-    if (!ed.store.buffer_list && !open_buffer(ed, unnamed_buffer)) {
-        ed.pc.write_stdout("Sorry Not enough Memory\n");
-        return false;
+    if (!ed.store.buffer_list) {
+        if (!open_buffer(ed, unnamed_buffer)) {
+            ed.pc.write_stdout("Sorry Not enough Memory\n");
+            return false;
+        }
+        start_journal(ed);
     }
     mouse_show(ed);
     ed.work_name = ed.start_dir;
@@ -213,10 +219,13 @@ void shut_down(editor& ed) {
     if (!change_directory(ed.start_dir)) {
         // Nothing to report to: the screen is about to be given back.
     }
+    const std::vector<std::string> kept = ed.journals.finish();
     clear_screen(ed);
     set_cursor(ed, 0, 0);
     ed.pc.release_display();
     ed.pc.write_stdout("Thank you for using Mivo\n");
+    for (const std::string& name : kept)
+        ed.pc.write_stdout("Mivo: the unsaved work of " + name + " is kept; opening it again offers it back\n");
 }
 
 void run_editor(editor& ed, const std::vector<start_file>& files) {

@@ -118,6 +118,7 @@ void count_as_changed(edit_buffer& b) {
 void take_as_loaded(text_store& store, edit_buffer& b) {
     clear_history(store, b);
     b.modified = false;
+    b.unsaved = false;
 }
 
 void set_file_name(edit_buffer& buffer, const std::string& name) {

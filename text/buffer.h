@@ -105,6 +105,11 @@ struct edit_buffer {
     // Changed since it was opened or loaded (never cleared: leaving the
     // editor asks about every such buffer). Set by the store (count_as_changed).
     bool modified = false;
+    // The text differs from what the buffer last loaded from or saved to its
+    // file (set by every change the primitives make, cleared by a load and a
+    // save); `modified`, which a save leaves set, is what the questions
+    // about edits go by.
+    bool unsaved = false;
     std::uint64_t changes = 0;  // changes the primitives made to it (a batch run sees whether its text moved)
     bool pristine = true;  // still the one empty line it was opened with
     bool reading_file = false;  // changes now are a file read in (file_reading)
@@ -138,7 +143,7 @@ std::int32_t number_of(const edit_buffer& b, const text_line* line);
 // pristine); commands call it themselves only where an action counts as a
 // change without changing the text (a rename, a refused keystroke).
 void count_as_changed(edit_buffer& b);
-// The buffer now holds its file as loaded: no change, no history.
+// The buffer now holds its file as loaded: no change, nothing unsaved, no history.
 void take_as_loaded(text_store& store, edit_buffer& b);
 
 // While it lives, the lines that go into b are a file read in, not an edit:

@@ -38,6 +38,7 @@ void tell(edit_buffer& b, const change_op& made) {
     count_as_changed(b);
     ++b.changes;
     b.pristine = false;
+    b.unsaved = true;
     if (b.listener) b.listener->changed(b, made);
 }
 

@@ -25,8 +25,8 @@
 //   the run ends the buffer). A line number follows its line; an index
 //   follows its character (one inside removed text goes to where the removal
 //   began; one at an insertion point stays before it);
-// - the buffer counts as changed (modified, no longer pristine), and its
-//   listener has been told (text/change_listener.h);
+// - the buffer counts as changed (modified, no longer pristine, unsaved),
+//   and its listener has been told (text/change_listener.h);
 // - on no_memory or too_long nothing has changed.
 // They never draw, show a message, move a view's rows or columns (a first
 // line stays the same line where it can; cursor_row, cursor_col and hscroll

@@ -163,6 +163,8 @@ void pty_screen::exec_child() {
     setenv("TERM", "xterm-256color", 1);
     setenv("MIVO_MEMORY", "4M", 1);  // a MEM figure that does not depend on the machine
     setenv("LANG", "C.UTF-8", 1);     // the text's character set, whatever the machine's locale
+    // Journals of unsaved work stay in the test's directory, never the user's.
+    if (!dir_.empty()) setenv("XDG_STATE_HOME", (dir_ + "/.state").c_str(), 1);
     for (const char* name : {"COLORTERM", "NO_COLOR", "MIVO_VIDEO", "MIVO_MOUSE", "MIVO_ROWS",
                              "ESCDELAY", "COMSPEC", "LC_ALL", "LC_CTYPE", "MIVO_CHARSET",
                              "MIVO_NEWLINE"})

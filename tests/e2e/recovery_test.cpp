@@ -14,29 +14,12 @@
 #include <thread>
 
 #include "e2e/pty_screen.h"
+#include "e2e/scratch_files.h"
 
 namespace mivo::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-class scratch_dir {
-public:
-    scratch_dir() {
-        std::string pattern = (fs::temp_directory_path() / "mivo-recovery-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~scratch_dir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
-std::string slurp(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> names_in(const std::string& dir) {
     std::vector<std::string> names;
@@ -48,7 +31,7 @@ std::vector<std::string> names_in(const std::string& dir) {
 // A hung-up login shell and its terminal both send SIGHUP: the second one
 // arrives while the first one's recovery file of a big buffer is written.
 TEST(Recovery, TwoHangUpsCloseTogetherLeaveTheWholeRecoveryFileAndNoTemporary) {
-    scratch_dir dir;
+    scratch_dir dir("mivo-recovery");
     ASSERT_FALSE(dir.path.empty());
     const std::string file = dir.path + "/big.txt";
     std::string line(99, 'w');
@@ -78,7 +61,7 @@ TEST(Recovery, TwoHangUpsCloseTogetherLeaveTheWholeRecoveryFileAndNoTemporary) {
 
 // Edit two files, close the terminal window: both recovery files hold every edit.
 TEST(Recovery, ClosingTheTerminalKeepsTheEditsOfEveryBuffer) {
-    scratch_dir dir;
+    scratch_dir dir("mivo-recovery");
     const std::string one = dir.path + "/one.txt", two = dir.path + "/two.txt";
     std::ofstream(one) << "first\n";
     std::ofstream(two) << "second\n";
@@ -103,7 +86,7 @@ TEST(Recovery, ClosingTheTerminalKeepsTheEditsOfEveryBuffer) {
 // kept in the user's own state directory, and the name is printed while the
 // terminal is still there.
 TEST(Recovery, AnUnwritableDirectoryGivesTheStateDirectoryAndTheNameIsPrinted) {
-    scratch_dir state;
+    scratch_dir state("mivo-recovery");
     screen_options options;
     options.args = {"/proc/mivo-notes.txt"};
     options.env["XDG_STATE_HOME"] = state.path;
@@ -124,7 +107,7 @@ TEST(Recovery, AnUnwritableDirectoryGivesTheStateDirectoryAndTheNameIsPrinted) {
 
 // A crash gives the terminal back and writes the work where it may.
 TEST(Recovery, ACrashGivesTheTerminalBackAndKeepsTheWork) {
-    scratch_dir dir;
+    scratch_dir dir("mivo-recovery");
     const std::string file = dir.path + "/crash.txt";
     std::ofstream(file) << "before\n";
     screen_options options;

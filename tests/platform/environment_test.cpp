@@ -226,12 +226,44 @@ TEST(Settings, TerminfoFirstThenTheListThenTheSettings) {
     }
 }
 
+TEST(Settings, TheClipboardGoesWhereTheTerminalTakesIt) {
+    terminfo_facts with_ms;
+    with_ms.found = true;
+    with_ms.clipboard = true;
+    const struct {
+        std::map<std::string, std::string> env;
+        bool clipboard;
+    } rows[] = {
+        {{{"TERM", "xterm-256color"}}, true},                       // terminfo's Ms (the fake entry)
+        {{{"TERM", "vt100"}}, false},
+        {{{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, true},
+        {{{"TERM", "tmux-256color"}}, true},
+        {{{"TERM", "xterm-kitty"}}, true},
+        {{{"TERM", "foot-extra"}}, true},
+        {{{"TERM", "wezterm"}}, true},
+        {{{"TERM", "xterm"}, {"TERM_PROGRAM", "WezTerm"}}, true},
+        {{{"TERM", "xterm"}, {"TERM_PROGRAM", "iTerm.app"}}, true},
+        {{{"TERM", "vt100"}, {"LC_TERMINAL", "iTerm2"}}, true},     // over ssh
+        {{{"TERM", "vt100"}, {"MIVO_CLIPBOARD", "osc52"}}, true},
+        {{{"TERM", "vt100"}, {"MIVO_CLIPBOARD", "OSC52"}}, true},
+        {{{"TERM", "xterm-kitty"}, {"MIVO_CLIPBOARD", "off"}}, false},
+        {{{"TERM", "xterm-256color"}, {"MIVO_CLIPBOARD", "Off"}}, false},
+        {{{"TERM", "xterm-kitty"}, {"MIVO_CLIPBOARD", "auto"}}, true},
+    };
+    for (const auto& r : rows) {
+        const terminal_settings s = settings_of(r.env, {{"xterm-256color", with_ms}});
+        EXPECT_EQ(s.clipboard, r.clipboard) << r.env.at("TERM") << " " << r.env.size();
+    }
+}
+
 TEST(Terminfo, ReadsTheDatabaseEntry) {
     const terminfo_facts xterm = query_terminfo("xterm-256color");
     EXPECT_TRUE(xterm.found);
     EXPECT_TRUE(xterm.bce);
     EXPECT_EQ(xterm.colors, 256);
     EXPECT_FALSE(xterm.direct_color);
+    EXPECT_TRUE(xterm.clipboard) << "its Ms";
+    EXPECT_FALSE(query_terminfo("linux").clipboard);
     EXPECT_FALSE(query_terminfo("no-such-terminal-type").found);
     EXPECT_FALSE(query_terminfo("").found);
     EXPECT_FALSE(query_terminfo(nullptr).found);

@@ -76,6 +76,7 @@ TEST(CommandLine, OptionsAndWhatIsRefused) {
     } cases[] = {
         {{"--help", "-x"}, action::help, ""},
         {{"f", "--version", "--nonsense"}, action::version, ""},
+        {{"--recover", "--nonsense"}, action::recover, ""},
         {{"-x", "--help"}, action::error, "unknown option '-x' (mivo --help lists the options)"},
         {{"-", "-"}, action::error, "standard input (-) can be read only once"},
         {{"a.c", "--play"}, action::error, "option '--play' needs a value"},

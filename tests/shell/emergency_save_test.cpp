@@ -33,8 +33,8 @@ TEST(EmergencySave, ModifiedBuffersGoBesideTheirFilesWithoutOverwriting) {
     h.ed.new_lines_lf = false;
     h.start({changed, clean});
     fill_buffer(h.ed, {"new text", "second"});
-    h.ed.cur_buffer()->modified = true;
-    const auto written = save_modified_buffers(h.ed.files);
+    h.ed.cur_buffer()->unsaved = true;  // the text the fixture put there is no file's
+    const auto written = save_unsaved_buffers(h.ed.files);
     ASSERT_EQ(written, std::vector<std::string>{changed + ".save.1"});
     EXPECT_EQ(read_file(changed + ".save.1"), "new text\r\nsecond\r\n");
     EXPECT_EQ(read_file(changed + ".save"), "an older rescue\n");

@@ -1,0 +1,172 @@
+#include "file/journal.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "file/buffer_journal.h"
+#include "file/journal_disk.h"
+#include "text/buffer.h"
+
+namespace mivo {
+
+namespace {
+
+constexpr std::size_t longest_shown_part = 40;
+
+// The file's last part, with only the characters every file system and
+// shell takes as they are.
+std::string safe_last_part(const std::string& subject) {
+    const auto slash = subject.rfind('/');
+    std::string part = subject.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (part.size() > longest_shown_part) part.resize(longest_shown_part);
+    for (char& c : part) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_' || c == '.';
+        if (!plain) c = '_';
+    }
+    if (part.empty() || part[0] == '.') part = "_" + part;
+    return part;
+}
+
+bool listed(const edit_buffer* buffers, const edit_buffer* b) {
+    for (; buffers; buffers = buffers->next_buffer)
+        if (buffers == b) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string journal_stem(const std::string& subject) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx",
+                  static_cast<unsigned long long>(hash_bytes(subject, 0x6A6F75726E616C73ull)));
+    return safe_last_part(subject) + "." + hash;
+}
+
+journal_keeper::journal_keeper(machine& pc) : pc_(pc), self_(this_process()) {}
+
+journal_keeper::~journal_keeper() {
+    // The buffers are gone: what is pending goes out without a checksum of
+    // their text.
+    for (auto& journal : journals_) {
+        if (journal->holds_work())
+            journal->flush_and_sync(false);
+        else
+            journal->remove_file();
+    }
+    if (dir_fd_ >= 0) ::close(dir_fd_);
+}
+
+state_directory_status journal_keeper::use_directory(const std::string& path) {
+    if (dir_fd_ >= 0) ::close(dir_fd_);
+    state_directory_status status;
+    dir_fd_ = open_state_directory(path, status);
+    dir_path_ = dir_fd_ >= 0 ? path : std::string();
+    refused_ = status != state_directory_status::ready;
+    return status;
+}
+
+bool journal_keeper::owns(const std::string& journal_name) const {
+    return std::any_of(journals_.begin(), journals_.end(),
+                       [&](const auto& journal) { return journal->file_name() == journal_name; });
+}
+
+void journal_keeper::begin(edit_buffer& b, const std::string& subject, std::optional<text_sum> base) {
+    if (!keeping()) return;
+    close(b);
+    journals_.push_back(std::make_unique<buffer_journal>(*this, b, subject, base));
+}
+
+void journal_keeper::renamed(edit_buffer& b) {
+    if (buffer_journal* journal = journal_of(b)) journal->renamed(b.file_name);
+}
+
+void journal_keeper::before_save(edit_buffer& b) {
+    if (buffer_journal* journal = journal_of(b)) journal->before_save();
+}
+
+void journal_keeper::saved(edit_buffer& b, const std::string& subject) {
+    buffer_journal* journal = journal_of(b);
+    if (!journal) return;
+    // The checksum taken before the save is the new journal's text.
+    const std::optional<text_sum> text = journal->known_sum();
+    close(b);
+    begin(b, subject, text);
+}
+
+bool journal_keeper::write_out(edit_buffer& b) {
+    buffer_journal* journal = journal_of(b);
+    return journal && journal->flush_and_sync(true);
+}
+
+void journal_keeper::close(edit_buffer& b) {
+    if (buffer_journal* journal = journal_of(b)) {
+        b.listener = nullptr;
+        drop(journal, false);
+    }
+}
+
+void journal_keeper::abandon_all() {
+    for (auto& journal : journals_) {
+        journal->buffer()->listener = nullptr;
+        journal->remove_file();
+    }
+    journals_.clear();
+}
+
+std::vector<std::string> journal_keeper::finish() {
+    std::vector<std::string> kept;
+    for (auto& journal : journals_) {
+        journal->buffer()->listener = nullptr;
+        if (journal->holds_work()) {
+            journal->flush_and_sync(true);
+            if (!journal->file_name().empty()) kept.push_back(journal->subject());
+        } else {
+            journal->remove_file();
+        }
+    }
+    journals_.clear();
+    return kept;
+}
+
+bool journal_keeper::idle(const edit_buffer* buffers) {
+    const std::int64_t now = now_ms();
+    for (std::size_t i = 0; i < journals_.size();) {
+        buffer_journal* journal = journals_[i].get();
+        // A buffer freed without a word: its work, if any, is kept.
+        if (!listed(buffers, journal->buffer()) || journal->buffer()->listener != journal) {
+            journal->flush_and_sync(false);
+            drop(journal, journal->holds_work());
+            continue;
+        }
+        journal->idle(now, true);
+        ++i;
+    }
+    return std::exchange(failure_, false);
+}
+
+int journal_keeper::idle_timeout_ms() const {
+    const std::int64_t now = now_ms();
+    int soonest = -1;
+    for (const auto& journal : journals_) {
+        const int due = journal->timeout_ms(now);
+        if (due >= 0 && (soonest < 0 || due < soonest)) soonest = due;
+    }
+    return soonest;
+}
+
+buffer_journal* journal_keeper::journal_of(const edit_buffer& b) const {
+    for (const auto& journal : journals_)
+        if (journal->buffer() == &b) return journal.get();
+    return nullptr;
+}
+
+void journal_keeper::drop(buffer_journal* journal, bool keep_file) {
+    if (!keep_file) journal->remove_file();
+    std::erase_if(journals_, [&](const auto& held) { return held.get() == journal; });
+}
+
+}  // namespace mivo

@@ -1,0 +1,121 @@
+// The journal of a buffer's unsaved work: while its text differs from what
+// its file holds, every change the text primitives make is appended to a
+// file in the user's state directory (file/state_directory.h), so that an
+// editor killed at any moment (kill -9, the out-of-memory killer, a power
+// cut) loses at most the last second of typing. The format is in
+// file/journal_format.h; what a later session does with a journal, in
+// file/journal_recovery.h.
+//
+// When bytes go where:
+//
+//   a change ──► pending records (memory) ──write──► the OS ──sync──► the disk
+//                     at the next wait for a key        at most a second later,
+//                     (within half a second during      or once no key came for
+//                     a long command)                   300 ms
+//
+// A run of typed-ahead keys costs no system call per key: nothing is written
+// until the editor waits. The slow work (a new journal's checksum of the
+// text, a sync) waits until the screen has been drawn: it is done at the
+// second wait in a row in which nothing happened, and the checksum of a
+// large text a few milliseconds at a time, so that a key never waits long.
+//
+// A journal begins when its buffer gets its text (loaded, or empty under a
+// name); the file is made at the first quiet wait, with a checksum of the
+// text, and tells other editors that this file is being edited. It is
+// removed when the buffer is saved (a new one begins at once), closed, or
+// its edits abandoned; when the editor ends otherwise, a journal that holds
+// work is kept and the others are removed.
+//
+// Names: the file's last part (made safe), then a hash of its whole absolute
+// name, then .mj (.1.mj, .2.mj ... for other editors of the same file):
+// notes.txt.3f9a0c1d2e4b5a69.mj, whatever the length of the path.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file/checksum.h"
+#include "file/state_directory.h"
+#include "platform/machine.h"
+#include "platform/process_identity.h"
+#include "text/file_stamp.h"
+
+namespace mivo {
+
+struct edit_buffer;
+class buffer_journal;
+
+// The part of a journal's name that every journal of `subject` shares.
+std::string journal_stem(const std::string& subject);
+
+class journal_keeper {
+public:
+    explicit journal_keeper(machine& pc);
+    ~journal_keeper();
+    journal_keeper(const journal_keeper&) = delete;
+    journal_keeper& operator=(const journal_keeper&) = delete;
+
+    // Journals go into the state directory at `path` from now on. Until then,
+    // or when it is refused, no buffer has a journal.
+    state_directory_status use_directory(const std::string& path);
+    bool keeping() const { return dir_fd_ >= 0; }
+    // A directory was asked for and refused: the user should hear of it.
+    bool refused() const { return refused_; }
+    int directory() const { return dir_fd_; }
+    const std::string& directory_path() const { return dir_path_; }
+    const process_identity& self() const { return self_; }
+    // The name is one of this editor's own journals.
+    bool owns(const std::string& journal_name) const;
+
+    // The buffer has just got its text from `subject` (its file's absolute
+    // name; b.disk is the file as read); its journal begins. `base` is the
+    // text's checksum when the caller has it.
+    void begin(edit_buffer& b, const std::string& subject, std::optional<text_sum> base = {});
+    // The buffer took a new name.
+    void renamed(edit_buffer& b);
+    // The buffer is about to be written to its file: the journal says with
+    // what text, on the disk, so that a session killed right after the save
+    // leaves nothing to ask about.
+    void before_save(edit_buffer& b);
+    // The buffer's text is now that of `subject`: its journal is removed and
+    // a new one begins.
+    void saved(edit_buffer& b, const std::string& subject);
+    // The buffer's journal, all of it, on the disk now; false when the disk
+    // would not take it.
+    bool write_out(edit_buffer& b);
+    // The buffer is closed (or its edits abandoned): its journal is removed.
+    void close(edit_buffer& b);
+    void abandon_all();
+    // The editor ends: every journal that holds work is written out, synced
+    // and kept, the rest removed. The names of the files whose work is kept.
+    std::vector<std::string> finish();
+
+    // Called each time the editor waits for a key and none is waiting
+    // (`buffers`: the editor's buffer list). True when a journal could not be
+    // written: the work is not kept, and the user should be told.
+    bool idle(const edit_buffer* buffers);
+    // How long that wait may sleep before idle() has work again (negative:
+    // nothing is due).
+    int idle_timeout_ms() const;
+
+    // ---- for buffer_journal ----
+    std::int64_t now_ms() const { return pc_.monotonic_ms(); }
+    void failed() { failure_ = true; }
+
+private:
+    buffer_journal* journal_of(const edit_buffer& b) const;
+    void drop(buffer_journal* journal, bool keep_file);
+
+    machine& pc_;
+    process_identity self_;
+    int dir_fd_ = -1;
+    std::string dir_path_;
+    bool refused_ = false;
+    bool failure_ = false;
+    std::vector<std::unique_ptr<buffer_journal>> journals_;
+};
+
+}  // namespace mivo

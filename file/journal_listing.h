@@ -1,0 +1,17 @@
+// What `mivo --recover` prints: every journal in the state directory (and
+// its kept/ folder) that holds work, with the file it belongs to, when it
+// was last written, how much work it holds, and what can be done with it.
+//
+//   Unsaved work kept in /home/me/.local/state/mivo:
+//     2027-01-05 14:03  /home/me/notes.txt  23 changes, 310 bytes of text  (ended: open the file to recover it)
+//
+// It reads and judges (file/journal_recovery.h) and changes nothing.
+#pragma once
+
+#include <string>
+
+namespace mivo {
+
+std::string list_journals(const std::string& state_directory);
+
+}  // namespace mivo

@@ -1,0 +1,185 @@
+// The real editor killed with kill -9 and started again on the same files:
+// the journal gives back every character that was on the screen, also when
+// its last record was cut in half, and a second editor on a file is told.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_screen.h"
+#include "e2e/scratch_files.h"
+#include "file/journal_format.h"
+
+namespace mivo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int message_row = 23;
+const char* const question = "Unsaved Work of an Ended Session Found - Recover It ? (Y/N)";
+
+std::vector<std::string> journals_in(const std::string& dir) {
+    std::vector<std::string> names;
+    if (!fs::exists(dir)) return names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".mj") names.push_back(entry.path());
+    return names;
+}
+
+// Lines of typing, as a user would: words, then Enter.
+std::vector<std::string> lines_of_typing(char tag, int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(std::string(1, tag) + " line " + std::to_string(i) + " the quick brown fox jumps");
+    return lines;
+}
+
+class KilledEditor : public ::testing::Test {
+protected:
+    screen_options options_for(const std::vector<std::string>& files) const {
+        screen_options options;
+        options.args = files;
+        options.env["XDG_STATE_HOME"] = state.path;
+        options.env["MIVO_MEMORY"] = "64M";
+        return options;
+    }
+    std::string journal_dir() const { return state.path + "/mivo"; }
+
+    // A file of one line, an editor started on it that types `typed` at its
+    // start, and kill -9 as soon as the screen shows it.
+    std::string killed_while_typing(const std::string& name, const std::string& line, const std::string& typed) {
+        const std::string file = dir.path + "/" + name;
+        std::ofstream(file) << line << "\n";
+        pty_screen s(options_for({file}));
+        s.start();
+        EXPECT_TRUE(s.wait_for_text(0, line)) << s.row_text(0);
+        s.send(typed);
+        EXPECT_TRUE(s.wait_for_text(0, typed + line)) << s.row_text(0);
+        kill(s.pid(), SIGKILL);
+        EXPECT_EQ(s.wait_exit(), -1);
+        return file;
+    }
+
+    scratch_dir dir{"mivo-journal"}, state{"mivo-journal"};
+};
+
+// Types the lines at the top of the current buffer, each line once the
+// screen shows the one before.
+void type_lines(pty_screen& s, const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        s.send(lines[i] + "\r");
+        ASSERT_TRUE(s.wait_for_text(static_cast<int>(i), lines[i])) << s.row_text(static_cast<int>(i));
+    }
+}
+
+TEST_F(KilledEditor, TwoBuffersOfWorkComeBackAfterKillAndY) {
+    const std::string one = dir.path + "/one.txt", two = dir.path + "/two.txt";
+    std::ofstream(one) << "first file\n";
+    std::ofstream(two) << "second file\n";
+    const auto typed_one = lines_of_typing('a', 12), typed_two = lines_of_typing('b', 12);
+    {
+        pty_screen s(options_for({one, two}));
+        s.start();
+        ASSERT_TRUE(s.wait_for_text(0, "first file")) << s.row_text(0);
+        type_lines(s, typed_one);
+        s.send("\x1b[20~");  // F9
+        ASSERT_TRUE(s.wait_for_text(0, "second file")) << s.row_text(0);
+        type_lines(s, typed_two);
+        kill(s.pid(), SIGKILL);
+        EXPECT_EQ(s.wait_exit(), -1);
+    }
+    EXPECT_EQ(slurp(one), "first file\n");
+    pty_screen s(options_for({one, two}));
+    s.start();
+    // Asked file by file, each with its text on the screen.
+    for (const std::string name : {"one.txt", "two.txt"}) {
+        ASSERT_TRUE(s.wait_for_text(24, name)) << s.row_text(24);
+        ASSERT_TRUE(s.wait_for_text(message_row, question)) << s.row_text(message_row);
+        s.send("y");
+    }
+    ASSERT_TRUE(s.wait_for_text(message_row, "Unsaved Work Recovered")) << s.row_text(message_row);
+    for (const auto* typed : {&typed_one, &typed_two}) {
+        s.send("\x1b[1;5H");  // Ctrl-Home: the cursor was left where the work ended
+        for (std::size_t i = 0; i < typed->size(); ++i)
+            ASSERT_TRUE(s.wait_for_text(static_cast<int>(i), (*typed)[i])) << s.row_text(static_cast<int>(i));
+        ASSERT_TRUE(s.wait_for_text(static_cast<int>(typed->size()), typed == &typed_one ? "first file" : "second file"));
+        s.send("\x1b[20~");
+    }
+    // Both are saved: nothing is left to recover.
+    s.send("\x1b[1;3Q");  // Alt-F2
+    ASSERT_TRUE(s.wait_for_text(message_row, "File Saved")) << s.row_text(message_row);
+    s.send("\x1b[20~\x1b[1;3Q");
+    ASSERT_TRUE(s.wait_until([&] { return slurp(two).substr(0, 2) == "b "; }));
+    s.send("\x1bx");
+    ASSERT_TRUE(s.wait_for_text(message_row, "Abandon Edits")) << s.row_text(message_row);
+    s.send("y");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(slurp(one).substr(0, typed_one[0].size()), typed_one[0]);
+    EXPECT_TRUE(journals_in(journal_dir()).empty());
+}
+
+// A power cut in the middle of the last write: that record is lost, every
+// one before it comes back.
+TEST_F(KilledEditor, AJournalWhoseLastRecordIsCutInHalfGivesBackEverythingBeforeIt) {
+    const std::string file = killed_while_typing("notes.txt", "text", "abc");
+    const std::vector<std::string> found = journals_in(journal_dir());
+    ASSERT_EQ(found.size(), 1u);
+    const std::string bytes = slurp(found[0]);
+    const read_journal whole = read_journal_bytes(bytes);
+    ASSERT_EQ(whole.complete, bytes.size());
+    ASSERT_EQ(whole.changes, 3u);
+    const std::size_t last_record = 8 + 14 + 1;  // frame, change head, "c"
+    fs::resize_file(found[0], bytes.size() - last_record / 2);
+    pty_screen s(options_for({file}));
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(message_row, question)) << s.row_text(message_row);
+    s.send("y");
+    ASSERT_TRUE(s.wait_for_text(0, "abtext")) << s.row_text(0);
+    EXPECT_EQ(s.row_text(0).substr(0, 7), "abtext ");
+}
+
+TEST_F(KilledEditor, AJournalOfAFileChangedSinceIsNotAppliedAndIsKept) {
+    const std::string file = killed_while_typing("notes.txt", "text", "lost?");
+    std::ofstream(file) << "rewritten by another program\n";
+    pty_screen s(options_for({file}));
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(message_row, "File Changed Since - Journal Not Applied, Kept In: "))
+        << s.row_text(message_row);
+    EXPECT_TRUE(s.wait_for_text(0, "rewritten by another program")) << s.row_text(0);
+    EXPECT_EQ(journals_in(journal_dir() + "/kept").size(), 1u);
+    EXPECT_EQ(slurp(file), "rewritten by another program\n");
+}
+
+TEST_F(KilledEditor, ASecondEditorOnTheSameFileIsTold) {
+    const std::string file = dir.path + "/shared.txt";
+    std::ofstream(file) << "shared\n";
+    pty_screen first(options_for({file}));
+    first.start();
+    ASSERT_TRUE(first.wait_for_text(0, "shared")) << first.row_text(0);
+    ASSERT_TRUE(first.wait_until([&] { return journals_in(journal_dir()).size() == 1; }));
+    pty_screen second(options_for({file}));
+    second.start();
+    ASSERT_TRUE(second.wait_for_text(message_row, "Another Mivo Is Editing This File - Edits May Be Lost"))
+        << second.row_text(message_row);
+}
+
+TEST_F(KilledEditor, RecoverListsTheWorkAndLeaves) {
+    const std::string file = killed_while_typing("listed.txt", "text", "12");
+    pty_screen s(options_for({"--recover"}));
+    s.start();
+    EXPECT_EQ(s.wait_exit(), 0);
+    const std::string listed = s.printed_text();
+    EXPECT_NE(listed.find("Unsaved work kept in " + journal_dir()), std::string::npos) << listed;
+    EXPECT_NE(listed.find(file + "  2 changes, 2 bytes of text  (ended: open the file to recover it)"),
+              std::string::npos)
+        << listed;
+    EXPECT_EQ(journals_in(journal_dir()).size(), 1u);
+}
+
+}  // namespace
+}  // namespace mivo::e2e
