@@ -114,6 +114,7 @@ std::string slot_fault(const state& s, const buffer_slot& slot) {
     if (std::string f = marks_fault(s, slot); !f.empty()) return f;
     if (b.modified != slot.modified) return b.modified ? "modified with no change made" : "a change left it unmodified";
     if (b.pristine != slot.pristine) return "pristine is wrong";
+    if (b.unsaved != slot.unsaved) return b.unsaved ? "unsaved with no change made" : "a change left it saved";
     const std::int32_t probe = 1 + static_cast<std::int32_t>(s.operations % static_cast<std::uint64_t>(b.line_count));
     if (position_of(b, find_line(b, probe)) != probe) return "find_line misses line " + std::to_string(probe);
     return {};
@@ -130,6 +131,7 @@ bool same_text(const model_lines& a, const model_lines& b) {
 
 void count_change(buffer_slot& slot) {
     slot.pristine = false;
+    slot.unsaved = true;
     if (!slot.reading) slot.modified = true;
 }
 

@@ -19,7 +19,7 @@ void open_slot(state& s, int k) {
     slot.journal = buffer_model();
     slot.undo.clear();
     slot.redo.clear();
-    slot.modified = false;
+    slot.modified = slot.unsaved = false;
     slot.pristine = true;
     slot.b = add_buffer(s.store, slot_names[k], nullptr);
     if (!slot.b) return;

@@ -12,7 +12,7 @@
 //   - its lines equal the model's, and equal what its listener was told, made
 //     again in order on the text as it was;
 //   - every mark stands where the model says, with its number and index;
-//   - modified and pristine are what the changes made them;
+//   - modified, pristine and unsaved are what the changes made them;
 //   - the budget's used bytes are exactly what the lines, the buffer records,
 //     the histories and the bytes taken away cost;
 //   - an undo or redo carried out in full gives back the text the model kept

@@ -119,7 +119,7 @@ void loaded(state& s, byte_source& in) {
     buffer_slot* slot = s.current_slot();
     if (!slot || in.next() % 4 != 0) return;
     take_as_loaded(s.store, *slot->b);
-    slot->modified = false;
+    slot->modified = slot->unsaved = false;
     s.what = "take_as_loaded";
 }
 

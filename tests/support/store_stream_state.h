@@ -75,6 +75,7 @@ struct buffer_slot {
     steps_model undo, redo;    // the text each step of the history gives back
     bool modified = false;
     bool pristine = true;
+    bool unsaved = false;
     std::optional<file_reading> reading;
 };
 
@@ -120,7 +121,7 @@ void reopen_slot(store_stream_driver::state& s, int k);
 bool same_text(const model_lines& a, const model_lines& b);
 
 // The slot's buffer was changed: it counts as modified, unless a file is
-// being read into it, and is no longer pristine.
+// being read into it, is no longer pristine and differs from its file.
 void count_change(buffer_slot& slot);
 // Carries out on the slot's journal (and with `replayed`, on its model too)
 // what its listener was told; a fault when a change does not fit.
