@@ -96,6 +96,7 @@ TEST_F(StartPosition, StandardInputBecomesANewUnnamedBuffer) {
     h.keys({key::alt_x});
     EXPECT_EQ(h.message(), " Abandon Edits - Are You REALLY Sure ?? (Y/N)")
         << "the text is nowhere else: leaving asks";
+    EXPECT_TRUE(h.ed.cur_buffer()->unsaved) << "and a hang-up keeps it";
     h.keys({'n', key::alt_f2});
     EXPECT_EQ(h.message(), " Rename Buffer To :") << "a name is asked for on saving";
     h.type(path("out.txt") + "\r");
