@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "file/state_directory.h"
@@ -33,12 +35,20 @@ bool usable_directory(const std::string& dir) {
 }
 
 
-// The whole path with each '/' as '%', its last longest_flat_name characters.
+// The whole path with each '/' as '%'; a path too long for one name gives
+// its end after a hash of the whole (file/crash_rescue.cpp makes the same).
 std::string flat_name(const std::string& subject) {
     std::string flat = subject;
     for (char& c : flat)
         if (c == '/') c = '%';
-    if (flat.size() > longest_flat_name) flat = flat.substr(flat.size() - longest_flat_name);
+    if (flat.size() > longest_flat_name) {
+        // FNV-1a: what matters is only that different paths differ.
+        std::uint64_t hash = 0xcbf29ce484222325ull;
+        for (const unsigned char c : subject) hash = (hash ^ c) * 0x100000001b3ull;
+        char mark[18];
+        std::snprintf(mark, sizeof mark, "%016llx-", static_cast<unsigned long long>(hash));
+        flat = mark + flat.substr(flat.size() - (longest_flat_name - 17));
+    }
     return flat;
 }
 

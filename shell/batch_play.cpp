@@ -66,7 +66,7 @@ private:
     std::string complaint_;
 
 public:
-    editor ed{pc_};
+    editor ed{pc_};  // declared after the machine it runs on, so made after it and gone before it
 };
 
 bool loaded_whole(msg m) {

@@ -11,6 +11,8 @@ namespace mivo {
 
 std::size_t line_cost(std::uint16_t capacity) { return sizeof(text_line) + capacity + 1u; }
 
+std::size_t buffer_cost() { return sizeof(edit_buffer); }
+
 text_line* make_line(line_pool& pool, const char* text, std::size_t length,
                      std::uint16_t capacity) {
     text_line* line = pool.take_node();
@@ -70,12 +72,6 @@ void release_chain(text_store& store, text_line* head) {
 
 int line_length(const text_line* line) { return static_cast<int>(std::strlen(line->text)); }
 
-namespace {
-
-constexpr std::size_t buffer_cost = sizeof(edit_buffer);
-
-}  // namespace
-
 edit_buffer::edit_buffer() {
     add_mark(*this, {&block_anchor, &block_anchor_no});
     add_mark(*this, {&block_end});
@@ -119,6 +115,11 @@ void count_as_changed(edit_buffer& b) {
     if (!b.reading_file) b.modified = true;
 }
 
+void take_as_new_text(edit_buffer& b) {
+    count_as_changed(b);
+    b.unsaved = true;
+}
+
 void take_as_loaded(text_store& store, edit_buffer& b) {
     clear_history(store, b);
     b.modified = false;
@@ -133,9 +134,9 @@ void set_file_name(edit_buffer& buffer, const std::string& name) {
 edit_buffer* add_buffer(text_store& store, const std::string& name, edit_buffer* after) {
     text_line* line = new_line(store, "\n", 1, 8);
     edit_buffer* buffer = nullptr;
-    if (line && store.budget.take(buffer_cost)) {
+    if (line && store.budget.take(buffer_cost())) {
         buffer = new (std::nothrow) edit_buffer;
-        if (!buffer) store.budget.give(buffer_cost);
+        if (!buffer) store.budget.give(buffer_cost());
     }
     if (!buffer) {
         free_line(store, line);
@@ -165,7 +166,7 @@ void destroy_buffer(text_store& store, edit_buffer* buffer) {
         }
     }
     delete buffer;
-    store.budget.give(buffer_cost);
+    store.budget.give(buffer_cost());
 }
 
 edit_buffer* remove_buffer(text_store& store, edit_buffer* buffer) {

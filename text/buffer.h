@@ -143,6 +143,9 @@ std::int32_t number_of(const edit_buffer& b, const text_line* line);
 // pristine); commands call it themselves only where an action counts as a
 // change without changing the text (a rename, a refused keystroke).
 void count_as_changed(edit_buffer& b);
+// The buffer's text came from where it cannot be read again (standard
+// input): it counts as changed and unsaved, so that nothing lets it go unasked.
+void take_as_new_text(edit_buffer& b);
 // The buffer now holds its file as loaded: no change, nothing unsaved, no history.
 void take_as_loaded(text_store& store, edit_buffer& b);
 
@@ -168,8 +171,12 @@ inline constexpr int max_capacity = 65528;
 // rounded_room(L1 + L2).
 inline int rounded_room(int n) { return 8 * (n / 8 + 1); }
 
+// The room of a node made for a text of `length` characters (newline
+// included), and of a join to that length. The longest text a line can hold,
+// max_capacity - 1 characters, would round past what 16 bits count; it gets
+// the largest room, which still keeps its NUL and the spare byte.
 inline std::uint16_t capacity_for(std::size_t length) {
-    return static_cast<std::uint16_t>(rounded_room(static_cast<int>(length) + 1));
+    return static_cast<std::uint16_t>(std::min(rounded_room(static_cast<int>(length) + 1), max_capacity));
 }
 
 class line_pool;
@@ -189,6 +196,8 @@ void free_line(text_store& store, text_line* line);
 void release_chain(text_store& store, text_line* head);
 // Budget bytes a line with this capacity costs.
 std::size_t line_cost(std::uint16_t capacity);
+// Budget bytes a buffer's own record costs, its lines and history apart.
+std::size_t buffer_cost();
 
 // Length of a line's text including its newline.
 int line_length(const text_line* line);

@@ -150,7 +150,9 @@ change_result join_next(text_store& store, edit_buffer& b, line_at where, int ro
     if (!next) return change_result::done;
     const int l1 = line_length(line);
     const int l2 = line_length(next);
-    const int joined = room_after_inserts(rounded_room(l1 + l2), l1 - 1 + l2, room_for);
+    const int length = l1 - 1 + l2;
+    if (length + 1 > max_capacity) return change_result::too_long;
+    const int joined = room_after_inserts(capacity_for(static_cast<std::size_t>(length)), length, room_for);
     if (joined > max_capacity) return change_result::too_long;
     if (joined != line->capacity && !resize_line(store, line, static_cast<std::uint16_t>(joined)))
         return change_result::no_memory;

@@ -10,6 +10,7 @@
 #include "file/crash_rescue.h"
 #include "file/emergency_save.h"
 #include "file/load.h"
+#include "file/recovery_files.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
 #include "support/failing_file_io.h"
@@ -127,6 +128,22 @@ TEST(CrashRescue, AFileNotWrittenWholeIsSetAsideAndTheNextPlaceTakesTheWork) {
     unsetenv("XDG_STATE_HOME");
 }
 
+// A name too long for its .save: the crash rescue names the file in the state
+// directory as a hang-up would, so the next load finds it.
+TEST(CrashRescue, ANameTooLongForItsSuffixGoesWhereAHangUpWouldPutIt) {
+    scratch dir("mivo-crash-long");
+    const std::string file = dir / std::string(252, 'n');
+    std::ofstream(file) << "old\n";
+    setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    editor_harness h;
+    h.start({file});
+    h.type("X");
+    crash_rescue_plan plan(h.ed.files);
+    crash_rescue_plan::rescue(&plan);
+    EXPECT_EQ(read_file(recovery_base_in(dir / "state/mivo", file)), "Xold\n");
+    unsetenv("XDG_STATE_HOME");
+}
+
 // With every place full, nothing is left that a load would take for the work.
 TEST(CrashRescue, WithEveryPlaceFullNoShortFileIsOffered) {
     scratch dir("mivo-crash-full");
@@ -186,6 +203,43 @@ TEST(EmergencySave, OpeningAFileWithANewerRecoveryFileSaysSo) {
         h.start({file});
         EXPECT_EQ(h.message(), " File Loaded - OK");
     }
+    fs::remove_all(dir);
+}
+
+// A name whose .save would be too long for the directory goes to the user's
+// state directory, under a name that keeps apart two deep paths ending alike,
+// and the next load finds it there.
+TEST(EmergencySave, ANameTooLongForItsSuffixIsKeptInTheStateDirectory) {
+    const fs::path dir = fs::temp_directory_path() / ("mivo-long-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    const fs::path deep = dir / std::string(120, 'p');
+    fs::create_directories(deep);
+    const std::string file = (deep / std::string(252, 'n')).string();
+    std::ofstream(file) << "old\n";
+    set_age(file, 60);
+    setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    {
+        editor_harness h;
+        h.start({file});
+        fill_buffer(h.ed, {"new text"});
+        h.ed.cur_buffer()->unsaved = true;  // the text the fixture put there is no file's
+        const auto outcomes = save_unsaved_buffers(h.ed.files);
+        ASSERT_EQ(outcomes.size(), 1u);
+        const std::string written = outcomes[0].written;
+        EXPECT_EQ(fs::path(written).parent_path(), dir / "state" / "mivo");
+        EXPECT_LE(fs::path(written).filename().string().size(), 255u);
+        EXPECT_EQ(read_file(written), "new text\n");
+    }
+    {
+        editor_harness h;
+        h.start({file});
+        EXPECT_EQ(h.message(), " A Newer Recovery File (.save) Exists For This File");
+    }
+    const std::string other = "/elsewhere" + file.substr(file.find("/mivo-long-"));
+    EXPECT_NE(recovery_base_in("/state", file), recovery_base_in("/state", other));
+    EXPECT_EQ(recovery_base_in("/state", "/home/me/notes.txt"), "/state/%home%me%notes.txt.save")
+        << "a short path keeps its plain name";
+    unsetenv("XDG_STATE_HOME");
     fs::remove_all(dir);
 }
 

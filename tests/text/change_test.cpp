@@ -13,6 +13,7 @@
 #include "text/change.h"
 #include "text/change_listener.h"
 #include "text/history.h"
+#include "text/store.h"
 
 namespace mivo::testing {
 namespace {
@@ -178,6 +179,42 @@ TEST(Change, AJoinPastTheLargestRoomIsRefused) {
     EXPECT_EQ(change::join_next(h.ed.store, b, {b.first_line, 1}), change_result::too_long);
     EXPECT_EQ(b.line_count, 2);
     EXPECT_EQ(line_length(b.first_line), 40001);
+}
+
+// A line may fill the largest room: its text with the newline takes every
+// byte but the NUL's and the spare one. A new node for that text (the second
+// half of a split at its start, the line put back by undoing its unlink) and
+// a join to that length (undoing the split) get that largest room too, never
+// a room past what 16 bits can count or a refusal.
+TEST(Change, ALineThatFillsTheLargestRoomCanBeSplitJoinedAndPutBack) {
+    memory_budget budget(1 << 20);
+    text_store store(budget);
+    edit_buffer& b = *add_buffer(store, "x", nullptr);
+    const std::string longest(max_capacity - 2, 'a');
+    ASSERT_EQ(change::replace_chars(store, b, b.first_line, text_index(0), 0, longest), change_result::done);
+    ASSERT_EQ(b.first_line->capacity, max_capacity);
+    const auto text_of = [](const text_line* line) { return std::string(line->text); };
+    {
+        const undo_group split_step(store);
+        ASSERT_EQ(change::split_line(store, b, {b.first_line, 1}, text_index(0)), change_result::done);
+    }
+    EXPECT_EQ(b.last_line->capacity, max_capacity);
+    EXPECT_EQ(text_of(b.last_line), longest + "\n");
+    EXPECT_EQ(buffer_fault(b), "");
+    {
+        const undo_group unlink_step(store);
+        release_chain(store, change::unlink_lines(store, b, {b.last_line, 2}, 1).first);
+    }
+    replay_spot spot;
+    ASSERT_EQ(replay_step(store, b, true, spot), replay_result::done);
+    EXPECT_EQ(b.line_count, 2);
+    EXPECT_EQ(text_of(b.last_line), longest + "\n") << "the unlinked line comes back whole";
+    EXPECT_EQ(buffer_fault(b), "");
+    ASSERT_EQ(replay_step(store, b, true, spot), replay_result::done);
+    EXPECT_EQ(b.line_count, 1);
+    EXPECT_EQ(text_of(b.first_line), longest + "\n");
+    EXPECT_EQ(b.first_line->capacity, max_capacity);
+    EXPECT_EQ(buffer_fault(b), "");
 }
 
 // The budget holds exactly what the rooms cost (and the undo history what it
