@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,8 @@ std::string which(const std::string& bytes, const std::string& old_text, const s
 
 // The directories live on a memory file system where there is one: the
 // operations are run some hundred times, and what they do on a disk does not
-// change with where the disk is.
+// change with where the disk is. The user's state directory is the test's
+// own `state`.
 class FaultAtEveryWrite : public file_test {
 protected:
     void SetUp() override {
@@ -70,11 +72,31 @@ protected:
         saved_tmpdir_ = tmpdir ? tmpdir : "";
         if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
         file_test::SetUp();
+        setenv("XDG_STATE_HOME", path("state").c_str(), 1);
     }
     void TearDown() override {
+        unsetenv("XDG_STATE_HOME");
         file_test::TearDown();
         if (saved_tmpdir_.empty()) unsetenv("TMPDIR");
         else setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
+    }
+
+    // An editor on the file `name` with its file calls going through `io`,
+    // and an X typed at the start of its text.
+    std::unique_ptr<editor_harness> editing(failing_file_io& io, const std::string& name) const {
+        auto h = std::make_unique<editor_harness>();
+        h->pc.use_files(io);
+        h->start({path(name)});
+        h->type("X");
+        return h;
+    }
+
+    // The file holds its old text or its new one, whole.
+    void expect_old_or_new(const std::string& name, const std::string& old_text,
+                           const std::string& new_text, const std::string& what) const {
+        const std::string bytes = read(name);
+        EXPECT_TRUE(bytes == old_text || bytes == new_text)
+            << what << ": " << name << " holds " << which(bytes, old_text, new_text);
     }
 
     // One run of an operation: `io` carries the fault, `what` says which for
@@ -166,14 +188,12 @@ TEST_F(FaultAtEveryWrite, SavingLeavesTheOldTextOrTheNew) {
     const std::string old_text = big_text(), new_text = "X" + old_text;
     const attempt run = [&](failing_file_io& io, const std::string& what) {
         write("f.txt", old_text);
-        editor_harness h;
-        h.pc.use_files(io);
-        h.start({path("f.txt")});
-        h.type("X");
+        const auto editor = editing(io, "f.txt");
+        editor_harness& h = *editor;
         h.keys({key::alt_f2});
         const int calls = io.calls();
         const std::string bytes = read("f.txt"), told = h.message();
-        EXPECT_TRUE(bytes == old_text || bytes == new_text) << what << ": " << which(bytes, old_text, new_text);
+        expect_old_or_new("f.txt", old_text, new_text, what);
         EXPECT_TRUE(says_saved(told) ? bytes == new_text : says_failed(told)) << what << ": " << told;
         EXPECT_EQ(entries(), std::vector<std::string>{"f.txt"}) << what << ": nothing else is left";
         // The work is still in the buffer: the next save writes it.
@@ -184,24 +204,13 @@ TEST_F(FaultAtEveryWrite, SavingLeavesTheOldTextOrTheNew) {
         return calls;
     };
     fail_every_call(run);
-    kill_at_every_call(run, [&](const std::string& what) {
-        const std::string bytes = read("f.txt");
-        EXPECT_TRUE(bytes == old_text || bytes == new_text) << what << ": " << which(bytes, old_text, new_text);
-    });
+    kill_at_every_call(run, [&](const std::string& what) { expect_old_or_new("f.txt", old_text, new_text, what); });
 }
 
 // Alt-F2 over a file with two names: written in place, with a copy of the old
 // text in the state directory until the new text is whole.
 class InPlaceFaults : public FaultAtEveryWrite {
 protected:
-    void SetUp() override {
-        FaultAtEveryWrite::SetUp();
-        setenv("XDG_STATE_HOME", path("state").c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("XDG_STATE_HOME");
-        FaultAtEveryWrite::TearDown();
-    }
     // The two names of one file.
     void write_linked(const std::string& text) {
         write("f.txt", text);
@@ -221,14 +230,12 @@ TEST_F(InPlaceFaults, SavingInPlaceLeavesTheOldTextOrTheNew) {
     const std::string old_text = big_text(), new_text = "X" + old_text;
     const attempt run = [&](failing_file_io& io, const std::string& what) {
         write_linked(old_text);
-        editor_harness h;
-        h.pc.use_files(io);
-        h.start({path("f.txt")});
-        h.type("X");
+        const auto editor = editing(io, "f.txt");
+        editor_harness& h = *editor;
         h.keys({key::alt_f2});
         const int calls = io.calls();
         const std::string bytes = read("f.txt"), told = h.message();
-        EXPECT_TRUE(bytes == old_text || bytes == new_text) << what << ": " << which(bytes, old_text, new_text);
+        expect_old_or_new("f.txt", old_text, new_text, what);
         EXPECT_TRUE(read("g.txt") == bytes) << what << ": both names are one file";
         EXPECT_TRUE(says_saved(told) ? bytes == new_text : says_failed(told)) << what << ": " << told;
         // (Unless removing it was the call that failed.)
@@ -387,7 +394,7 @@ TEST_F(FaultAtEveryWrite, SavingMacrosLeavesTheOldFileOrTheNew) {
         const int saved = save_macros(h.ed.files, path("keys.mac"));
         const int calls = io.calls();
         const std::string bytes = read("keys.mac");
-        EXPECT_TRUE(bytes == old_image || bytes == new_image) << what << ": " << which(bytes, old_image, new_image);
+        expect_old_or_new("keys.mac", old_image, new_image, what);
         EXPECT_EQ(saved == 1, h.ed.io_msg == msg::macro_file_saved) << what;
         if (saved) EXPECT_EQ(bytes, new_image) << what;
         else EXPECT_TRUE(h.ed.io_msg == msg::disk_full || h.ed.io_msg == msg::error_opening_file) << what;
@@ -399,8 +406,7 @@ TEST_F(FaultAtEveryWrite, SavingMacrosLeavesTheOldFileOrTheNew) {
     };
     fail_every_call(run);
     kill_at_every_call(run, [&](const std::string& what) {
-        const std::string bytes = read("keys.mac");
-        EXPECT_TRUE(bytes == old_image || bytes == new_image) << what << ": " << which(bytes, old_image, new_image);
+        expect_old_or_new("keys.mac", old_image, new_image, what);
     });
 }
 
@@ -409,14 +415,6 @@ TEST_F(FaultAtEveryWrite, SavingMacrosLeavesTheOldFileOrTheNew) {
 // whole work, and the names given hold it.
 class RecoveryFaults : public FaultAtEveryWrite {
 protected:
-    void SetUp() override {
-        FaultAtEveryWrite::SetUp();
-        setenv("XDG_STATE_HOME", path("state").c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("XDG_STATE_HOME");
-        FaultAtEveryWrite::TearDown();
-    }
     // Every recovery file of notes.txt there is, beside it and in the state directory.
     std::vector<std::string> recovery_files() const {
         std::vector<std::string> found;
@@ -433,10 +431,8 @@ TEST_F(RecoveryFaults, EveryRecoveryFileLeftHoldsTheWholeWork) {
     const std::string old_text = big_text(), new_text = "X" + old_text;
     const attempt run = [&](failing_file_io& io, const std::string& what) {
         write("notes.txt", old_text);
-        editor_harness h;
-        h.pc.use_files(io);
-        h.start({path("notes.txt")});
-        h.type("X");
+        const auto editor = editing(io, "notes.txt");
+        editor_harness& h = *editor;
         const std::vector<recovery_outcome> outcomes = save_unsaved_buffers(h.ed.files);
         const int calls = io.calls();
         EXPECT_EQ(read("notes.txt"), old_text) << what;
