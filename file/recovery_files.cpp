@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "file/checksum.h"
 #include "file/state_directory.h"
 
 namespace mivo {
@@ -76,11 +76,10 @@ std::string recovery_base_in(const std::string& directory, const std::string& su
     for (char& c : flat)
         if (c == '/') c = '%';
     if (flat.size() > longest_flat_name) {
-        // FNV-1a: what matters is only that different paths differ.
-        std::uint64_t hash = 0xcbf29ce484222325ull;
-        for (const unsigned char c : subject) hash = (hash ^ c) * 0x100000001b3ull;
+        // What matters is only that different paths differ.
         char mark[18];
-        std::snprintf(mark, sizeof mark, "%016llx-", static_cast<unsigned long long>(hash));
+        std::snprintf(mark, sizeof mark, "%016llx-",
+                      static_cast<unsigned long long>(hash_bytes(subject, 0x7265636F76657279ull)));
         flat = mark + flat.substr(flat.size() - (longest_flat_name - 17));
     }
     return directory + "/" + flat + ".save";
