@@ -151,13 +151,12 @@ bool write_series(file_io& io, const path_text& base, const edit_buffer& b, mode
 
 // The name recovery_base_in gives `subject` in a directory: the whole path
 // with each '/' as '%'; a path too long for one name, its end after a hash of
-// the whole (FNV-1a, in hexadecimal) and a '-'.
+// the whole (in hexadecimal) and a '-'.
 void append_flat(path_text& to, const char* subject) {
     const std::size_t length = std::strlen(subject);
     const char* from = subject;
     if (length > flat_name_room) {
-        std::uint64_t hash = 0xcbf29ce484222325ull;
-        for (const char* p = subject; *p; ++p) hash = (hash ^ static_cast<unsigned char>(*p)) * 0x100000001b3ull;
+        std::uint64_t hash = flat_name_hash(std::string_view(subject, length));
         char mark[18] = {};
         for (int i = 15; i >= 0; --i, hash >>= 4) mark[i] = "0123456789abcdef"[hash & 0xF];
         mark[16] = '-';

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "file/checksum.h"
 #include "file/state_directory.h"
 
 namespace mivo {
@@ -34,6 +34,14 @@ bool usable_directory(const std::string& dir) {
     return !dir.empty() && make_private_directories(dir) && access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
+}  // namespace
+
+std::uint64_t flat_name_hash(std::string_view subject) {
+    // What matters is only that different paths differ.
+    return hash_bytes(subject, 0x7265636F76657279ull);
+}
+
+namespace {
 
 // The whole path with each '/' as '%'; a path too long for one name gives
 // its end after a hash of the whole (file/crash_rescue.cpp makes the same).
@@ -42,11 +50,9 @@ std::string flat_name(const std::string& subject) {
     for (char& c : flat)
         if (c == '/') c = '%';
     if (flat.size() > longest_flat_name) {
-        // FNV-1a: what matters is only that different paths differ.
-        std::uint64_t hash = 0xcbf29ce484222325ull;
-        for (const unsigned char c : subject) hash = (hash ^ c) * 0x100000001b3ull;
         char mark[18];
-        std::snprintf(mark, sizeof mark, "%016llx-", static_cast<unsigned long long>(hash));
+        std::snprintf(mark, sizeof mark, "%016llx-",
+                      static_cast<unsigned long long>(flat_name_hash(subject)));
         flat = mark + flat.substr(flat.size() - (longest_flat_name - 17));
     }
     return flat;

@@ -16,7 +16,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/buffer.h"
@@ -41,6 +43,9 @@ std::vector<std::string> existing_recovery_files(const std::string& subject);
 // The base names: beside the file, and in `directory`.
 std::string recovery_base_beside(const std::string& subject);
 std::string recovery_base_in(const std::string& directory, const std::string& subject);
+// The hash before the end of a path too long for one name (no allocation:
+// the crash rescue names its files with it too).
+std::uint64_t flat_name_hash(std::string_view subject);
 
 // A save in place keeps the file's old text until the new text is whole and
 // on the disk, in the user's recovery directory: %home%me%notes.txt.before-save
