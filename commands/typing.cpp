@@ -60,7 +60,21 @@ void insert_char(editor& ed, int ch) {
         return;
     }
     text_view& v = ed.view();
+    // In UTF-8 a byte above 127 (Alt-V), or any byte put inside a character,
+    // may join the bytes around it into other characters: the cursor goes
+    // past whatever character the new byte ends up in, at its display column.
+    const auto inside_a_character = [&] {
+        const auto at = static_cast<unsigned char>(v.cur_line->text[v.cur_index.value()]);
+        return (at & 0xC0) == 0x80 && char_start(true, v.cur_line, v.cur_index) != v.cur_index;
+    };
+    const bool regroups = ed.utf8_text && (ch >= 0x80 || inside_a_character());
     if (!line_store_char(ed, v.cur_line, v.cur_index, ch)) return;
+    if (regroups) {
+        v.cur_index = next_char(true, v.cur_line, char_start(true, v.cur_line, v.cur_index));
+        place_at_index(ed);
+        draw_cur_line(ed);
+        return;
+    }
     ++v.cur_index;
     if (v.cursor_col >= last_cursor_col) {
         ++v.hscroll;

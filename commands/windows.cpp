@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "view/layout.h"
 #include "view/status_row.h"
+#include "text/utf8_text.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -57,6 +58,10 @@ void other_window(editor& ed) {
     left.buffer()->last_view = left;
     show_message(ed, msg::window_hint);
     ed.cur_window = 1 - ed.cur_window;
+    // Edits made through the other window move this one's index by bytes: in
+    // UTF-8 it may now stand inside a character.
+    text_view& v = ed.view();
+    v.cur_index = char_start(ed.utf8_text, v.cur_line, v.cur_index);
     place_at_index(ed);
     fit_view_to_window(ed);
     ed.redraw_all = true;

@@ -58,11 +58,12 @@ int main(int argc, char** argv) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - began)
                             .count();
-        std::printf("seed %u keys %llu restarts %llu kills %llu recovered %llu rows %d %s %s ms %lld%s%s\n",
+        std::printf("seed %u keys %llu restarts %llu kills %llu recovered %llu aside %llu rows %d %s %s ms %lld%s%s\n",
                     seed, static_cast<unsigned long long>(driver.keys_sent()),
                     static_cast<unsigned long long>(driver.restarts()),
                     static_cast<unsigned long long>(driver.kills()),
-                    static_cast<unsigned long long>(driver.recovered()), options.rows,
+                    static_cast<unsigned long long>(driver.recovered()),
+                    static_cast<unsigned long long>(driver.kept_aside()), options.rows,
                     options.utf8_text ? "utf8" : "cp437",
                     options.kill_every ? "journals" : "low-memory", static_cast<long long>(ms),
                     fault.empty() ? "" : " FAULT ", fault.c_str());

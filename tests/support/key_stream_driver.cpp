@@ -1,5 +1,6 @@
 #include "support/key_stream_driver.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <random>
 
 #include "core/keyboard.h"
@@ -17,6 +19,7 @@
 #include "support/rule_check.h"
 #include "file/save.h"
 #include "file/stamp.h"
+#include "file/journal_format.h"
 #include "view/window.h"
 
 namespace mivo::testing {
@@ -136,6 +139,19 @@ void key_stream_driver::start_editor(const std::vector<std::string>& files) {
     h_->start(files);
 }
 
+// The files whose journals lie in the kept folder.
+std::set<std::string> key_stream_driver::subjects_kept_aside() const {
+    std::set<std::string> subjects;
+    const std::string kept = state_directory() + "/kept";
+    if (!std::filesystem::is_directory(kept)) return subjects;
+    for (const auto& entry : std::filesystem::directory_iterator(kept)) {
+        const std::string bytes = slurp(entry.path());
+        const read_journal journal = read_journal_bytes(bytes);
+        if (journal.origin) subjects.insert(journal.origin->subject);
+    }
+    return subjects;
+}
+
 // A file whose bytes a load gives back as they are: no NUL, no Ctrl-Z, no CR
 // but in a CR LF, no line of 511 characters or more. A buffer saved with text
 // that does not load back so (a carriage return typed into a line) starts its
@@ -167,7 +183,9 @@ std::string key_stream_driver::kill_and_recover() {
     for (const edit_buffer* b = h_->ed.store.buffer_list; b; b = b->next_buffer) {
         if (b->file_name == "NEWFILE") continue;
         if (buffers_of[b->file_path]++ == 0 && files.size() < most_files) files.push_back(b->file_path);
+        struct stat info;
         const bool comparable = b->disk.state == file_stamp::kind::present &&
+                                stat(b->file_path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
                                 b->disk.name == b->file_path &&
                                 compare_with_disk(b->disk, b->file_path) == disk_change::same &&
                                 loads_as_written(slurp(b->file_path));
@@ -182,9 +200,16 @@ std::string key_stream_driver::kill_and_recover() {
         h_->pc.push_code('y');
         h_->run();
     }
+    // A journal the new editor kept aside (saying so on the message row) is
+    // counted, not compared: the work is in the kept folder, not lost.
+    const std::set<std::string> aside = subjects_kept_aside();
     for (const std::string& path : files) {
         const auto held = work.find(path);
         if (held == work.end() || buffers_of[path] != 1) continue;
+        if (aside.count(path)) {
+            ++kept_aside_;
+            continue;
+        }
         for (const edit_buffer* b = h_->ed.store.buffer_list; b; b = b->next_buffer) {
             if (b->file_path != path) continue;
             if (lines_of(*b) != held->second)

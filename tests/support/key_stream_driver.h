@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,12 +52,16 @@ public:
     std::uint64_t restarts() const { return restarts_; }
     std::uint64_t kills() const { return kills_; }
     std::uint64_t recovered() const { return recovered_; }
+    // Work a recovery kept aside (in the state directory's kept folder) with
+    // a message, rather than took back.
+    std::uint64_t kept_aside() const { return kept_aside_; }
 
 private:
     void restart();
     void start_editor(const std::vector<std::string>& files);
     std::string kill_and_recover();
     std::string state_directory() const { return options_.directory + "/.state/mivo"; }
+    std::set<std::string> subjects_kept_aside() const;
     void send(const std::vector<int>& codes, bool typed);
     std::string check_rules();
     std::string round_trip();
@@ -64,7 +69,7 @@ private:
 
     key_stream_options options_;
     std::unique_ptr<editor_harness> h_;
-    std::uint64_t keys_sent_ = 0, restarts_ = 0, kills_ = 0, recovered_ = 0;
+    std::uint64_t keys_sent_ = 0, restarts_ = 0, kills_ = 0, recovered_ = 0, kept_aside_ = 0;
     int since_round_trip_ = 0, round_trips_ = 0, until_kill_ = 0;
     std::vector<std::string> recent_;
 };

@@ -358,5 +358,27 @@ TEST(TextSettings, TheLocaleChoosesTheCharacterSet) {
     }
 }
 
+// Bytes that become one character once a byte comes before them: a byte put
+// in with Alt-V leaves the cursor past the character it ends up in, and a
+// window whose cursor the edit left inside a character puts it at that
+// character's start when it becomes current again. (Found by the key streams.)
+TEST(Utf8Text, ABytePutInThatMakesACharacterLeavesNoCursorInsideOne) {
+    editor_harness h;
+    start_utf8(h, {"one", "two", "three", "four", "five", "x\x96\x91y"});  // two stray bytes
+    h.keys({key::ctrl_end, key::alt_o});  // a lower window on the same line
+    ASSERT_TRUE(h.ed.split_mode);
+    h.keys({key::right, key::right});  // between the stray bytes
+    h.keys({key::alt_j, key::ctrl_end, key::right, key::alt_v, 0xE2});  // the upper window
+    EXPECT_EQ(std::string(h.ed.view().cur_line->text), "x\xE2\x96\x91y\n");
+    EXPECT_EQ(h.ed.view().cur_index, text_index(4)) << "past the box character just made";
+    EXPECT_EQ(read_status(h).column, 3);
+    h.keys({key::alt_j});
+    EXPECT_EQ(h.ed.view().cur_index, text_index(1)) << "the other window's cursor was inside it";
+    EXPECT_EQ(read_status(h).column, 2);
+    h.type("z");
+    EXPECT_EQ(std::string(h.ed.view().cur_line->text), "xz\xE2\x96\x91y\n");
+    EXPECT_EQ(read_status(h).column, 3);
+}
+
 }  // namespace
 }  // namespace mivo::testing
