@@ -70,8 +70,9 @@ void type_keys(benchmark::State& state, bool journal, bool typed_ahead) {
 void BM_Typing(benchmark::State& state) { type_keys(state, state.range(0) != 0, false); }
 void BM_TypedAhead(benchmark::State& state) { type_keys(state, state.range(0) != 0, true); }
 
-BENCHMARK(BM_Typing)->ArgName("journal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_TypedAhead)->ArgName("journal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+constexpr auto ms = benchmark::kMillisecond;
+BENCHMARK(BM_Typing)->ArgName("journal")->DenseRange(0, 1)->Unit(ms)->Iterations(5);
+BENCHMARK(BM_TypedAhead)->ArgName("journal")->DenseRange(0, 1)->Unit(ms)->Iterations(5);
 
 }  // namespace
 

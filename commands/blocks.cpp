@@ -93,7 +93,7 @@ void copy_block(editor& ed, const block_span& span, bool move) {
 
 void save_block(editor& ed, const block_span& span) {
     ed.redraw_all = true;  // the block is no longer shown marked
-    prompt_line(ed, 12, 66, false, ed.prompt_buf, msg::save_to);
+    prompt_name(ed, 12, ed.prompt_buf, msg::save_to);
     if (!has_answer(ed.prompt_buf)) {
         ed.prompt_buf.clear();
         show_message(ed, msg::help_hint);

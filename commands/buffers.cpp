@@ -20,7 +20,7 @@ namespace mivo {
 
 namespace {
 
-constexpr int open_prompt_col = 17, rename_prompt_col = 20, name_prompt_max = 62;
+constexpr int open_prompt_col = 17, rename_prompt_col = 20;
 
 }  // namespace
 
@@ -63,7 +63,7 @@ void close_buffer_command(editor& ed) {
 }
 
 void open_empty_buffer(editor& ed) {
-    prompt_line(ed, open_prompt_col, name_prompt_max, false, ed.prompt_buf, msg::buffer_to_open);
+    prompt_name(ed, open_prompt_col, ed.prompt_buf, msg::buffer_to_open);
     if (has_answer(ed.prompt_buf)) {
         // The file of that name, if there is one, is not read: the buffer
         // starts empty, and saving it writes that file.
@@ -80,7 +80,7 @@ void open_empty_buffer(editor& ed) {
 
 void rename_buffer(editor& ed) {
     count_as_changed(*ed.cur_buffer());  // also when the prompt is left without a name
-    prompt_line(ed, rename_prompt_col, name_prompt_max, false, ed.prompt_buf, msg::rename_buffer);
+    prompt_name(ed, rename_prompt_col, ed.prompt_buf, msg::rename_buffer);
     if (has_answer(ed.prompt_buf)) {
         edit_buffer& b = *ed.cur_buffer();
         // A buffer that never looked at the disk (Alt-F3) may replace the file

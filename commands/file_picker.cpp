@@ -16,7 +16,7 @@ namespace mivo {
 
 namespace {
 
-constexpr int file_prompt_col = 17, file_prompt_max = 62;
+constexpr int file_prompt_col = 17;
 constexpr const char* parent_entry = "/..";
 
 bool is_root(const std::string& path) { return path == "/"; }
@@ -101,7 +101,7 @@ bool browse_directory(editor& ed, std::string& path, const std::string& fallback
 void pick_file(editor& ed) {
     const std::string start = here();
     ed.picked_name = with_slash(start);
-    prompt_line(ed, file_prompt_col, file_prompt_max, false, ed.picked_name, msg::file_to_load);
+    prompt_name(ed, file_prompt_col, ed.picked_name, msg::file_to_load);
     std::string& answer = ed.picked_name;
     const bool listing = answer.empty();
     if (!listing && answer.back() != '/') return;  // a file name as typed, or Esc

@@ -22,7 +22,7 @@ namespace mivo {
 namespace {
 
 constexpr const char* unnamed = unnamed_buffer;
-constexpr int name_prompt_col = 20, name_prompt_max = 62;
+constexpr int name_prompt_col = 20;
 
 // A NEWFILE buffer is named before its first save. False when no name came,
 // or when the name is an existing file's and the user would not replace it
@@ -30,7 +30,7 @@ constexpr int name_prompt_col = 20, name_prompt_max = 62;
 bool name_buffer(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
     count_as_changed(b);  // naming counts as a change, whatever the answer
-    prompt_line(ed, name_prompt_col, name_prompt_max, false, ed.prompt_buf, msg::rename_buffer);
+    prompt_name(ed, name_prompt_col, ed.prompt_buf, msg::rename_buffer);
     if (!has_answer(ed.prompt_buf)) return false;
     if (!may_write_to_new_name(ed, ed.prompt_buf)) return false;
     set_file_name(b, ed.prompt_buf);

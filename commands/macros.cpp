@@ -41,7 +41,7 @@ void load_macro_file(editor& ed) {
 }
 
 void save_macro_file(editor& ed) {
-    prompt_line(ed, 19, 66, false, ed.work_name, msg::save_macro_name);
+    prompt_name(ed, 19, ed.work_name, msg::save_macro_name);
     if (has_answer(ed.work_name)) {
         show_message(ed, msg::saving_file);
         save_macros(ed.files, ed.work_name);

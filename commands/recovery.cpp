@@ -23,13 +23,15 @@ namespace {
 void show_message_with(editor& ed, msg m, const std::string& path) {
     std::string text = message_text(m);
     const std::size_t room = screen_cols - 1 > text.size() ? screen_cols - 1 - text.size() : 0;
-    text += path.size() <= room ? path : "..." + path.substr(path.size() - (room > 3 ? room - 3 : 0));
+    text +=
+        path.size() <= room ? path : "..." + path.substr(path.size() - (room > 3 ? room - 3 : 0));
     show_message_text(ed, text.c_str());
 }
 
 void set_aside(editor& ed, const found_journal& found, msg said) {
     const std::string where = keep_aside(ed.journals, found);
-    show_message_with(ed, said, where.empty() ? ed.journals.directory_path() + "/" + found.name : where);
+    show_message_with(ed, said,
+                      where.empty() ? ed.journals.directory_path() + "/" + found.name : where);
 }
 
 // The question about one journal; true when its work was taken (the
@@ -84,7 +86,9 @@ void start_journal(editor& ed) {
     for (const found_journal& journal : found) {
         switch (journal.what) {
         case found_journal::kind::in_use: in_use = true; break;
-        case found_journal::kind::out_of_date: set_aside(ed, journal, msg::journal_out_of_date); break;
+        case found_journal::kind::out_of_date:
+            set_aside(ed, journal, msg::journal_out_of_date);
+            break;
         case found_journal::kind::recoverable:
         case found_journal::kind::from_elsewhere:
             // Asked about in turn, the most recent first, until one is taken.

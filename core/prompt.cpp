@@ -1,9 +1,13 @@
 #include "core/prompt.h"
 
+#include <array>
+
 #include "core/console.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
+#include "core/text_cells.h"
 #include "core/video.h"
+#include "platform/directory.h"
 #include "platform/utf8_char.h"
 
 namespace mivo {
@@ -14,9 +18,11 @@ struct prompt_field {
     console& con;
     int row, col, maxlen;
     bool digits_only;
+    bool scrolls;
     std::string& buf;
     int index = 0;
     bool insert = false;
+    int first = 0;  // the first character shown
 
     // The size of the character at i (every byte is one without UTF-8).
     int char_size(int i) const {
@@ -29,22 +35,33 @@ struct prompt_field {
         return at;
     }
 
+    // A scrolling field goes on showing from where it did while the cursor
+    // is on the row from there; else it shows the cursor in its first or its
+    // last cell. Only the characters between the two are looked at.
+    void keep_cursor_in_field() {
+        const int before_cursor = screen_cols - col - 1;  // characters that fit left of it
+        if (index <= first || before_cursor <= 0) {
+            first = index;
+            return;
+        }
+        std::array<int, screen_cols> starts{};  // of the last characters, round
+        int count = 0;
+        for (int i = first; i < index; i += char_size(i)) starts[count++ % before_cursor] = i;
+        if (count > before_cursor) first = starts[count % before_cursor];
+    }
+
     // Returns the screen column of the cursor. Every character takes one
     // column: a wide one shows as "?".
     int show(msg question) {
         show_message(con, question);
+        if (scrolls) keep_cursor_in_field();
         const char* const end = buf.data() + buf.size();
         int cursor = -1, c = col;
-        for (int i = 0; i < static_cast<int>(buf.size()); ++c) {
+        for (int i = first; i < static_cast<int>(buf.size()) && (!scrolls || c < screen_cols); ++c) {
             if (i == index) cursor = c;
-            const text_char t = con.utf8_text ? utf8_char_at(buf.data() + i, end) : text_char{};
-            const auto byte = static_cast<std::uint8_t>(buf[i]);
-            const char32_t stand_in = con.utf8_text ? stand_in_glyph(t, byte) : 0;
-            put_cell(con, row, c,
-                     t.code     ? cell{'?', con.attr_message, t.width == 1 ? t.code : U'?', t.mark}
-                     : stand_in ? cell{'?', con.attr_message, stand_in}
-                                : cell{byte, con.attr_message});
-            i += t.size;
+            int size = 1;
+            put_cell(con, row, c, text_cell_at(con, buf.data() + i, end, con.attr_message, size));
+            i += size;
         }
         return cursor < 0 ? c : cursor;
     }
@@ -116,12 +133,10 @@ struct prompt_field {
     }
 };
 
-}  // namespace
-
-int prompt_line(console& con, int col, int maxlen, bool digits_only, std::string& buf,
-                msg question) {
+int run_prompt(console& con, int col, int maxlen, bool digits_only, bool scrolls, std::string& buf,
+               msg question) {
     if (static_cast<int>(buf.size()) > maxlen) buf.resize(maxlen);
-    prompt_field field{con, con.message_row(), col, maxlen, digits_only, buf};
+    prompt_field field{con, con.message_row(), col, maxlen, digits_only, scrolls, buf};
     show_message(con, question);
     set_cursor_shape(con, con.cursor_normal);
     set_cursor(con, field.row, col);
@@ -131,6 +146,17 @@ int prompt_line(console& con, int col, int maxlen, bool digits_only, std::string
     }
     set_cursor_shape(con, con.insert_mode ? con.cursor_insert : con.cursor_normal);
     return buf.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int prompt_line(console& con, int col, int maxlen, bool digits_only, std::string& buf,
+                msg question) {
+    return run_prompt(con, col, maxlen, digits_only, false, buf, question);
+}
+
+int prompt_name(console& con, int col, std::string& buf, msg question) {
+    return run_prompt(con, col, longest_path, false, true, buf, question);
 }
 
 }  // namespace mivo

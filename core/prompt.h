@@ -14,9 +14,14 @@ struct console;
 inline constexpr char prompt_escaped = '\x01';
 
 // Returns 1 when buf is not empty afterwards. buf's contents on entry are the
-// default answer.
+// default answer. An answer longer than the row runs on into the next row.
 int prompt_line(console& con, int col, int maxlen, bool digits_only, std::string& buf,
                 msg question);
+
+// The same for a file name or a path: as long as the system allows
+// (longest_path), in a field from col to the row's end that scrolls sideways
+// to keep the cursor in it.
+int prompt_name(console& con, int col, std::string& buf, msg question);
 
 // A yes/no question on the message row, answered with one key: Y or y is
 // yes, any other key no.

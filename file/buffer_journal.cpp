@@ -14,10 +14,10 @@ namespace mivo {
 
 namespace {
 
-constexpr std::size_t write_at_once = 64 * 1024;   // pending bytes that are written at once
-constexpr std::size_t written_apart = 16 * 1024;   // a payload this large goes out as it is
-constexpr std::size_t most_pending = 4 << 20;      // what a failing disk may leave waiting
-constexpr std::int64_t longest_wait_ms = 500;      // for records during a long command
+constexpr std::size_t write_at_once = 64 * 1024;  // pending bytes that are written at once
+constexpr std::size_t written_apart = 16 * 1024;  // a payload this large goes out as it is
+constexpr std::size_t most_pending = 4 << 20;     // what a failing disk may leave waiting
+constexpr std::int64_t longest_wait_ms = 500;     // for records during a long command
 constexpr std::int64_t sync_after_ms = 1000, quiet_sync_ms = 300, retry_ms = 1000;
 constexpr int names_tried = 100;
 // A few milliseconds of summing: a key waits no longer than that.
@@ -53,7 +53,8 @@ void buffer_journal::changed(edit_buffer&, const change_op& made) {
             write_apart(made, now);
         } else {
             put_change(pending_, made);
-            const bool due = pending_.size() >= write_at_once || now - last_write_ >= longest_wait_ms;
+            const bool due =
+                pending_.size() >= write_at_once || now - last_write_ >= longest_wait_ms;
             if (due && now >= retry_at_) write_pending(now);
         }
     } catch (const std::bad_alloc&) {
@@ -144,8 +145,10 @@ int buffer_journal::timeout_ms(std::int64_t now) const {
     if (broken_) return -1;
     if (!started_ || !summed_) return 0;
     std::int64_t due = -1;
-    if (!pending_.empty()) due = retry_at_;
-    else if (unsynced_) due = sync_due();
+    if (!pending_.empty())
+        due = retry_at_;
+    else if (unsynced_)
+        due = sync_due();
     if (due < 0) return -1;
     return static_cast<int>(std::clamp<std::int64_t>(due - now, 0, sync_after_ms));
 }
@@ -237,7 +240,8 @@ void buffer_journal::sync(std::int64_t now) {
 }
 
 std::int64_t buffer_journal::sync_due() const {
-    return std::max(retry_at_, std::min(first_unsynced_ + sync_after_ms, last_write_ + quiet_sync_ms));
+    return std::max(retry_at_,
+                    std::min(first_unsynced_ + sync_after_ms, last_write_ + quiet_sync_ms));
 }
 
 }  // namespace mivo

@@ -60,20 +60,20 @@ private:
     journal_keeper& keeper_;
     edit_buffer* buffer_;
     journal_origin origin_;
-    std::optional<text_sum> known_sum_;  // the text's checksum while nothing changed since
+    std::optional<text_sum> known_sum_;   // the text's checksum while nothing changed since
     std::optional<text_summer> summing_;  // the checksum being taken
-    std::string pending_;                // whole records not yet written
-    std::string file_name_;              // in the state directory; empty until made
+    std::string pending_;                 // whole records not yet written
+    std::string file_name_;               // in the state directory; empty until made
     int fd_ = -1;
-    std::uint64_t written_ = 0;          // bytes in the file
-    bool started_ = false;  // owner and origin are in pending_ or written
-    bool summed_ = false;   // a checksum of the text follows them
-    bool work_ = false;     // changes since the text was last its file's
-    bool fresh_ = true;     // something happened since the last wait
+    std::uint64_t written_ = 0;  // bytes in the file
+    bool started_ = false;       // owner and origin are in pending_ or written
+    bool summed_ = false;        // a checksum of the text follows them
+    bool work_ = false;          // changes since the text was last its file's
+    bool fresh_ = true;          // something happened since the last wait
     bool unsynced_ = false;
     bool entry_synced_ = false;  // the directory's entry of the file is on the disk
     bool failing_ = false;
-    bool broken_ = false;   // the disk refused it for good: no more records
+    bool broken_ = false;  // the disk refused it for good: no more records
     std::int64_t first_unsynced_ = 0, last_write_ = 0, retry_at_ = 0;
 };
 

@@ -55,11 +55,14 @@ text_summer::text_summer(const edit_buffer& b) : next_(b.first_line), h_(k1) {}
 
 bool text_summer::add_lines(std::int32_t lines) {
     for (; next_ && lines > 0; next_ = next_->next_line, --lines, ++lines_)
-        h_ = (h_ ^ hash_bytes({next_->text, static_cast<std::size_t>(line_length(next_))}, k2)) * k1;
+        h_ =
+            (h_ ^ hash_bytes({next_->text, static_cast<std::size_t>(line_length(next_))}, k2)) * k1;
     return !next_;
 }
 
-text_sum text_summer::result() const { return {lines_, mix(h_ ^ static_cast<std::uint64_t>(lines_))}; }
+text_sum text_summer::result() const {
+    return {lines_, mix(h_ ^ static_cast<std::uint64_t>(lines_))};
+}
 
 text_sum sum_of_text(const edit_buffer& b) {
     text_summer summer(b);

@@ -92,11 +92,13 @@ void rescue_buffer(const edit_buffer& b) {
         base[0] = '\0';
     int fd = base[0] ? open_free(base) : -1;
     if (fd < 0) {
-        // The temporary directory, by the name's last part.
+        // The temporary directory, by the name's last part (its end, where
+        // the suffixes would make it too long for a name).
         const char* slash = std::strrchr(name, '/');
+        const char* last = slash ? slash + 1 : name;
+        if (const std::size_t n = std::strlen(last); n > 200) last += n - 200;
         base[0] = '\0';
-        if (append(base, "/tmp/") && append(base, slash ? slash + 1 : name) && append(base, ".save"))
-            fd = open_free(base);
+        if (append(base, "/tmp/") && append(base, last) && append(base, ".save")) fd = open_free(base);
     }
     if (fd < 0) return;
     write_chain(fd, b);

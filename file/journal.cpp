@@ -23,8 +23,8 @@ std::string safe_last_part(const std::string& subject) {
     std::string part = subject.substr(slash == std::string::npos ? 0 : slash + 1);
     if (part.size() > longest_shown_part) part.resize(longest_shown_part);
     for (char& c : part) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_' || c == '.';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
         if (!plain) c = '_';
     }
     if (part.empty() || part[0] == '.') part = "_" + part;
@@ -74,7 +74,8 @@ bool journal_keeper::owns(const std::string& journal_name) const {
                        [&](const auto& journal) { return journal->file_name() == journal_name; });
 }
 
-void journal_keeper::begin(edit_buffer& b, const std::string& subject, std::optional<text_sum> base) {
+void journal_keeper::begin(edit_buffer& b, const std::string& subject,
+                           std::optional<text_sum> base) {
     if (!keeping()) return;
     close(b);
     journals_.push_back(std::make_unique<buffer_journal>(*this, b, subject, base));

@@ -83,7 +83,8 @@ std::string move(int from_fd, const std::string& name, int to_fd) {
     const std::string stem = journal_name ? name.substr(0, name.size() - suffix.size()) : name;
     for (int n = 0; n < 1000; ++n) {
         const std::string target =
-            n == 0 ? name : stem + "." + std::to_string(n) + (journal_name ? std::string(suffix) : "");
+            n == 0 ? name
+                   : stem + "." + std::to_string(n) + (journal_name ? std::string(suffix) : "");
         // A link never replaces what is there; the old name goes once the
         // new one stands.
         if (linkat(from_fd, name.c_str(), to_fd, target.c_str(), 0) == 0) {

@@ -6,8 +6,8 @@ namespace mivo {
 
 namespace {
 
-constexpr std::size_t frame_size = 8;        // length and check
-constexpr std::size_t change_fixed = 14;     // type, kind, line, index, count
+constexpr std::size_t frame_size = 8;     // length and check
+constexpr std::size_t change_fixed = 14;  // type, kind, line, index, count
 
 void put_u32(std::string& to, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) to.push_back(static_cast<char>(v >> (8 * i)));
@@ -49,7 +49,8 @@ public:
 
     std::uint64_t u64() {
         std::uint64_t v = 0;
-        if (take(8)) for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(last_[i]);
+        if (take(8))
+            for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(last_[i]);
         return v;
     }
     std::uint32_t u32() { return take(4) ? u32_at(last_) : 0; }
@@ -96,8 +97,8 @@ bool read_origin(field_reader& in, journal_origin& origin) {
     origin.stamp.inode = in.u64();
     origin.stamp.size = in.u64();
     origin.stamp.mtime_ns = static_cast<std::int64_t>(in.u64());
-    return in.ok() && in.at_end() && state <= static_cast<std::uint8_t>(file_stamp::kind::present) &&
-           !origin.subject.empty();
+    return in.ok() && in.at_end() &&
+           state <= static_cast<std::uint8_t>(file_stamp::kind::present) && !origin.subject.empty();
 }
 
 bool read_change(field_reader& in, change_op& op) {
@@ -142,9 +143,7 @@ bool read_body(std::string_view body, read_journal& into) {
         if (!read_change(in, record.op)) return false;
         ++into.changes;
         break;
-    case journal_record_type::name:
-        record.name = in.rest();
-        break;
+    case journal_record_type::name: record.name = in.rest(); break;
     default: return false;
     }
     into.records.push_back(record);
@@ -162,13 +161,15 @@ read_journal read_journal_bytes(std::string_view bytes) {
     while (bytes.size() - at >= frame_size) {
         const std::uint32_t length = u32_at(bytes.data() + at);
         const std::uint32_t check = u32_at(bytes.data() + at + 4);
-        if (length == 0 || length > longest_record_body || bytes.size() - at - frame_size < length) break;
+        if (length == 0 || length > longest_record_body || bytes.size() - at - frame_size < length)
+            break;
         const std::string_view body = bytes.substr(at + frame_size, length);
         const std::size_t head =
             static_cast<journal_record_type>(body[0]) == journal_record_type::change
                 ? std::min<std::size_t>(change_fixed, length)
                 : length;
-        const std::string head_bytes = std::string(bytes.substr(at, 4)) + std::string(body.substr(0, head));
+        const std::string head_bytes =
+            std::string(bytes.substr(at, 4)) + std::string(body.substr(0, head));
         if (record_check(head_bytes, body.substr(head)) != check) break;
         if (!read_body(body, journal)) break;
         at += frame_size + length;

@@ -62,17 +62,17 @@ struct journal_owner {
 // One record read back; its texts point into the journal's bytes.
 struct journal_record {
     journal_record_type type = journal_record_type::change;
-    change_op op;            // change
-    text_sum text;           // sum, saving
-    std::string_view name;   // name
+    change_op op;           // change
+    text_sum text;          // sum, saving
+    std::string_view name;  // name
 };
 
 struct read_journal {
-    bool is_journal = false;  // the bytes begin with the magic
+    bool is_journal = false;             // the bytes begin with the magic
     std::optional<journal_owner> owner;  // the last owner record
     std::optional<journal_origin> origin;
     std::vector<journal_record> records;  // sum, change, name and saving, in order
-    std::size_t complete = 0;  // bytes of whole records from the start
+    std::size_t complete = 0;             // bytes of whole records from the start
     std::size_t changes = 0;
 };
 

@@ -10,6 +10,7 @@
 
 #include "file/journal_disk.h"
 #include "file/journal_recovery.h"
+#include "platform/environment.h"
 
 namespace mivo {
 
@@ -33,13 +34,15 @@ std::string what_to_do(process_state state, bool kept, const journal_owner& owne
     switch (state) {
     case process_state::running:
         return "in use by the Mivo of process " + std::to_string(owner.process.pid);
-    case process_state::unknown: return "from a Mivo on " + owner.process.host + ": open the file to recover it";
+    case process_state::unknown:
+        return "from a Mivo on " + printable(owner.process.host) + ": open the file to recover it";
     case process_state::ended: break;
     }
     return "ended: open the file to recover it";
 }
 
-void list_folder(int dir_fd, bool kept, const process_identity& self, std::vector<listed_journal>& into) {
+void list_folder(int dir_fd, bool kept, const process_identity& self,
+                 std::vector<listed_journal>& into) {
     for (const std::string& name : journal_disk::names(dir_fd)) {
         const int fd = journal_disk::open_existing(dir_fd, name);
         std::string bytes;
@@ -54,10 +57,12 @@ void list_folder(int dir_fd, bool kept, const process_identity& self, std::vecto
             for (const journal_record& record : journal.records)
                 if (record.type == journal_record_type::change) text += record.op.payload.size();
             const process_state state = owner_state(fd, journal, self);
-            into.push_back({info.st_mtim.tv_sec,
-                            "  " + local_time_text(info.st_mtim.tv_sec) + "  " + journal.origin->subject + "  " +
-                                std::to_string(journal.changes) + " changes, " + std::to_string(text) +
-                                " bytes of text  (" + what_to_do(state, kept, *journal.owner) + ")\n"});
+            into.push_back(
+                {info.st_mtim.tv_sec, "  " + local_time_text(info.st_mtim.tv_sec) + "  " +
+                                          printable(journal.origin->subject) + "  " +
+                                          std::to_string(journal.changes) + " changes, " +
+                                          std::to_string(text) + " bytes of text  (" +
+                                          what_to_do(state, kept, *journal.owner) + ")\n"});
         }
         journal_disk::close(fd);
     }
@@ -78,8 +83,9 @@ std::string list_journals(const std::string& state_directory) {
         }
         close(dir_fd);
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const listed_journal& x, const listed_journal& y) { return x.written > y.written; });
+    std::stable_sort(
+        found.begin(), found.end(),
+        [](const listed_journal& x, const listed_journal& y) { return x.written > y.written; });
     if (found.empty()) return "No unsaved work is kept in " + state_directory + ".\n";
     std::string text = "Unsaved work kept in " + state_directory + ":\n";
     for (const listed_journal& journal : found) text += journal.line;

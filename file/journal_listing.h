@@ -3,9 +3,12 @@
 // was last written, how much work it holds, and what can be done with it.
 //
 //   Unsaved work kept in /home/me/.local/state/mivo:
-//     2027-01-05 14:03  /home/me/notes.txt  23 changes, 310 bytes of text  (ended: open the file to recover it)
+//     2027-01-05 14:03  /home/me/notes.txt  23 changes, 310 bytes of text  (ended: open the file to
+//     recover it)
 //
-// It reads and judges (file/journal_recovery.h) and changes nothing.
+// It reads and judges (file/journal_recovery.h) and changes nothing. Names
+// come out with their control bytes as '?': a journal's bytes must not
+// drive the terminal.
 #pragma once
 
 #include <string>

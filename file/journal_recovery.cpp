@@ -61,15 +61,17 @@ private:
 
 enum class verdict { skip, remove, in_use, recoverable, from_elsewhere, out_of_date };
 
-verdict judge(journal_keeper& keeper, int fd, const read_journal& journal, const std::string& subject,
-              loaded_text& loaded) {
-    if (!journal.origin) return journal_disk::age_seconds(fd) > remains_age_s ? verdict::remove : verdict::skip;
+verdict judge(journal_keeper& keeper, int fd, const read_journal& journal,
+              const std::string& subject, loaded_text& loaded) {
+    if (!journal.origin)
+        return journal_disk::age_seconds(fd) > remains_age_s ? verdict::remove : verdict::skip;
     if (journal.origin->subject != subject) return verdict::skip;  // a name's hash shared by chance
     const process_state state = owner_state(fd, journal, keeper.self());
     if (state == process_state::running) return verdict::in_use;
     if (journal.changes == 0 || saved_as_loaded(journal, loaded.sum())) return verdict::remove;
     const std::optional<text_sum> base = base_sum(journal);
-    const bool fits = base ? *base == loaded.sum() : same_file(journal.origin->stamp, stamp_of(subject));
+    const bool fits =
+        base ? *base == loaded.sum() : same_file(journal.origin->stamp, stamp_of(subject));
     if (!fits) return verdict::out_of_date;
     return state == process_state::unknown ? verdict::from_elsewhere : verdict::recoverable;
 }
@@ -93,15 +95,22 @@ process_state owner_state(int fd, const read_journal& journal, const process_ide
     return state_of(owner, self);
 }
 
-found_journal::found_journal(kind what_, std::string name_, int fd, std::unique_ptr<std::string> bytes)
-    : what(what_), name(std::move(name_)), journal(read_journal_bytes(*bytes)), fd_(fd),
+found_journal::found_journal(kind what_, std::string name_, int fd,
+                             std::unique_ptr<std::string> bytes)
+    : what(what_),
+      name(std::move(name_)),
+      journal(read_journal_bytes(*bytes)),
+      fd_(fd),
       bytes_(std::move(bytes)) {}
 
 found_journal::~found_journal() { journal_disk::close(fd_); }
 
 found_journal::found_journal(found_journal&& other) noexcept
-    : what(other.what), name(std::move(other.name)), journal(std::move(other.journal)),
-      fd_(std::exchange(other.fd_, -1)), bytes_(std::move(other.bytes_)) {}
+    : what(other.what),
+      name(std::move(other.name)),
+      journal(std::move(other.journal)),
+      fd_(std::exchange(other.fd_, -1)),
+      bytes_(std::move(other.bytes_)) {}
 
 found_journal& found_journal::operator=(found_journal&& other) noexcept {
     if (this != &other) {
@@ -137,9 +146,10 @@ std::vector<found_journal> survey_journals(journal_keeper& keeper, const std::st
         }
         found.emplace_back(kind_of(v), name, fd, std::move(bytes));
     }
-    std::stable_sort(found.begin(), found.end(), [](const found_journal& x, const found_journal& y) {
-        return x.journal.owner->since > y.journal.owner->since;
-    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const found_journal& x, const found_journal& y) {
+                         return x.journal.owner->since > y.journal.owner->since;
+                     });
     return found;
 }
 

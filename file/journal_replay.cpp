@@ -45,7 +45,9 @@ private:
     std::int32_t near_no_ = 0;
 };
 
-bool plain_text(std::string_view text) { return text.find_first_of(std::string_view("\n\0", 2)) == text.npos; }
+bool plain_text(std::string_view text) {
+    return text.find_first_of(std::string_view("\n\0", 2)) == text.npos;
+}
 
 // The lines of a link's payload: each a length in two bytes and a text that
 // ends with its only newline, all of the payload used. Their count, or -1.
@@ -56,7 +58,8 @@ std::int32_t payload_lines(std::string_view payload) {
         std::uint16_t length = 0;
         std::memcpy(&length, payload.data() + at, 2);
         at += 2;
-        if (length == 0 || rounded_room(length + 1) > max_capacity || payload.size() - at < length) return -1;
+        if (length == 0 || rounded_room(length + 1) > max_capacity || payload.size() - at < length)
+            return -1;
         const std::string_view text = payload.substr(at, length);
         if (text.back() != '\n' || !plain_text(text.substr(0, length - 1))) return -1;
         at += length;
@@ -68,14 +71,17 @@ bool fits(const edit_buffer& b, const change_op& op, line_walker& lines) {
     const std::int32_t n = b.line_count;
     switch (op.kind) {
     case op_kind::chars:
-        if (op.no < 1 || op.no > n || op.at < 0 || op.count < 0 || !plain_text(op.payload)) return false;
+        if (op.no < 1 || op.no > n || op.at < 0 || op.count < 0 || !plain_text(op.payload))
+            return false;
         return op.at + op.count < line_length(lines.find(op.no));
     case op_kind::split:
         return op.no >= 1 && op.no <= n && op.at >= 0 && op.at < line_length(lines.find(op.no));
     case op_kind::join: return op.no >= 1 && op.no < n;
-    case op_kind::unlink: return op.no >= 1 && op.count >= 1 && op.count < n && op.no - 1 <= n - op.count;
+    case op_kind::unlink:
+        return op.no >= 1 && op.count >= 1 && op.count < n && op.no - 1 <= n - op.count;
     case op_kind::link:
-        return op.no >= 1 && op.no <= n + 1 && op.count >= 1 && payload_lines(op.payload) == op.count;
+        return op.no >= 1 && op.no <= n + 1 && op.count >= 1 &&
+               payload_lines(op.payload) == op.count;
     }
     return false;
 }
@@ -84,12 +90,14 @@ bool fits(const edit_buffer& b, const change_op& op, line_walker& lines) {
 change_result make(text_store& store, edit_buffer& b, const change_op& op, line_walker& lines) {
     switch (op.kind) {
     case op_kind::chars:
-        return change::replace_chars(store, b, {lines.find(op.no), op.no}, text_index(op.at), op.count,
-                                     op.payload);
-    case op_kind::split: return change::split_line(store, b, {lines.find(op.no), op.no}, text_index(op.at));
+        return change::replace_chars(store, b, {lines.find(op.no), op.no}, text_index(op.at),
+                                     op.count, op.payload);
+    case op_kind::split:
+        return change::split_line(store, b, {lines.find(op.no), op.no}, text_index(op.at));
     case op_kind::join: return change::join_next(store, b, {lines.find(op.no), op.no});
     case op_kind::unlink:
-        release_chain(store, change::unlink_lines(store, b, {lines.find(op.no), op.no}, op.count).first);
+        release_chain(store,
+                      change::unlink_lines(store, b, {lines.find(op.no), op.no}, op.count).first);
         lines.forget();
         return change_result::done;
     case op_kind::link: {
@@ -97,7 +105,8 @@ change_result make(text_store& store, edit_buffer& b, const change_op& op, line_
         for (std::size_t at = 0; at < op.payload.size();) {
             std::uint16_t length = 0;
             std::memcpy(&length, op.payload.data() + at, 2);
-            text_line* line = new_line(store, op.payload.data() + at + 2, length, capacity_for(length));
+            text_line* line =
+                new_line(store, op.payload.data() + at + 2, length, capacity_for(length));
             if (!line) {
                 release_chain(store, chain.first);
                 return change_result::no_memory;

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "file/state_directory.h"
@@ -73,7 +75,14 @@ std::string recovery_base_in(const std::string& directory, const std::string& su
     std::string flat = subject;
     for (char& c : flat)
         if (c == '/') c = '%';
-    if (flat.size() > longest_flat_name) flat = flat.substr(flat.size() - longest_flat_name);
+    if (flat.size() > longest_flat_name) {
+        // FNV-1a: what matters is only that different paths differ.
+        std::uint64_t hash = 0xcbf29ce484222325ull;
+        for (const unsigned char c : subject) hash = (hash ^ c) * 0x100000001b3ull;
+        char mark[18];
+        std::snprintf(mark, sizeof mark, "%016llx-", static_cast<unsigned long long>(hash));
+        flat = mark + flat.substr(flat.size() - (longest_flat_name - 17));
+    }
     return directory + "/" + flat + ".save";
 }
 

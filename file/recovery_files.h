@@ -5,7 +5,11 @@
 //   when that directory cannot be written:
 //                       $XDG_STATE_HOME/mivo, else ~/.local/state/mivo, else
 //                       $TMPDIR (or /tmp): the whole path with each '/' as
-//                       '%', then .save (.save.1 ...), as %home%me%notes.txt.save
+//                       '%', then .save (.save.1 ...), as %home%me%notes.txt.save;
+//                       a path too long for one name gives its last 183
+//                       bytes after a hash of the whole path, so that two
+//                       deep paths that end alike keep apart:
+//                       0123456789abcdef-...%src%notes.txt.save
 //
 // An unnamed buffer (NEWFILE) stands in the start-up directory.
 #pragma once

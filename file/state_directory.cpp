@@ -23,7 +23,7 @@ int checked(int fd, state_directory_status& status) {
         status = state_directory_status::not_made;
         return -1;
     }
-    status = info.st_uid != geteuid()     ? state_directory_status::not_owned
+    status = info.st_uid != geteuid()    ? state_directory_status::not_owned
              : (info.st_mode & 022) != 0 ? state_directory_status::open_to_others
                                          : state_directory_status::ready;
     if (status == state_directory_status::ready) return fd;
@@ -62,7 +62,8 @@ int open_state_directory(const std::string& path, state_directory_status& status
     return checked(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), status);
 }
 
-int open_state_subdirectory(int parent_fd, const std::string& name, state_directory_status& status) {
+int open_state_subdirectory(int parent_fd, const std::string& name,
+                            state_directory_status& status) {
     if (mkdirat(parent_fd, name.c_str(), 0700) != 0 && errno != EEXIST) {
         status = state_directory_status::not_made;
         return -1;

@@ -24,9 +24,9 @@ bool make_private_directories(const std::string& path);
 
 enum class state_directory_status {
     ready,
-    no_place,     // neither variable is set to an absolute path
-    not_made,     // it is missing and could not be made, or is not a directory
-    not_owned,    // another user owns it
+    no_place,        // neither variable is set to an absolute path
+    not_made,        // it is missing and could not be made, or is not a directory
+    not_owned,       // another user owns it
     open_to_others,  // its group or others may write in it
 };
 

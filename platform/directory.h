@@ -5,11 +5,15 @@
 // up in, even when its path changes meanwhile.
 #pragma once
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace mivo {
+
+// The longest path the system takes, without its terminating NUL.
+inline constexpr int longest_path = PATH_MAX - 1;
 
 // The process's current directory as an absolute path; empty when it cannot
 // be had (it was removed, or its path is too long).

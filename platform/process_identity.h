@@ -10,8 +10,8 @@
 namespace mivo {
 
 struct process_identity {
-    std::string host;         // the machine's name
-    std::string boot;         // what tells this boot of the machine from others; empty when unknown
+    std::string host;  // the machine's name
+    std::string boot;  // what tells this boot of the machine from others; empty when unknown
     std::int64_t pid = 0;
     std::uint64_t start = 0;  // when the process started, in clock ticks since boot; 0 when unknown
     friend bool operator==(const process_identity&, const process_identity&) = default;

@@ -6,6 +6,7 @@
 #include "core/console.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
+#include "core/text_cells.h"
 #include "screen/frames.h"
 #include "core/video.h"
 
@@ -104,15 +105,6 @@ list_window open_list_window(console& con, frame_set& frames, const pick_list& l
     return {left + 3, w, h - 1};
 }
 
-void draw_entry(console& con, const list_window& win, int row, const std::string& text,
-                std::uint8_t attr) {
-    const std::size_t shown = std::min<std::size_t>(text.size(), win.width);
-    const char* from = text.data() + (text.size() - shown);
-    for (std::size_t i = 0; i < shown; ++i)
-        put_char(con, row, win.text_col + static_cast<int>(i), static_cast<std::uint8_t>(from[i]),
-                 attr);
-}
-
 void draw_pick_list(console& con, const list_window& win, const pick_list& list,
                     const pick_view& view) {
     for (int row = 1; row <= win.entry_rows; ++row) {
@@ -120,8 +112,8 @@ void draw_pick_list(console& con, const list_window& win, const pick_list& list,
             put_char(con, row, win.text_col + col, ' ', con.attr_popup);
         const std::size_t entry = view.top + static_cast<std::size_t>(row - 1);
         if (entry > view.bottom) continue;
-        draw_entry(con, win, row, list[entry],
-                   entry == view.sel ? con.attr_select : con.attr_popup);
+        put_text_end(con, row, win.text_col, win.width, list[entry],
+                     entry == view.sel ? con.attr_select : con.attr_popup);
     }
 }
 

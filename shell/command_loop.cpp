@@ -50,7 +50,12 @@ void open_named_buffers(editor& ed, const std::vector<start_file>& files) {
         show_message(ed, msg::loading_file);
         const bool from_stream = file.text_fd >= 0;
         const bool opened = open_buffer(ed, from_stream ? std::string(unnamed_buffer) : file.name);
-        if (opened && from_stream) load_stream(ed.files, *ed.cur_buffer(), file.text_fd);
+        if (opened && from_stream) {
+            load_stream(ed.files, *ed.cur_buffer(), file.text_fd);
+            // The text is nowhere else: leaving or closing asks before it is
+            // lost, and a hang-up writes it to a recovery file.
+            if (!ed.cur_buffer()->pristine) take_as_new_text(*ed.cur_buffer());
+        }
         if (from_stream) close(file.text_fd);
         if (!opened) continue;
         if (!from_stream) load_file(ed);

@@ -115,6 +115,11 @@ void count_as_changed(edit_buffer& b) {
     if (!b.reading_file) b.modified = true;
 }
 
+void take_as_new_text(edit_buffer& b) {
+    count_as_changed(b);
+    b.unsaved = true;
+}
+
 void take_as_loaded(text_store& store, edit_buffer& b) {
     clear_history(store, b);
     b.modified = false;

@@ -143,6 +143,9 @@ std::int32_t number_of(const edit_buffer& b, const text_line* line);
 // pristine); commands call it themselves only where an action counts as a
 // change without changing the text (a rename, a refused keystroke).
 void count_as_changed(edit_buffer& b);
+// The buffer's text came from where it cannot be read again (standard
+// input): it counts as changed and unsaved, so that nothing lets it go unasked.
+void take_as_new_text(edit_buffer& b);
 // The buffer now holds its file as loaded: no change, nothing unsaved, no history.
 void take_as_loaded(text_store& store, edit_buffer& b);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/text_cells.h"
 #include "core/video.h"
 #include "text/buffer.h"
 #include "view/text_screen.h"
@@ -36,8 +37,11 @@ class status_row {
 public:
     status_row() : row_(80, ' ') {}
 
+    // Where a piece that goes at `col` starts.
+    int place(int col, int gap = 0) const { return std::max(col, end_ > 0 ? end_ + gap : 0); }
+
     void put(int col, const std::string& text, int gap = 0) {
-        const int at = std::max(col, end_ > 0 ? end_ + gap : 0);
+        const int at = place(col, gap);
         for (std::size_t i = 0; i < text.size() && at + static_cast<int>(i) < 79; ++i)
             row_[at + i] = text[i];
         end_ = at + static_cast<int>(text.size());
@@ -75,10 +79,11 @@ void draw_status_line(text_screen& screen, const edit_window& w) {
     flags += screen.search_up ? 'U' : 'D';
     row.put(46, flags);
     row.put(52, "File :", label_gap);
-    const std::string& name = b.file_name;
-    row.put(59, name.size() <= 20 ? name : name.substr(name.size() - 20));
     put_string(screen, w.bottom_row, 0, 0, row.text().c_str(), screen.attr_status,
                screen.attr_status);
+    // The name's end, in the 20 columns it has or in what a wide figure left.
+    const int at = row.place(59);
+    put_text_end(screen, w.bottom_row, at, std::min(20, 79 - at), b.file_name, screen.attr_status);
 }
 
 }  // namespace mivo

@@ -140,6 +140,43 @@ TEST(Prompt, LongAnswerRunsOntoTheNextRow) {
     EXPECT_EQ(h.row(24).substr(0, 6), "wwwEND");
 }
 
+// A file name may be as long as the system allows: its field (here Alt-F3's,
+// from column 17) scrolls to keep the cursor between its column and the
+// row's end, and nothing is written past the row.
+TEST(Prompt, ANameLongerThanTheRowScrollsItsField) {
+    const std::string name = std::string(100, 'd') + "/" + std::string(98, 'e') + "/notes";
+    struct step {
+        std::vector<int> keys;
+        std::string typed;
+        std::string shown;  // the field, columns 17 to 79
+        int cursor_col;
+    };
+    const step steps[] = {
+        {{}, name.substr(0, 62), name.substr(0, 62) + " ", 79},
+        {{}, name.substr(62), name.substr(name.size() - 62) + " ", 79},
+        {{key::left, key::left, key::left, key::left, key::left, key::left}, "",
+         name.substr(name.size() - 62) + " ", 73},
+        {{key::home}, "", name.substr(0, 63), 17},
+        {{key::right, key::right}, "", name.substr(0, 63), 19},
+        {{key::end}, "", name.substr(name.size() - 62) + " ", 79},
+    };
+    editor_harness h;
+    h.start({"x"});
+    const std::string status = h.status_row();
+    h.keys({key::alt_f3});
+    for (const step& s : steps) {
+        for (int code : s.keys) h.pc.push_code(code);
+        h.type(s.typed);
+        SCOPED_TRACE(s.cursor_col);
+        EXPECT_EQ(h.message_row().substr(0, 17), " Buffer To Open: ");
+        EXPECT_EQ(h.message_row().substr(17), s.shown);
+        EXPECT_EQ(h.pc.cursor_address(), 23 * 80 + s.cursor_col);
+        EXPECT_EQ(h.status_row(), status) << "nothing runs on into the next row";
+    }
+    h.keys({key::enter});
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, name) << "the whole name";
+}
+
 TEST(ShowMessage, BlanksTheRestOfTheRow) {
     editor_harness h;
     h.start({"x"});

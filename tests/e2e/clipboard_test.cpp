@@ -28,8 +28,9 @@ public:
         if (mkdtemp(pattern.data())) dir_ = pattern;
         std::ofstream(dir_ + "/f.txt", std::ios::binary) << text;
         std::ofstream(dir_ + "/tmux.conf") << "set -g set-clipboard on\nset -sg escape-time 0\n";
-        tmux("-f '" + dir_ + "/tmux.conf' new-session -d -x 80 -y 25 \"MIVO_MEMORY=4M " + settings +
-             " '" + MIVO_BINARY + "' '" + dir_ + "/f.txt'\"");
+        // Journals and recovery files stay in the test's directory, never the user's.
+        tmux("-f '" + dir_ + "/tmux.conf' new-session -d -x 80 -y 25 \"MIVO_MEMORY=4M XDG_STATE_HOME='" +
+             dir_ + "/state' " + settings + " '" + MIVO_BINARY + "' '" + dir_ + "/f.txt'\"");
     }
     ~tmux_editor() {
         tmux("kill-server");

@@ -193,7 +193,9 @@ TEST(CommandLine, StandardInputIsReadIntoANewBuffer) {
     ASSERT_TRUE(s.wait_for_text(24, "Row: 100 ")) << s.row_text(24);
     EXPECT_TRUE(s.wait_until([&] { return s.text_at(22, 0, 4) == "100 "; })) << s.row_text(22);
     s.send("\x1bx");
-    EXPECT_EQ(s.wait_exit(), 0) << "nothing typed: nothing to ask";
+    EXPECT_TRUE(s.wait_for_text(23, "Abandon Edits")) << "the text is nowhere else: " << s.row_text(23);
+    s.send("y");
+    EXPECT_EQ(s.wait_exit(), 0);
 }
 
 }  // namespace

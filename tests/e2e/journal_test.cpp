@@ -35,7 +35,8 @@ std::vector<std::string> journals_in(const std::string& dir) {
 std::vector<std::string> lines_of_typing(char tag, int count) {
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i)
-        lines.push_back(std::string(1, tag) + " line " + std::to_string(i) + " the quick brown fox jumps");
+        lines.push_back(std::string(1, tag) + " line " + std::to_string(i) +
+                        " the quick brown fox jumps");
     return lines;
 }
 
@@ -52,7 +53,8 @@ protected:
 
     // A file of one line, an editor started on it that types `typed` at its
     // start, and kill -9 as soon as the screen shows it.
-    std::string killed_while_typing(const std::string& name, const std::string& line, const std::string& typed) {
+    std::string killed_while_typing(const std::string& name, const std::string& line,
+                                    const std::string& typed) {
         const std::string file = dir.path + "/" + name;
         std::ofstream(file) << line << "\n";
         pty_screen s(options_for({file}));
@@ -73,7 +75,8 @@ protected:
 void type_lines(pty_screen& s, const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         s.send(lines[i] + "\r");
-        ASSERT_TRUE(s.wait_for_text(static_cast<int>(i), lines[i])) << s.row_text(static_cast<int>(i));
+        ASSERT_TRUE(s.wait_for_text(static_cast<int>(i), lines[i]))
+            << s.row_text(static_cast<int>(i));
     }
 }
 
@@ -106,8 +109,10 @@ TEST_F(KilledEditor, TwoBuffersOfWorkComeBackAfterKillAndY) {
     for (const auto* typed : {&typed_one, &typed_two}) {
         s.send("\x1b[1;5H");  // Ctrl-Home: the cursor was left where the work ended
         for (std::size_t i = 0; i < typed->size(); ++i)
-            ASSERT_TRUE(s.wait_for_text(static_cast<int>(i), (*typed)[i])) << s.row_text(static_cast<int>(i));
-        ASSERT_TRUE(s.wait_for_text(static_cast<int>(typed->size()), typed == &typed_one ? "first file" : "second file"));
+            ASSERT_TRUE(s.wait_for_text(static_cast<int>(i), (*typed)[i]))
+                << s.row_text(static_cast<int>(i));
+        ASSERT_TRUE(s.wait_for_text(static_cast<int>(typed->size()),
+                                    typed == &typed_one ? "first file" : "second file"));
         s.send("\x1b[20~");
     }
     // Both are saved: nothing is left to recover.
@@ -164,7 +169,8 @@ TEST_F(KilledEditor, ASecondEditorOnTheSameFileIsTold) {
     ASSERT_TRUE(first.wait_until([&] { return journals_in(journal_dir()).size() == 1; }));
     pty_screen second(options_for({file}));
     second.start();
-    ASSERT_TRUE(second.wait_for_text(message_row, "Another Mivo Is Editing This File - Edits May Be Lost"))
+    ASSERT_TRUE(
+        second.wait_for_text(message_row, "Another Mivo Is Editing This File - Edits May Be Lost"))
         << second.row_text(message_row);
 }
 
@@ -175,8 +181,9 @@ TEST_F(KilledEditor, RecoverListsTheWorkAndLeaves) {
     EXPECT_EQ(s.wait_exit(), 0);
     const std::string listed = s.printed_text();
     EXPECT_NE(listed.find("Unsaved work kept in " + journal_dir()), std::string::npos) << listed;
-    EXPECT_NE(listed.find(file + "  2 changes, 2 bytes of text  (ended: open the file to recover it)"),
-              std::string::npos)
+    EXPECT_NE(
+        listed.find(file + "  2 changes, 2 bytes of text  (ended: open the file to recover it)"),
+        std::string::npos)
         << listed;
     EXPECT_EQ(journals_in(journal_dir()).size(), 1u);
 }

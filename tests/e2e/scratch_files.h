@@ -14,7 +14,8 @@ namespace mivo::e2e {
 class scratch_dir {
 public:
     explicit scratch_dir(const std::string& prefix = "mivo-scratch") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         path = mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~scratch_dir() {

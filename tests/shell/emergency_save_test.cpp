@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "file/emergency_save.h"
+#include "file/recovery_files.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
 
@@ -71,6 +72,42 @@ TEST(EmergencySave, OpeningAFileWithANewerRecoveryFileSaysSo) {
         h.start({file});
         EXPECT_EQ(h.message(), " File Loaded - OK");
     }
+    fs::remove_all(dir);
+}
+
+// A name whose .save would be too long for the directory goes to the user's
+// state directory, under a name that keeps apart two deep paths ending alike,
+// and the next load finds it there.
+TEST(EmergencySave, ANameTooLongForItsSuffixIsKeptInTheStateDirectory) {
+    const fs::path dir = fs::temp_directory_path() / ("mivo-long-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    const fs::path deep = dir / std::string(120, 'p');
+    fs::create_directories(deep);
+    const std::string file = (deep / std::string(252, 'n')).string();
+    std::ofstream(file) << "old\n";
+    set_age(file, 60);
+    setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    {
+        editor_harness h;
+        h.start({file});
+        fill_buffer(h.ed, {"new text"});
+        h.ed.cur_buffer()->unsaved = true;  // the text the fixture put there is no file's
+        const auto written = save_unsaved_buffers(h.ed.files);
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(fs::path(written[0]).parent_path(), dir / "state" / "mivo");
+        EXPECT_LE(fs::path(written[0]).filename().string().size(), 255u);
+        EXPECT_EQ(read_file(written[0]), "new text\n");
+    }
+    {
+        editor_harness h;
+        h.start({file});
+        EXPECT_EQ(h.message(), " A Newer Recovery File (.save) Exists For This File");
+    }
+    const std::string other = "/elsewhere" + file.substr(file.find("/mivo-long-"));
+    EXPECT_NE(recovery_base_in("/state", file), recovery_base_in("/state", other));
+    EXPECT_EQ(recovery_base_in("/state", "/home/me/notes.txt"), "/state/%home%me%notes.txt.save")
+        << "a short path keeps its plain name";
+    unsetenv("XDG_STATE_HOME");
     fs::remove_all(dir);
 }
 

@@ -234,7 +234,8 @@ TEST_F(Journal, AJournalNotRecoveredIsKeptAsideAndAsksNoMore) {
         ASSERT_EQ(h->message(), recover_question);
         h->type("n");
         ASSERT_EQ(journals("kept").size(), 1u);
-        EXPECT_EQ(h->message(), said_with_path(" Journal Kept In: ", journal_dir() + "/kept/" + journals("kept")[0]));
+        EXPECT_EQ(h->message(), said_with_path(" Journal Kept In: ",
+                                               journal_dir() + "/kept/" + journals("kept")[0]));
         EXPECT_EQ(buffer_lines(h->ed), std::vector<std::string>{"alpha"});
     }
     auto h = open({path("notes.txt")});
@@ -283,7 +284,8 @@ TEST_F(Journal, AJournalWithNothingTheFileLacksGoesWithoutAWord) {
         int minutes_old;
         bool removed;
     };
-    std::string saved_as_is = crafted(ended_here(), subject, {1, 7}, {{op_kind::chars, 1, 0, 0, "typed"}});
+    std::string saved_as_is =
+        crafted(ended_here(), subject, {1, 7}, {{op_kind::chars, 1, 0, 0, "typed"}});
     put_sum(saved_as_is, journal_record_type::saving, file);
     std::string remains;
     put_magic(remains);
@@ -332,13 +334,15 @@ TEST_F(Journal, AJournalCutAtEveryByteOfItsLastRecordsGivesBackEveryWholeChange)
     }
     const std::string whole = journal_bytes(name);
     ASSERT_EQ(whole.size(), after_key.back().journal_size);
-    for (std::size_t cut = after_key[after_key.size() - 4].journal_size; cut <= whole.size(); ++cut) {
+    for (std::size_t cut = after_key[after_key.size() - 4].journal_size; cut <= whole.size();
+         ++cut) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
         fs::remove_all(journal_dir());
         fs::create_directories(journal_dir());
         write("state/mivo/" + name, whole.substr(0, cut), 0600);
         std::size_t keys_kept = 0;
-        while (keys_kept + 1 < after_key.size() && after_key[keys_kept + 1].journal_size <= cut) ++keys_kept;
+        while (keys_kept + 1 < after_key.size() && after_key[keys_kept + 1].journal_size <= cut)
+            ++keys_kept;
         auto h = std::make_unique<editor_harness>();
         h->ed.journals.use_directory(journal_dir());
         h->start({path("notes.txt")});
@@ -382,7 +386,9 @@ TEST_F(Journal, AChangeThatDoesNotFitStopsTheReplayThereAndKeepsTheJournal) {
     fs::create_directories(journal_dir());
     write("state/mivo/" + journal_stem(subject) + ".mj",
           crafted(ended_here(), subject, loaded_sum(subject),
-                  {{op_kind::chars, 1, 5, 0, "!"}, {op_kind::chars, 9, 0, 0, "nowhere"}, {op_kind::split, 1, 0, 0, {}}}),
+                  {{op_kind::chars, 1, 5, 0, "!"},
+                   {op_kind::chars, 9, 0, 0, "nowhere"},
+                   {op_kind::split, 1, 0, 0, {}}}),
           0600);
     auto h = std::make_unique<editor_harness>();
     h->ed.journals.use_directory(journal_dir());
@@ -401,7 +407,8 @@ TEST_F(Journal, AJournalFromAnotherMachineAsksItsOwnQuestion) {
     elsewhere.host += "-other";
     fs::create_directories(journal_dir());
     write("state/mivo/" + journal_stem(subject) + ".mj",
-          crafted(elsewhere, subject, loaded_sum(subject), {{op_kind::chars, 1, 0, 5, "omega"}}), 0600);
+          crafted(elsewhere, subject, loaded_sum(subject), {{op_kind::chars, 1, 0, 5, "omega"}}),
+          0600);
     auto h = std::make_unique<editor_harness>();
     h->ed.journals.use_directory(journal_dir());
     h->start({subject});

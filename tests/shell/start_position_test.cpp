@@ -93,8 +93,11 @@ TEST_F(StartPosition, StandardInputBecomesANewUnnamedBuffer) {
     EXPECT_NE(h.status_row().find("NEWFILE"), std::string::npos);
     EXPECT_EQ(h.message(), " File Loaded - OK");
     EXPECT_EQ(fcntl(ends[0], F_GETFD), -1) << "the descriptor is closed once read";
-    EXPECT_FALSE(h.ed.cur_buffer()->modified) << "nothing typed, nothing to ask about on leaving";
-    h.keys({key::alt_f2});
+    h.keys({key::alt_x});
+    EXPECT_EQ(h.message(), " Abandon Edits - Are You REALLY Sure ?? (Y/N)")
+        << "the text is nowhere else: leaving asks";
+    EXPECT_TRUE(h.ed.cur_buffer()->unsaved) << "and a hang-up keeps it";
+    h.keys({'n', key::alt_f2});
     EXPECT_EQ(h.message(), " Rename Buffer To :") << "a name is asked for on saving";
     h.type(path("out.txt") + "\r");
     EXPECT_EQ(read("out.txt"), numbered_text(100) + "no line end at the last\n")

@@ -1,6 +1,7 @@
 // F2, Alt-F2, Alt-P and the load and insert paths of F3 and Shift-F3, driven
 // by keys: what the user sees on the screen and what ends up on the disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -141,6 +142,53 @@ TEST_F(FileCommands, AltF2OnNewfileNamesTheBufferAndKeepsIt) {
     EXPECT_EQ(h.ed.prompt_buf, path("kept.txt")) << "the typed name stays the default";
     h.keys({key::alt_f2});
     EXPECT_EQ(h.message(), " File Saved - OK") << "no second question";
+}
+
+// Every prompt for a file name takes a path as long as the system allows,
+// not the 62 characters a DOS path had: a name of 150 bytes in a directory
+// of its own goes where each command sends it.
+TEST_F(FileCommands, EveryNamePromptTakesALongPath) {
+    ASSERT_EQ(mkdir(path(std::string(90, 'd')).c_str(), 0755), 0);
+    const std::string long_name = std::string(90, 'd') + "/" + std::string(150, 'n');
+    struct prompt_case {
+        const char* what;
+        std::vector<int> keys;  // from the start to the prompt
+        std::string saved;      // what the file under the long name holds after Enter
+        bool named;             // the current buffer takes the name
+    };
+    const prompt_case cases[] = {
+        {"Alt-F2 on NEWFILE", {key::esc, 'a', key::alt_f2}, "a\n", true},
+        {"F2 on NEWFILE", {key::esc, 'b', key::f2}, "b\n", false},
+        {"Alt-R, then Alt-F2", {key::esc, 'c', key::alt_r}, "", true},
+        {"Alt-F3", {key::esc, key::alt_f3}, "", true},
+        {"a block's F7 S", {key::esc, 'e', key::f7, key::f7, 's'}, "e\n", false},
+    };
+    for (const prompt_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path(long_name));
+        editor_harness h;
+        h.start({});
+        for (int code : c.keys) h.pc.push_code(code);
+        h.run();
+        h.type(path(long_name) + "\r");
+        if (c.named) {
+            EXPECT_EQ(h.ed.cur_buffer()->file_name, path(long_name));
+            EXPECT_EQ(h.status_row().substr(59, 20), long_name.substr(long_name.size() - 20))
+                << "the status row shows the name's end";
+        }
+        if (!c.saved.empty()) {
+            EXPECT_EQ(read(long_name), c.saved);
+        }
+    }
+    editor_harness h;
+    h.start({});
+    h.keys({key::esc, key::alt_m, 'S'});
+    h.type(path(long_name) + "\r");
+    EXPECT_EQ(h.message(), " Macro File Saved - OK");
+    EXPECT_TRUE(exists(long_name));
+    h.keys({key::f3});
+    h.type(path(long_name) + "\r");
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, path(long_name)) << "F3 loads a long name typed";
 }
 
 TEST_F(FileCommands, ATruncatedBufferAsksBeforeEverySave) {

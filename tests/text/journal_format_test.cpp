@@ -15,9 +15,11 @@ journal_owner some_owner() { return {{"host-a", "boot-1", 4242, 987654}, 1'767'0
 
 journal_origin some_origin() {
     journal_origin origin;
-    origin.subject = "/home/me/" + std::string(300, 'd') + "/notes.txt";  // longer than a name may be
+    origin.subject =
+        "/home/me/" + std::string(300, 'd') + "/notes.txt";  // longer than a name may be
     origin.name = "notes.txt";
-    origin.stamp = {file_stamp::kind::present, origin.subject, 2049, 1234567, 42, 1'767'000'000'123'456'789};
+    origin.stamp = {file_stamp::kind::present, origin.subject, 2049, 1234567, 42,
+                    1'767'000'000'123'456'789};
     return origin;
 }
 
@@ -79,9 +81,10 @@ std::vector<std::string> seen(const read_journal& j) {
     if (j.owner) lines.push_back("owner " + j.owner->process.host);
     if (j.origin) lines.push_back("origin " + j.origin->subject);
     for (const journal_record& r : j.records)
-        lines.push_back(std::to_string(static_cast<int>(r.type)) + " " + std::to_string(r.op.no) + " " +
-                        std::to_string(r.op.at) + " " + std::to_string(r.op.count) + " " +
-                        std::string(r.op.payload) + std::string(r.name) + std::to_string(r.text.sum));
+        lines.push_back(std::to_string(static_cast<int>(r.type)) + " " + std::to_string(r.op.no) +
+                        " " + std::to_string(r.op.at) + " " + std::to_string(r.op.count) + " " +
+                        std::string(r.op.payload) + std::string(r.name) +
+                        std::to_string(r.text.sum));
     return lines;
 }
 
@@ -94,9 +97,11 @@ TEST(JournalFormat, ACutAtEveryByteKeepsEveryWholeRecordBeforeIt) {
     std::vector<std::size_t> ends;
     const std::string bytes = sample_journal(ends);
     const std::vector<std::string> written = seen(read_journal_bytes(bytes));
-    for (const std::string& tail : {std::string(), std::string(40, '\0'), std::string(40, '\xA5')}) {
+    for (const std::string& tail :
+         {std::string(), std::string(40, '\0'), std::string(40, '\xA5')}) {
         for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
-            SCOPED_TRACE("cut at " + std::to_string(cut) + ", tail of " + std::to_string(tail.size()));
+            SCOPED_TRACE("cut at " + std::to_string(cut) + ", tail of " +
+                         std::to_string(tail.size()));
             const std::string left = bytes.substr(0, cut) + tail;  // the journal points into it
             const read_journal j = read_journal_bytes(left);
             std::size_t whole = 0;
@@ -104,7 +109,8 @@ TEST(JournalFormat, ACutAtEveryByteKeepsEveryWholeRecordBeforeIt) {
             const std::vector<std::string> read = seen(j);
             ASSERT_GE(read.size(), whole);
             ASSERT_LE(read.size(), written.size());
-            EXPECT_EQ(read, std::vector<std::string>(written.begin(), written.begin() + read.size()));
+            EXPECT_EQ(read,
+                      std::vector<std::string>(written.begin(), written.begin() + read.size()));
             EXPECT_EQ(j.is_journal, cut >= journal_magic.size());
             if (!read.empty()) {
                 EXPECT_EQ(j.complete, ends[read.size() - 1]);

@@ -396,6 +396,7 @@ TEST_F(Picker, OddNamesAreDrawnAsGlyphsAndChosenWhole) {
     write(escape_name, "");
     write(utf8_name, "");
     editor_harness h;
+    h.ed.utf8_text = false;  // each byte of a name as its code-page glyph
     open_list(h);
     const frame_place f = find_frame(h);
     EXPECT_EQ(f.left, 2) << "the widest frame";
@@ -409,6 +410,55 @@ TEST_F(Picker, OddNamesAreDrawnAsGlyphsAndChosenWhole) {
     h.keys({key::end, key::enter});
     EXPECT_EQ(h.ed.cur_buffer()->file_name, path(long_name));
     EXPECT_EQ(h.trimmed(0), "long");
+}
+
+// A deep project tree is ordinary: the prompt offers a directory of 200
+// bytes whole (its field scrolls), Enter lists it, and a name typed after it
+// loads.
+TEST_F(Picker, ADirectoryOfTwoHundredBytesIsListedAndANameTypedThereLoads) {
+    std::string deep = dir();
+    for (char part = 'a'; deep.size() < 200; ++part) {
+        const std::size_t left = 200 - deep.size() - 1;
+        deep += "/" + std::string(std::min<std::size_t>(left, 90), part);
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0) << deep;
+    }
+    ASSERT_EQ(deep.size(), 200u);
+    write(deep.substr(dir().size() + 1) + "/here.txt", "found\n");
+    ASSERT_EQ(chdir(deep.c_str()), 0);
+    editor_harness h;
+    h.start({path("start.txt")});
+    h.keys({key::f3});
+    EXPECT_EQ(h.message_row().substr(17), deep.substr(0, 63)) << "the field shows the start";
+    h.keys({key::end});
+    EXPECT_EQ(h.message_row().substr(17), deep.substr(deep.size() - 61) + "/ ");
+    h.keys({key::home, key::enter});
+    EXPECT_EQ(shown(h), (texts{"/..", "here.txt", ""}));
+    h.keys({key::esc, key::f3, key::end});
+    h.type("here.txt\r");
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, deep + "/here.txt");
+    EXPECT_EQ(h.trimmed(0), "found");
+}
+
+// In UTF-8 text a name is characters, in the list and on the status row,
+// and a long one shows its end there too.
+TEST_F(Picker, Utf8NamesShowAsTheirCharacters) {
+    const std::string name = "r\xc3\xa9sum\xc3\xa9-" + std::string(30, 'x') + "-\xe4\xb8\xad.txt";
+    write(name, "cv\n");
+    editor_harness h;
+    open_list(h);
+    const frame_place f = find_frame(h);
+    const int col = f.left + 3;
+    EXPECT_EQ(h.at(2, col).ch, 'r');
+    EXPECT_EQ(h.at(2, col + 1).text, U'\u00e9');
+    EXPECT_EQ(h.at(2, col + 2).ch, 's');
+    EXPECT_EQ(h.at(2, col + 38).text, U'?') << "a wide character takes one cell as ?";
+    EXPECT_EQ(h.at(2, col + 39).ch, '.');
+    h.keys({key::end, key::enter});
+    ASSERT_EQ(h.ed.cur_buffer()->file_name, path(name));
+    const int status = h.ed.geometry.rows - 1;
+    EXPECT_EQ(h.status_row().substr(59, 20), std::string(14, 'x') + "-?.txt")
+        << "the name's last 20 characters";
+    EXPECT_EQ(h.at(status, 74).text, U'?');
 }
 
 TEST_F(Picker, WhenMemoryRunsOutTheListHoldsWhatFittedAndSaysSo) {
