@@ -3,10 +3,13 @@
 // The command line (shell/command_line.h): --help and --version print and
 // leave without touching the terminal, -- ends the options, any other
 // argument that begins with - (but a lone -) is an error (exit status 2), the
-// rest are file names, each with the line and column to start at.
+// rest are file names, each with the line and column to start at. Told to end
+// (a hang-up, SIGTERM), the editor writes recovery files and exits with
+// status 3 when the work of a buffer could not be written anywhere.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -22,7 +25,9 @@
 #include "shell/batch_play.h"
 #include "shell/command_line.h"
 #include "shell/command_loop.h"
+#include "file/crash_rescue.h"
 #include "file/emergency_save.h"
+#include "platform/term_output.h"
 #include "file/journal_listing.h"
 #include "file/state_directory.h"
 
@@ -107,7 +112,7 @@ int play_macro(const mivo::command_line& asked) {
     mivo::play_settings settings;
     const char* memory = std::getenv("MIVO_MEMORY");
     const auto budget = memory ? mivo::parse_memory_setting(memory) : std::nullopt;
-    settings.memory = budget ? *budget : mivo::system_memory_available();
+    settings.memory = budget ? *budget : mivo::default_memory_budget(mivo::system_memory_available());
     settings.environment = lookup_env;
     const std::string complaint = mivo::check_play_macro(asked.play, settings);
     if (!complaint.empty()) {
@@ -119,6 +124,35 @@ int play_macro(const mivo::command_line& asked) {
         std::fflush(stdout);
     });
     return all ? 0 : 1;
+}
+
+// The exit status when the work of a buffer could not be saved anywhere.
+constexpr int status_work_lost = 3;
+
+// Where each buffer's work went, on the terminal the editor was started on
+// (which may be gone: never wait on it long): a recovery file, else the
+// journal that keeps it (`journaled`: the files whose journals were kept),
+// else nowhere. Names go out as glyphs, so that none can send the terminal a
+// control sequence. Returns the exit status.
+int report_recovery(mivo::terminal_machine& pc, const std::vector<mivo::recovery_outcome>& outcomes,
+                    const std::vector<std::string>& journaled) {
+    bool all_kept = true;
+    alarm(5);
+    for (const mivo::recovery_outcome& o : outcomes) {
+        const std::string name = mivo::glyph_text(o.buffer_name);
+        if (!o.written.empty()) {
+            pc.write_stdout("Mivo: unsaved changes written to " + mivo::glyph_text(o.written) + "\n");
+        } else if (std::find(journaled.begin(), journaled.end(), o.subject) != journaled.end()) {
+            pc.write_stdout("Mivo: no recovery file could be written for " + name +
+                            ": its journal keeps the changes (mivo --recover lists it)\n");
+        } else {
+            all_kept = false;
+            pc.write_stdout("Mivo: the changes to " + name +
+                            " could NOT be saved: no recovery file could be written\n");
+        }
+    }
+    alarm(0);
+    return all_kept ? 0 : status_work_lost;
 }
 
 // --recover: what the journals in the state directory keep.
@@ -172,7 +206,9 @@ int main(int argc, char** argv) {
     mivo::apply_text_settings(ed, text);
     // Refused (not the user's own), the editor runs without journals and says so.
     ed.journals.use_directory(mivo::state_directory_path(lookup_env));
-    mivo::signals::set_crash_rescue(mivo::rescue_after_crash, &ed.files);
+    mivo::crash_rescue_plan rescue(ed.files);
+    mivo::signals::set_crash_rescue(mivo::crash_rescue_plan::rescue, &rescue);
+    int exit_status = 0;
     try {
         mivo::run_editor(ed, files);
     } catch (const mivo::terminal_hangup&) {
@@ -181,17 +217,13 @@ int main(int argc, char** argv) {
         // not cut the recovery files short.
         mivo::signals::hold_off_endings();
         pc.release_display();
-        ed.journals.finish();  // on the disk first: it is quick
-        const std::vector<std::string> written = mivo::save_unsaved_buffers(ed.files);
-        // The names are for a terminal that may be gone: never wait on it long.
-        alarm(5);
-        for (const std::string& name : written)
-            pc.write_stdout("Mivo: unsaved changes written to " + name + "\n");
-        alarm(0);
+        const std::vector<std::string> journaled = ed.journals.finish();  // on the disk first: it is quick
+        exit_status = report_recovery(pc, mivo::save_unsaved_buffers(ed.files), journaled);
+        pc.wait_for_shell();  // a shell escape that ran on: it has the terminal until it ends
     } catch (const mivo::program_exit&) {
         // A fatal shortage: the message is out, the terminal given back below.
     }
     mivo::signals::set_crash_rescue(nullptr, nullptr);
     pc.release_display();
-    return 0;
+    return exit_status;
 }

@@ -70,10 +70,17 @@ bool may_save_over_own_file(editor& ed) {
 
 // After a save the file holds exactly the buffer: nothing is left to ask about
 // but a truncation, which the buffer keeps for good.
+// A save that fails part of the way may still have touched the file (the old
+// text written back, or the new text in place with its directory entry not
+// yet on the disk): what is there now is the editor's doing, not another
+// program's, so the next save asks nothing about it.
 int save_buffer(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
     ed.journals.before_save(b);
-    if (!save_file(ed.files, b.file_path, b.first_line, b.last_line, line_ends_of(b))) return 0;
+    if (!save_file(ed.files, b.file_path, b.first_line, b.last_line, line_ends_of(b))) {
+        b.disk = stamp_of(b.file_path);
+        return 0;
+    }
     b.lossy = false;
     b.unread = false;
     b.unsaved = false;
@@ -143,7 +150,7 @@ void load_chosen_file(editor& ed, const std::string& name) {
                 free_buffer(ed, &b);
             } else {
                 // The load's message, unless its journal has something to say.
-                show_message(ed, ed.io_msg);
+                show_message(ed, ed.io_msg, ed.io_detail);
                 start_journal(ed);
                 loaded = true;
             }
@@ -151,7 +158,7 @@ void load_chosen_file(editor& ed, const std::string& name) {
             ed.io_msg = msg::no_memory;  // the new buffer could not be had; say so rather than nothing
         }
     }
-    if (!loaded) show_message(ed, ed.io_msg);
+    if (!loaded) show_message(ed, ed.io_msg, ed.io_detail);
     ed.work_name.clear();
     ed.prompt_buf.clear();
     ed.redraw_all = true;
@@ -172,7 +179,7 @@ void insert_chosen_file(editor& ed, const std::string& name) {
         v.cur_index = {};
         place_at_index(ed);
     }
-    show_message(ed, ed.io_msg);
+    show_message(ed, ed.io_msg, ed.io_detail);
     ed.work_name.clear();
     ed.prompt_buf.clear();
     ed.redraw_all = true;

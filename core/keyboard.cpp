@@ -98,8 +98,12 @@ key_event read_input(console& con, reader who) {
             if (!dialog_input(event)) continue;
             event.paste = paste_part::none;
         }
-        // A macro keeps codes, and a character the code page lacks has none.
-        if (con.macro_recording && !marker && event.code != 0)
+        // A macro keeps codes, and a character the code page lacks has none;
+        // nor is one whose code is a control code's (the arrow's 26) kept,
+        // which would play back as that control key.
+        const bool control_glyph = event.typed && event.unicode >= 0x80 &&
+                                   (event.code < 0x20 || event.code == 0x7F);
+        if (con.macro_recording && !marker && event.code != 0 && !control_glyph)
             return record_key(con, event, who != reader::dialog);
         return event;
     }

@@ -1,5 +1,8 @@
 #include "core/messages.h"
 
+#include <string>
+
+
 #include "core/console.h"
 #include "core/video.h"
 
@@ -107,6 +110,10 @@ constexpr const char* messages[message_count] = {
     " File Changed Since - Journal Not Applied, Kept In: ",           // 94
     " Journal Did Not Fit - Partly Recovered, Kept In: ",             // 95
     " Work NOT Journaled: State Directory Unsafe or Disk Full",       // 96
+    " A Save Was Interrupted - The Old Text Is In ",                  // 97
+    " Save Failed - The Old Text Is Kept In ",                        // 98
+    " Loading Stopped by a Key - File Truncated",                     // 99
+    " Not a Regular File - Loading Stopped After 64 MB",              // 100
 };
 
 }  // namespace
@@ -120,6 +127,14 @@ void show_message(console& con, msg m) { show_message_text(con, message_text(m))
 
 void show_message_text(console& con, const char* text) {
     put_string(con, con.message_row(), 0, 0, text, con.attr_message, con.attr_message);
+}
+
+void show_message(console& con, msg m, std::string_view detail) {
+    std::string text = message_text(m);
+    const std::size_t room = text.size() < screen_cols ? screen_cols - text.size() : 0;
+    if (detail.size() > room) detail = detail.substr(detail.size() - room);
+    for (const char c : detail) text += c == '\t' || c == '\0' ? ' ' : c;  // each byte one cell
+    show_message_text(con, text.c_str());
 }
 
 }  // namespace mivo

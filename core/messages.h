@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace mivo {
 
@@ -113,15 +114,24 @@ enum class msg : std::uint8_t {
     journal_out_of_date,  // 94
     journal_partly_recovered,  // 95
     journal_not_kept,  // 96
+    // Followed by where a copy of a file's old text is.
+    interrupted_save_copy,  // 97
+    save_failed_copy_kept,  // 98
+    // A load that could not be read to its end.
+    load_stopped_by_key,  // 99
+    stream_stopped,  // 100
 };
 
-inline constexpr int message_count = 97;
-static_assert(static_cast<int>(msg::journal_not_kept) == message_count - 1);
+inline constexpr int message_count = 101;
+static_assert(static_cast<int>(msg::stream_stopped) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);
 // Any text on the message row, drawn as a table text is: for messages made
 // of table texts and figures.
 void show_message_text(console& con, const char* text);
+// The message followed by `detail` (a file's name), its end kept when the two
+// do not fit the row.
+void show_message(console& con, msg m, std::string_view detail);
 
 }  // namespace mivo

@@ -66,9 +66,9 @@ void buffer_journal::changed(edit_buffer&, const change_op& made) {
 // before it.
 void buffer_journal::write_apart(const change_op& made, std::int64_t now) {
     const std::string head = change_head(made);
-    if (!journal_disk::write_at(fd_, written_, head) ||
-        !journal_disk::write_at(fd_, written_ + head.size(), made.payload)) {
-        journal_disk::cut(fd_, written_);  // nothing of it stays
+    if (!journal_disk::write_at(keeper_.files(), fd_, written_, head) ||
+        !journal_disk::write_at(keeper_.files(), fd_, written_ + head.size(), made.payload)) {
+        journal_disk::cut(keeper_.files(), fd_, written_);  // nothing of it stays
         break_off(now);
         return;
     }
@@ -165,7 +165,7 @@ bool buffer_journal::flush_and_sync(bool buffer_alive) {
 }
 
 void buffer_journal::remove_file() {
-    if (!file_name_.empty()) journal_disk::remove(keeper_.directory(), file_name_);
+    if (!file_name_.empty()) journal_disk::remove(keeper_.files(), keeper_.directory(), file_name_);
     journal_disk::close(fd_);
     fd_ = -1;
     file_name_.clear();
@@ -190,7 +190,7 @@ void buffer_journal::put_text_sum(journal_record_type type) {
 }
 
 bool buffer_journal::write_pending(std::int64_t now) {
-    if ((fd_ < 0 && !make_file()) || !journal_disk::write_at(fd_, written_, pending_)) {
+    if ((fd_ < 0 && !make_file()) || !journal_disk::write_at(keeper_.files(), fd_, written_, pending_)) {
         fail(now);
         if (pending_.size() > most_pending) {
             broken_ = true;
@@ -214,7 +214,7 @@ bool buffer_journal::make_file() {
         std::string name = stem;
         if (n > 0) name.append(".").append(std::to_string(n));
         name.append(journal_disk::suffix);
-        const int fd = journal_disk::create(keeper_.directory(), name);
+        const int fd = journal_disk::create(keeper_.files(), keeper_.directory(), name);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return false;
         journal_disk::try_lock(fd);
@@ -231,7 +231,7 @@ bool buffer_journal::make_file() {
 
 void buffer_journal::sync(std::int64_t now) {
     const bool entry_new = !entry_synced_;
-    if (!journal_disk::sync(fd_) || (entry_new && !journal_disk::sync(keeper_.directory()))) {
+    if (!journal_disk::sync(keeper_.files(), fd_) || (entry_new && !journal_disk::sync(keeper_.files(), keeper_.directory()))) {
         fail(now);
         return;
     }

@@ -3,7 +3,8 @@
 // since it was last loaded or saved) is written as a recovery
 // file (file/recovery_files.h: NAME.save beside the file, or in a directory
 // of the user's own when that directory cannot be written), so no work is
-// lost. The caller holds off further ending signals first.
+// lost. The caller holds off further ending signals first. A recovery file is
+// readable by its owner at most, and never more open than the file itself.
 #pragma once
 
 #include <string>
@@ -13,15 +14,15 @@ namespace mivo {
 
 struct file_context;
 
-// Writes every buffer of the store with unsaved changes and returns the names
-// written.
-std::vector<std::string> save_unsaved_buffers(const file_context& files);
+// What became of one buffer's unsaved work.
+struct recovery_outcome {
+    std::string buffer_name;  // as the buffer is named on the status row
+    std::string subject;      // the file it stands for (file/recovery_files.h)
+    std::string written;      // the recovery file that holds it; empty: none would take it
+};
 
-// The same after a crash, from the signal handler: only async-signal-safe
-// calls, a bounded walk of each chain (which may be damaged), and straight
-// into a new NAME.save beside the file (or in the temporary directory), so
-// that no temporary file can be left behind. `context` is a file_context
-// that outlives the handler's installation.
-void rescue_after_crash(void* context);
+// Writes every buffer of the store with unsaved changes, each to the first
+// place that takes the whole of it, and says for each where it went.
+std::vector<recovery_outcome> save_unsaved_buffers(const file_context& files);
 
 }  // namespace mivo

@@ -27,6 +27,7 @@ struct split_reading {
 
 struct file_state {
     msg io_msg = msg::help_hint;  // how the last load or macro file ended
+    std::string io_detail;        // shown after io_msg: where a kept copy is
     std::string start_dir;        // where the editor started; NEWFILE stands there
     split_reading file_split;
     // Kept back so that a save or a print can always be started
@@ -35,6 +36,11 @@ struct file_state {
     // Buffers not loaded from a file end their lines with LF rather than the
     // PC's CR LF (MIVO_NEWLINE).
     bool new_lines_lf = true;
+    // What is read at most of something that is not a regular file (a
+    // device, a pipe), which may never end.
+    std::uint64_t stream_limit = std::uint64_t{64} << 20;
+    // A load that has run this long shows its progress and stops at a key.
+    std::int64_t load_patience_ms = 500;
 };
 
 // Built once by its owner and passed by reference: the references stay

@@ -103,6 +103,7 @@ public:
 
     // ---- for buffer_journal ----
     std::int64_t now_ms() const { return pc_.monotonic_ms(); }
+    file_io& files() const { return pc_.files(); }
     void failed() { failure_ = true; }
 
 private:

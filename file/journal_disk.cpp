@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/file_io.h"
+
 namespace mivo::journal_disk {
 
-int create(int dir_fd, const std::string& name) {
-    return openat(dir_fd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+int create(file_io& io, int dir_fd, const std::string& name) {
+    return io.open_at(dir_fd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 int open_existing(int dir_fd, const std::string& name) {
@@ -29,14 +31,13 @@ void close(int fd) {
     if (fd >= 0) ::close(fd);
 }
 
-bool write_at(int fd, std::uint64_t offset, std::string_view bytes) {
+bool write_at(file_io& io, int fd, std::uint64_t offset, std::string_view bytes) {
     std::uint64_t at = offset;
     while (!bytes.empty()) {
-        const ssize_t n = pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = io.write_at(fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
         if (n <= 0) {
             // Where it cannot be cut back, the reader stops at the torn record.
-            if (at != offset) cut(fd, offset);
+            if (at != offset) cut(io, fd, offset);
             return false;
         }
         at += static_cast<std::uint64_t>(n);
@@ -45,9 +46,11 @@ bool write_at(int fd, std::uint64_t offset, std::string_view bytes) {
     return true;
 }
 
-bool sync(int fd) { return fsync(fd) == 0 || errno == EINVAL; }
+bool sync(file_io& io, int fd) { return io.fsync(fd) == 0 || errno == EINVAL; }
 
-bool cut(int fd, std::uint64_t length) { return ftruncate(fd, static_cast<off_t>(length)) == 0; }
+bool cut(file_io& io, int fd, std::uint64_t length) {
+    return io.ftruncate(fd, static_cast<off_t>(length)) == 0;
+}
 
 bool read_all(int fd, std::string& bytes) {
     bytes.clear();
@@ -76,9 +79,11 @@ bool try_lock(int fd) {
     return true;
 }
 
-bool remove(int dir_fd, const std::string& name) { return unlinkat(dir_fd, name.c_str(), 0) == 0; }
+bool remove(file_io& io, int dir_fd, const std::string& name) {
+    return io.unlink_at(dir_fd, name.c_str()) == 0;
+}
 
-std::string move(int from_fd, const std::string& name, int to_fd) {
+std::string move(file_io& io, int from_fd, const std::string& name, int to_fd) {
     const bool journal_name = name.ends_with(suffix);
     const std::string stem = journal_name ? name.substr(0, name.size() - suffix.size()) : name;
     for (int n = 0; n < 1000; ++n) {
@@ -87,8 +92,8 @@ std::string move(int from_fd, const std::string& name, int to_fd) {
                    : stem + "." + std::to_string(n) + (journal_name ? std::string(suffix) : "");
         // A link never replaces what is there; the old name goes once the
         // new one stands.
-        if (linkat(from_fd, name.c_str(), to_fd, target.c_str(), 0) == 0) {
-            unlinkat(from_fd, name.c_str(), 0);
+        if (io.link_at(from_fd, name.c_str(), to_fd, target.c_str()) == 0) {
+            io.unlink_at(from_fd, name.c_str());
             return target;
         }
         if (errno != EEXIST) return {};

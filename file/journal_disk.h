@@ -11,6 +11,12 @@
 #include <string_view>
 #include <vector>
 
+namespace mivo {
+class file_io;
+}
+
+// The calls that write go through the machine's file_io (platform/file_io.h),
+// where a test can make any one of them fail.
 namespace mivo::journal_disk {
 
 // Journal files end in this.
@@ -19,7 +25,7 @@ inline constexpr std::string_view suffix = ".mj";
 // A new journal `name` in the directory: mode 0600, never a name that
 // exists, never through a symbolic link. The descriptor, or -1 (errno
 // EEXIST when the name is taken).
-int create(int dir_fd, const std::string& name);
+int create(file_io& io, int dir_fd, const std::string& name);
 // An existing journal, to read and to lock; -1 when it cannot be opened or
 // is not a regular file.
 int open_existing(int dir_fd, const std::string& name);
@@ -27,11 +33,11 @@ void close(int fd);
 
 // Writes all of `bytes` at `offset`. On failure whatever of them went out
 // is cut off again, so that nothing follows the last whole record.
-bool write_at(int fd, std::uint64_t offset, std::string_view bytes);
+bool write_at(file_io& io, int fd, std::uint64_t offset, std::string_view bytes);
 // Sends what was written to the disk (a directory: its entries).
-bool sync(int fd);
+bool sync(file_io& io, int fd);
 // Cuts the file back to `length` bytes.
-bool cut(int fd, std::uint64_t length);
+bool cut(file_io& io, int fd, std::uint64_t length);
 bool read_all(int fd, std::string& bytes);
 // Seconds since the file was last written.
 std::int64_t age_seconds(int fd);
@@ -40,11 +46,11 @@ std::int64_t age_seconds(int fd);
 // process holds it.
 bool try_lock(int fd);
 
-bool remove(int dir_fd, const std::string& name);
+bool remove(file_io& io, int dir_fd, const std::string& name);
 // Moves the journal into another directory, under its name or, when that is
 // taken there, the first of NAME.1.mj, NAME.2.mj ... that is free; the name
 // it got, or empty when it could not be moved.
-std::string move(int from_fd, const std::string& name, int to_fd);
+std::string move(file_io& io, int from_fd, const std::string& name, int to_fd);
 // The names of the journals in the directory.
 std::vector<std::string> names(int dir_fd);
 

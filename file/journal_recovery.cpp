@@ -139,7 +139,7 @@ std::vector<found_journal> survey_journals(journal_keeper& keeper, const std::st
             continue;
         }
         const verdict v = judge(keeper, fd, read_journal_bytes(*bytes), subject, loaded);
-        if (v == verdict::remove) journal_disk::remove(keeper.directory(), name);
+        if (v == verdict::remove) journal_disk::remove(keeper.files(), keeper.directory(), name);
         if (v == verdict::remove || v == verdict::skip) {
             journal_disk::close(fd);
             continue;
@@ -157,13 +157,13 @@ std::string keep_aside(journal_keeper& keeper, const found_journal& found) {
     state_directory_status status;
     const int kept = open_state_subdirectory(keeper.directory(), kept_folder, status);
     if (kept < 0) return {};
-    const std::string name = journal_disk::move(keeper.directory(), found.name, kept);
+    const std::string name = journal_disk::move(keeper.files(), keeper.directory(), found.name, kept);
     journal_disk::close(kept);
     return name.empty() ? name : keeper.directory_path() + "/" + kept_folder + "/" + name;
 }
 
 void remove_journal(journal_keeper& keeper, const found_journal& found) {
-    journal_disk::remove(keeper.directory(), found.name);
+    journal_disk::remove(keeper.files(), keeper.directory(), found.name);
 }
 
 }  // namespace mivo

@@ -17,6 +17,7 @@
 #include "file/file_state.h"
 #include "file/parallel_load.h"
 #include "file/piece_reader.h"
+#include "file/load_watch.h"
 #include "file/recovery_files.h"
 #include "file/stamp.h"
 #include "text/buffer.h"
@@ -65,17 +66,34 @@ int open_for_reading(const std::string& name, bool& missing) {
 
 enum class source { own_file, other_file, stream };
 
-// The message a complete load leaves: for the buffer's own file (or a stream
-// that becomes its text), whether loading changed it, and whether a newer
-// recovery file stands beside the file; then, for UTF-8 text, whether it is
-// not valid UTF-8 (its bytes are kept as they are, so saving asks nothing).
-msg loaded_message(const file_state& state, const edit_buffer& b, const reading_notes& notes,
+// The message a complete load leaves: for the buffer's own file, first of
+// all the old text an interrupted save in place kept (with its name, in
+// io_detail); for the buffer's own file (or a stream that becomes its text),
+// whether loading changed it, and whether a newer recovery file stands beside
+// the file; then, for UTF-8 text, whether it is not valid UTF-8 (its bytes are
+// kept as they are, so saving asks nothing).
+msg loaded_message(file_state& state, const edit_buffer& b, const reading_notes& notes,
                    source from) {
     const msg plain = notes.not_utf8 ? msg::not_utf8 : msg::file_loaded;
     if (from == source::other_file) return plain;
-    if (from == source::own_file && newer_recovery_exists(recovery_subject(b, state.start_dir)))
-        return msg::recovery_newer;
+    if (from == source::own_file) {
+        const std::string subject = recovery_subject(b, state.start_dir);
+        if (std::string copy = kept_copy_of(subject); !copy.empty()) {
+            state.io_detail = std::move(copy);
+            return msg::interrupted_save_copy;
+        }
+        if (newer_recovery_exists(subject)) return msg::recovery_newer;
+    }
     return b.lossy ? msg::lossy_load : plain;
+}
+
+// The message of a load that did not read to the end of the data.
+msg cut_short_message(read_end end) {
+    switch (end) {
+    case read_end::stopped: return msg::load_stopped_by_key;
+    case read_end::at_limit: return msg::stream_stopped;
+    default: return msg::file_truncated;
+    }
 }
 
 load_result load_opened(const file_context& files, edit_buffer& b, int fd, piece_reader& reader,
@@ -85,10 +103,14 @@ load_result load_opened(const file_context& files, edit_buffer& b, int fd, piece
     line_chain c;
     const std::int32_t room_for = std::numeric_limits<std::int32_t>::max() - b.line_count;
     reading_notes notes;
+    load_watch watch(files.con, files.state.load_patience_ms);
     read_end end = read_end::whole;
-    if (!read_split(files, fd, room_for, c, notes)) {
-        end = read_chain(files.store, reader, c, room_for);
+    if (!read_split(files, fd, room_for, c, notes, watch)) {
+        end = watch.stopped() ? read_end::stopped : read_chain(files.store, reader, c, room_for, watch);
         notes = reader.notes();
+        // Something that is not a regular file is read up to a limit: what
+        // follows is not in the buffer.
+        if (end == read_end::whole && reader.stopped_at_range_end()) end = read_end::at_limit;
     }
     if (adopt_line_ends && end != read_end::read_error) b.lf_only = !notes.saw_crlf;
     if (adopt_line_ends) b.lossy = notes.lossy;
@@ -99,6 +121,9 @@ load_result load_opened(const file_context& files, edit_buffer& b, int fd, piece
         }
         if (end == read_end::out_of_memory) {
             io_msg = msg::no_memory;
+        } else if (end == read_end::stopped) {
+            io_msg = msg::load_stopped_by_key;
+            if (adopt_line_ends) b.unread = true;
         } else {
             io_msg = msg::file_unreadable;
             if (adopt_line_ends) b.unread = true;
@@ -112,7 +137,7 @@ load_result load_opened(const file_context& files, edit_buffer& b, int fd, piece
         // What follows was never read: saving would cut the file short, so
         // the buffer asks before every save (a stream has no file to cut).
         if (from != source::stream) b.truncated = true;
-        io_msg = msg::file_truncated;
+        io_msg = cut_short_message(end);
     }
     return {1, first_put};
 }
@@ -127,7 +152,9 @@ bool take_line_buffer(const file_context& files, budget_block& line_buffer) {
 
 load_result load_from(const file_context& files, edit_buffer& buffer, int fd, text_line* before,
                       source from) {
-    piece_reader reader(fd);
+    struct stat st;
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    piece_reader reader(fd, 0, regular ? piece_reader::to_file_end : files.state.stream_limit);
     if (files.con.utf8_text) reader.check_utf8();
     load_result result;
     if (!reader.ready())
@@ -144,6 +171,7 @@ load_result load_from(const file_context& files, edit_buffer& buffer, int fd, te
 load_result load_file(const file_context& files, edit_buffer& buffer, const std::string& name,
                       text_line* before, bool adopt_line_ends) {
     msg& io_msg = files.state.io_msg;
+    files.state.io_detail.clear();
     budget_block line_buffer;
     if (!take_line_buffer(files, line_buffer)) return {};
     bool missing = false;

@@ -13,20 +13,6 @@ namespace {
 
 constexpr std::size_t chunk_size = 1024 * 1024;
 
-bool write_all(int fd, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = write(fd, bytes, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        bytes += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The lines to write: from first up to the line whose predecessor is last.
 template <typename Each>
 void for_each_line(const text_line* first, const text_line* last, Each each) {
@@ -36,7 +22,8 @@ void for_each_line(const text_line* first, const text_line* last, Each each) {
 
 }  // namespace
 
-bool write_lines(int fd, const text_line* first, const text_line* last, line_ends ends) {
+bool write_lines(file_io& io, int fd, const text_line* first, const text_line* last,
+                 line_ends ends) {
     // Lines are gathered into chunks, so that a file of millions of short
     // lines takes a few thousand writes; with bare LF line ends a line's
     // text is copied as it is.
@@ -70,12 +57,12 @@ bool write_lines(int fd, const text_line* first, const text_line* last, line_end
             }
         }
         if (static_cast<std::size_t>(out - start) >= chunk_size) {
-            ok = write_all(fd, start, static_cast<std::size_t>(out - start));
+            ok = io.write_all(fd, start, static_cast<std::size_t>(out - start));
             out = start;
         }
         return ok;
     });
-    return ok && write_all(fd, start, static_cast<std::size_t>(out - start));
+    return ok && io.write_all(fd, start, static_cast<std::size_t>(out - start));
 }
 
 std::uint64_t encoded_size(const text_line* first, const text_line* last, line_ends ends) {

@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "file/file_state.h"
 #include "text/buffer.h"
+#include "platform/file_io.h"
 
 namespace mivo {
 
@@ -18,7 +19,8 @@ inline line_ends line_ends_of(const edit_buffer& buffer) {
 
 // Writes the lines first..last (stopping early at the end of the chain), each
 // newline as CR LF or LF. False, with errno set, when a write failed.
-bool write_lines(int fd, const text_line* first, const text_line* last, line_ends ends);
+bool write_lines(file_io& io, int fd, const text_line* first, const text_line* last,
+                 line_ends ends);
 // How many bytes write_lines would write.
 std::uint64_t encoded_size(const text_line* first, const text_line* last, line_ends ends);
 

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -15,6 +18,7 @@
 
 #include "core/console.h"
 #include "file/file_state.h"
+#include "file/load_watch.h"
 #include "file/piece_reader.h"
 #include "text/change.h"
 #include "text/buffer.h"
@@ -38,13 +42,31 @@ struct file_part {
     reading_notes notes;
 };
 
-void read_part(int fd, file_part& part, std::uint64_t cost_cap, std::int32_t count_cap, bool utf8) {
+// What the threads share while they read: which part is next, how much has
+// been read, and whether to give up (a key stopped the load).
+struct reading_progress {
+    std::atomic<unsigned> next{0};
+    std::atomic<std::uint64_t> bytes{0};
+    std::atomic<bool> stop{false};
+};
+
+// How many lines a thread reads between looks at the progress.
+constexpr std::int32_t lines_between_looks = 4096;
+
+void read_part(int fd, file_part& part, std::uint64_t cost_cap, std::int32_t count_cap, bool utf8,
+               reading_progress& progress) {
     piece_reader reader(fd, part.from, part.last ? piece_reader::to_file_end : part.to);
     if (!reader.ready()) return;
     if (utf8) reader.check_utf8();
     const char* text;
     std::size_t length;
+    std::uint64_t counted = 0;
     while (reader.next(text, length)) {
+        if (part.chain.count != 0 && part.chain.count % lines_between_looks == 0) {
+            progress.bytes += reader.bytes_read() - counted;
+            counted = reader.bytes_read();
+            if (progress.stop.load(std::memory_order_relaxed)) return;
+        }
         const std::uint16_t capacity = capacity_for(length);
         part.cost += line_cost(capacity);
         if (part.cost > cost_cap || part.chain.count >= count_cap) return;
@@ -87,30 +109,63 @@ unsigned part_count(const split_reading& how, unsigned threads, std::uint64_t si
     return static_cast<unsigned>(std::min<std::uint64_t>(threads * parts_a_thread, by_size));
 }
 
-// Reads every part on up to `threads` threads, this one among them (alone,
-// when no thread can be started).
+// Reads every part on `threads` threads while this one watches the load
+// (reading alone when no thread can be started).
 void read_parts(int fd, file_part* parts, unsigned count, unsigned threads,
-                std::uint64_t cost_cap, std::int32_t count_cap, bool utf8) {
-    std::atomic<unsigned> next{0};
+                std::uint64_t cost_cap, std::int32_t count_cap, bool utf8, load_watch& watch) {
+    reading_progress progress;
+    std::mutex mutex;
+    std::condition_variable finished;
+    unsigned running = 0;
     auto work = [&] {
-        for (unsigned i; (i = next.fetch_add(1)) < count;)
-            read_part(fd, parts[i], cost_cap, count_cap, utf8);
+        for (unsigned i; !progress.stop && (i = progress.next.fetch_add(1)) < count;)
+            read_part(fd, parts[i], cost_cap, count_cap, utf8, progress);
+    };
+    const auto one_fewer = [&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        --running;
+        finished.notify_one();
     };
     std::vector<std::thread> helpers;
     try {
-        helpers.reserve(threads - 1);
-        while (helpers.size() + 1 < threads) helpers.emplace_back(work);
+        helpers.reserve(threads);
+        while (helpers.size() < threads) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                ++running;
+            }
+            try {
+                helpers.emplace_back([&] {
+                    work();
+                    one_fewer();
+                });
+            } catch (const std::exception&) {
+                one_fewer();
+                break;
+            }
+        }
     } catch (const std::exception&) {
     }
-    work();
+    if (helpers.empty()) work();
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (running > 0) {
+            lock.unlock();
+            if (watch.stop_now(progress.bytes)) progress.stop = true;
+            lock.lock();
+            finished.wait_for(lock, std::chrono::milliseconds(20));
+        }
+    }
     for (std::thread& t : helpers) t.join();
 }
 
 // The parts that make the file's data (up to the one a Ctrl-Z ends), or 0
-// when one of them could not be read whole.
-unsigned parts_kept(const file_part* parts, unsigned count) {
+// when one of them could not be read whole. A load stopped by a key keeps
+// what was read from the start on: the whole parts, then what the first one
+// that is not whole got (the pieces it made are the file's there).
+unsigned parts_kept(const file_part* parts, unsigned count, bool stopped) {
     for (unsigned i = 0; i < count; ++i) {
-        if (!parts[i].whole) return 0;
+        if (!parts[i].whole) return stopped ? i + 1 : 0;
         if (parts[i].met_ctrl_z) return i + 1;
     }
     return count;
@@ -119,7 +174,7 @@ unsigned parts_kept(const file_part* parts, unsigned count) {
 }  // namespace
 
 bool read_split(const file_context& files, int fd, std::int32_t room_for, line_chain& c,
-                reading_notes& notes) {
+                reading_notes& notes, load_watch& watch) {
     const split_reading& how = files.state.file_split;
     memory_budget& budget = files.store.budget;
     line_pool& pool = files.store.pool;
@@ -150,9 +205,10 @@ bool read_split(const file_context& files, int fd, std::int32_t room_for, line_c
                              static_cast<std::size_t>(bytes + bytes / 4));
     }
 
-    read_parts(fd, parts.get(), count, threads, allowance / count, room_for, files.con.utf8_text);
+    read_parts(fd, parts.get(), count, threads, allowance / count, room_for, files.con.utf8_text,
+               watch);
 
-    const unsigned kept = parts_kept(parts.get(), count);
+    const unsigned kept = parts_kept(parts.get(), count, watch.stopped());
     if (kept == 0) return false;
     std::uint64_t cost = 0;
     std::int64_t lines = 0;

@@ -26,6 +26,7 @@ namespace mivo {
 
 struct file_context;
 struct line_chain;
+class load_watch;
 
 // Reads the open file fd into c (empty on entry) on several threads, when
 // the file is as large as the file state's file_split asks, checking its
@@ -33,6 +34,6 @@ struct line_chain;
 // false when the file is read line by line instead (c is then still empty and
 // the budget as it was).
 bool read_split(const file_context& files, int fd, std::int32_t room_for, line_chain& c,
-                reading_notes& notes);
+                reading_notes& notes, load_watch& watch);
 
 }  // namespace mivo

@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "file/load_watch.h"
 #include "text/buffer.h"
 #include "text/store.h"
 
@@ -121,6 +122,7 @@ bool piece_reader::fill() {
         const std::uint64_t wanted = std::min<std::uint64_t>(block_size, to_ - offset_);
         if (wanted == 0) {
             data_ended_ = true;
+            at_range_end_ = true;
             break;
         }
         const ssize_t n = read_at(block_.get(), static_cast<std::size_t>(wanted));
@@ -204,10 +206,16 @@ std::size_t piece_reader::drop_carriage_returns(char* data, std::size_t length) 
     return static_cast<std::size_t>(out - data);
 }
 
-read_end read_chain(text_store& store, piece_reader& reader, line_chain& c, std::int32_t room_for) {
+read_end read_chain(text_store& store, piece_reader& reader, line_chain& c, std::int32_t room_for,
+                    load_watch& watch) {
+    // The watch is asked every so many lines (a few microseconds of reading),
+    // so that a load stopped by a key keeps at least that many.
+    constexpr std::int32_t lines_between_looks = 4096;
     const char* text;
     std::size_t length;
     while (reader.next(text, length)) {
+        if (c.count != 0 && c.count % lines_between_looks == 0 && watch.stop_now(reader.bytes_read()))
+            return read_end::stopped;
         text_line* line =
             c.count < room_for ? new_line(store, text, length, capacity_for(length)) : nullptr;
         if (!line) return read_end::out_of_memory;

@@ -62,6 +62,10 @@ public:
     bool met_ctrl_z() const { return met_ctrl_z_; }
     // The file ended before the range did.
     bool came_short() const { return came_short_; }
+    // Reading reached the end of the range (not the end of the data).
+    bool stopped_at_range_end() const { return at_range_end_; }
+    // The bytes read so far.
+    std::uint64_t bytes_read() const { return offset_; }
 
 private:
     bool next_piece(const char*& text, std::size_t& length);
@@ -80,6 +84,7 @@ private:
     bool failed_ = false;
     bool met_ctrl_z_ = false;
     bool came_short_ = false;
+    bool at_range_end_ = false;
     bool pending_cr_ = false;    // the previous block ended in a CR
     bool nul_in_block_ = false;  // most files have none: no piece is searched for one
     bool saw_crlf_ = false;
@@ -91,10 +96,16 @@ private:
     char line_[piece_limit + 1];
 };
 
-enum class read_end { whole, out_of_memory, read_error };
+class load_watch;
+
+// How a reading ended: at the end of the data; or short of it, for want of
+// memory, at a read error, at a key (load_watch), or at the end of the range
+// that something other than a regular file is read up to.
+enum class read_end { whole, out_of_memory, read_error, stopped, at_limit };
 
 // Appends the pieces as lines to c, charged to the budget, while fewer than
-// room_for lines are in c.
-read_end read_chain(text_store& store, piece_reader& reader, line_chain& c, std::int32_t room_for);
+// room_for lines are in c; stopped when the watch says so.
+read_end read_chain(text_store& store, piece_reader& reader, line_chain& c, std::int32_t room_for,
+                    load_watch& watch);
 
 }  // namespace mivo

@@ -26,7 +26,7 @@ msg print_to_command(console& con, const text_line* first, const text_line* last
     command_pipe printer;
     if (!printer.start(printer_command())) return message_open_failed;
     show_message(con, message_saving);
-    const bool written = write_lines(printer.input(), first, last, ends);
+    const bool written = write_lines(con.pc.files(), printer.input(), first, last, ends);
     return printer.finish() && written ? message_saved : message_write_failed;
 }
 

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "file/checksum.h"
 #include "file/state_directory.h"
 
 namespace mivo {
@@ -34,16 +34,28 @@ bool usable_directory(const std::string& dir) {
     return !dir.empty() && make_private_directories(dir) && access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
-// The directories of the user's own, in the order they are tried.
-std::vector<std::string> user_directories() {
-    std::vector<std::string> dirs;
-    if (const std::string state = absolute_env("XDG_STATE_HOME"); !state.empty())
-        dirs.push_back(state + "/mivo");
-    if (const std::string home = absolute_env("HOME"); !home.empty())
-        dirs.push_back(home + "/.local/state/mivo");
-    const std::string tmp = absolute_env("TMPDIR");
-    dirs.push_back(tmp.empty() ? "/tmp" : tmp);
-    return dirs;
+}  // namespace
+
+std::uint64_t flat_name_hash(std::string_view subject) {
+    // What matters is only that different paths differ.
+    return hash_bytes(subject, 0x7265636F76657279ull);
+}
+
+namespace {
+
+// The whole path with each '/' as '%'; a path too long for one name gives
+// its end after a hash of the whole (file/crash_rescue.cpp makes the same).
+std::string flat_name(const std::string& subject) {
+    std::string flat = subject;
+    for (char& c : flat)
+        if (c == '/') c = '%';
+    if (flat.size() > longest_flat_name) {
+        char mark[18];
+        std::snprintf(mark, sizeof mark, "%016llx-",
+                      static_cast<unsigned long long>(flat_name_hash(subject)));
+        flat = mark + flat.substr(flat.size() - (longest_flat_name - 17));
+    }
+    return flat;
 }
 
 std::int64_t mtime_ns(const struct stat& st) {
@@ -57,8 +69,19 @@ std::string recovery_subject(const edit_buffer& buffer, const std::string& start
     return buffer.file_path;
 }
 
+std::vector<std::string> recovery_directories() {
+    std::vector<std::string> dirs;
+    if (const std::string state = absolute_env("XDG_STATE_HOME"); !state.empty())
+        dirs.push_back(state + "/mivo");
+    if (const std::string home = absolute_env("HOME"); !home.empty())
+        dirs.push_back(home + "/.local/state/mivo");
+    const std::string tmp = absolute_env("TMPDIR");
+    dirs.push_back(tmp.empty() ? "/tmp" : tmp);
+    return dirs;
+}
+
 std::string recovery_directory() {
-    for (const std::string& dir : user_directories())
+    for (const std::string& dir : recovery_directories())
         if (usable_directory(dir)) return dir;
     return {};
 }
@@ -72,29 +95,39 @@ std::string free_recovery_name(const std::string& base) {
 std::string recovery_base_beside(const std::string& subject) { return subject + ".save"; }
 
 std::string recovery_base_in(const std::string& directory, const std::string& subject) {
-    std::string flat = subject;
-    for (char& c : flat)
-        if (c == '/') c = '%';
-    if (flat.size() > longest_flat_name) {
-        // FNV-1a: what matters is only that different paths differ.
-        std::uint64_t hash = 0xcbf29ce484222325ull;
-        for (const unsigned char c : subject) hash = (hash ^ c) * 0x100000001b3ull;
-        char mark[18];
-        std::snprintf(mark, sizeof mark, "%016llx-", static_cast<unsigned long long>(hash));
-        flat = mark + flat.substr(flat.size() - (longest_flat_name - 17));
+    return directory + "/" + flat_name(subject) + ".save";
+}
+
+std::string kept_copy_base(const std::string& directory, const std::string& subject) {
+    return directory + "/" + flat_name(subject) + ".before-save";
+}
+
+std::string kept_copy_of(const std::string& subject) {
+    for (const std::string& dir : recovery_directories()) {
+        if (!exists(dir)) continue;
+        // A save in place takes the first free name of the series, and its
+        // copy goes when it ends: a copy left behind is the first name.
+        const std::string base = kept_copy_base(dir, subject);
+        if (exists(base)) return base;
     }
-    return directory + "/" + flat + ".save";
+    return {};
 }
 
 std::vector<std::string> existing_recovery_files(const std::string& subject) {
     std::vector<std::string> bases{recovery_base_beside(subject)};
-    for (const std::string& dir : user_directories())
+    for (const std::string& dir : recovery_directories())
         bases.push_back(recovery_base_in(dir, subject));
     std::vector<std::string> found;
     for (const std::string& base : bases)
         for (int n = 0; n < series_length && exists(series_name(base, n)); ++n)
             found.push_back(series_name(base, n));
     return found;
+}
+
+mode_t recovery_file_mode(const std::string& subject) {
+    constexpr mode_t owner_only = 0600;
+    struct stat file;
+    return stat(subject.c_str(), &file) == 0 ? owner_only & file.st_mode : owner_only;
 }
 
 bool newer_recovery_exists(const std::string& subject) {

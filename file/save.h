@@ -9,6 +9,8 @@
 // symbolic link is followed and its target replaced.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,11 @@ struct text_line;
 // the old file is then as it was). Returns 1 on 22.
 int save_file(const file_context& files, const std::string& name, text_line* first,
               text_line* last, line_ends ends);
+// The same, where a file that does not exist yet gets the permission bits
+// `new_file_mode` (a recovery file, which must stay private) rather than
+// those the umask gives.
+int save_file(const file_context& files, const std::string& name, text_line* first,
+              text_line* last, line_ends ends, mode_t new_file_mode);
 // Writes `bytes` to the file `name` as save_file writes text, the old file
 // kept as it was unless every byte reached the disk. Shows message 3 once
 // the file is open; returns file_saved, error_opening_file or disk_full and

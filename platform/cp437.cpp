@@ -87,6 +87,19 @@ int unicode_to_cp437(char32_t cp) {
     return it->byte;
 }
 
+std::string glyph_text(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b >= 0x20 && b < 0x7F)
+            out += c;
+        else
+            append_utf8(out, cp437_to_unicode(b));
+    }
+    return out;
+}
+
 void append_utf8(std::string& out, char32_t cp) {
     // A code point no terminal could show becomes the replacement character.
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;

@@ -101,6 +101,12 @@ std::uint64_t system_memory_available() {
     return std::uint64_t{64} << 20;  // nothing to go by: a modest budget
 }
 
+std::uint64_t default_memory_budget(std::uint64_t available) {
+    constexpr std::uint64_t least_left = std::uint64_t{512} << 20;
+    const std::uint64_t left = std::max(available / 4, std::min(available / 2, least_left));
+    return available - left;
+}
+
 bool term_shows_colour(std::string_view term) {
     if (term.empty() || term == "dumb") return false;
     if (term.substr(0, 2) == "vt") return false;  // vt52, vt100, vt220: no colour

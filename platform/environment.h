@@ -90,6 +90,10 @@ std::optional<std::uint64_t> parse_mem_available(std::string_view meminfo);
 
 // MemAvailable, or the free physical memory where there is no /proc/meminfo.
 std::uint64_t system_memory_available();
+// The budget the editor takes when MIVO_MEMORY does not say: what is
+// available less what the rest of the machine keeps, a quarter of it or
+// 512 MiB, whichever is more, but never more than half.
+std::uint64_t default_memory_budget(std::uint64_t available);
 
 // Whether a terminal of this TERM name can show the 8 basic colours.
 bool term_shows_colour(std::string_view term);

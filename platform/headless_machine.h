@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/machine.h"
 #include "platform/teletype.h"
 
@@ -106,6 +107,9 @@ public:
     int run_shell(const std::string& command, std::string_view banner) override;
     void release_display() override { released_ = true; }
     std::uint64_t memory_available() const override { return memory_; }
+    file_io& files() override { return *files_; }
+    // The file calls go through `files` from now on (a test's faults).
+    void use_files(file_io& files) { files_ = &files; }
     bool clipboard_available() const override { return clipboard_available_; }
     void set_clipboard(std::string_view utf8) override;
 
@@ -154,6 +158,8 @@ private:
     std::vector<std::vector<cell>> shell_screens_;
     std::vector<std::string> shell_commands_;
     int shell_status_ = 0;
+    file_io own_files_;
+    file_io* files_ = &own_files_;
     bool clipboard_available_ = false;
     std::vector<std::string> clipboard_;
     std::function<void()> starved_;

@@ -16,6 +16,8 @@
 
 namespace mivo {
 
+class file_io;
+
 // The screen is always 80 columns wide; its height follows the terminal (at
 // least min_rows, the PC's own pc_rows when pinned with MIVO_ROWS=25).
 inline constexpr int screen_cols = 80;
@@ -153,6 +155,10 @@ public:
     virtual bool clipboard_available() const = 0;
     // Puts UTF-8 text on the system clipboard; nothing when it is not available.
     virtual void set_clipboard(std::string_view utf8) = 0;
+
+    // ---- files ----
+    // Every call that writes a file goes through here (platform/file_io.h).
+    virtual file_io& files() = 0;
 };
 
 // Thrown by machine::exit_program users to leave the editor from deep inside a

@@ -1,6 +1,8 @@
 #include "platform/shell_runner.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,15 +15,19 @@ namespace mivo {
 
 namespace {
 
+int exit_status(int raw) {
+    if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+    return -1;
+}
+
 // Waits for the child, whatever signals arrive meanwhile.
 int wait_for(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return -1;
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
+    return exit_status(status);
 }
 
 // In the child: exec, or report exec's errno through the close-on-exec pipe.
@@ -51,7 +57,7 @@ std::string command_interpreter(env_lookup lookup) {
     return "/bin/sh";
 }
 
-int run_interpreter(const std::string& interpreter, const std::string& command) {
+pid_t start_interpreter(const std::string& interpreter, const std::string& command) {
     std::string program = interpreter, dash_c = "-c", text = command;
     std::vector<char*> argv{program.data()};
     if (!command.empty()) {
@@ -70,8 +76,43 @@ int run_interpreter(const std::string& interpreter, const std::string& command) 
     if (pid < 0) { close(report[0]); return -1; }
     bool failed = exec_failed(report[0]);
     close(report[0]);
-    int status = wait_for(pid);
-    return failed ? -1 : status;
+    if (failed) {
+        wait_for(pid);
+        return -1;
+    }
+    return pid;
+}
+
+int wait_for_child(pid_t pid) { return wait_for(pid); }
+
+std::optional<int> wait_for_child(pid_t pid, int wake_fd, const std::function<bool()>& interrupted) {
+    // A descriptor that becomes readable when the child ends (Linux 5.3 on);
+    // without one, the child is looked at every poll_ms.
+    constexpr int poll_ms = 50;
+#ifdef SYS_pidfd_open
+    const int ended_fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+    const int ended_fd = -1;
+#endif
+    std::optional<int> status;
+    for (;;) {
+        int raw = 0;
+        const pid_t done = waitpid(pid, &raw, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) {
+            status = done == pid ? exit_status(raw) : -1;
+            break;
+        }
+        pollfd fds[2] = {{wake_fd, POLLIN, 0}, {ended_fd, POLLIN, 0}};
+        const int n = poll(fds, 2, ended_fd >= 0 ? -1 : poll_ms);
+        if (n > 0 && (fds[0].revents & POLLIN) && interrupted()) break;
+    }
+    if (ended_fd >= 0) close(ended_fd);
+    return status;
+}
+
+int run_interpreter(const std::string& interpreter, const std::string& command) {
+    const pid_t pid = start_interpreter(interpreter, command);
+    return pid < 0 ? -1 : wait_for(pid);
 }
 
 }  // namespace mivo

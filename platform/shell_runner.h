@@ -6,6 +6,8 @@
 
 #include <signal.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/environment.h"
@@ -18,6 +20,18 @@ std::string command_interpreter(env_lookup lookup);
 // waits for it. Returns its exit status (128 + the signal when a signal ended
 // it), or -1 when it could not be started.
 int run_interpreter(const std::string& interpreter, const std::string& command);
+
+// The same in two steps, for a caller that must not wait blindly. Starts the
+// interpreter: the child's pid, or -1 when it could not be started (the
+// child, if any, already waited for).
+pid_t start_interpreter(const std::string& interpreter, const std::string& command);
+// Waits for the child; each time wake_fd becomes readable (a signal's byte on
+// the self-pipe), asks interrupted() whether to stop waiting. The child's
+// status as run_interpreter gives it, or nullopt when interrupted: the child
+// runs on, to be waited for with wait_for_child.
+std::optional<int> wait_for_child(pid_t pid, int wake_fd, const std::function<bool()>& interrupted);
+// Waits for the child, whatever arrives meanwhile.
+int wait_for_child(pid_t pid);
 
 }  // namespace mivo
 

@@ -33,11 +33,15 @@ crash_rescue rescue_fn = nullptr;
 void* rescue_context = nullptr;
 
 constexpr int flag_signals[] = {SIGWINCH, SIGCONT, SIGHUP, SIGTERM};
-constexpr int ignored_signals[] = {SIGINT, SIGQUIT, SIGPIPE};
+// SIGXFSZ (a write past `ulimit -f`) would end the editor in the middle of a
+// save, the terminal left raw; ignored, the write fails with EFBIG and the
+// save says so like any failed write.
+constexpr int ignored_signals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
 constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int all_signals[] = {SIGWINCH, SIGCONT, SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGPIPE,
-                               SIGTSTP,  SIGSEGV, SIGBUS, SIGFPE,  SIGILL, SIGABRT};
-constexpr int ending_signals[] = {SIGHUP, SIGTERM, SIGPIPE, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU};
+                               SIGXFSZ,  SIGTSTP, SIGSEGV, SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+constexpr int ending_signals[] = {SIGHUP,  SIGTERM, SIGPIPE, SIGINT, SIGQUIT,
+                                  SIGTSTP, SIGTTIN, SIGTTOU, SIGXFSZ};
 // What a rescue after a crash may take before the process is ended anyway.
 constexpr unsigned rescue_seconds = 20;
 

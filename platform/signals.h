@@ -8,6 +8,7 @@
 //   SIGCONT           flag: take the terminal again, repaint
 //   SIGHUP, SIGTERM   flag: the input wait restores the terminal and ends
 //   SIGINT, SIGQUIT   ignored (Ctrl-Break must not end the editor)
+//   SIGXFSZ           ignored: a write past the file-size limit fails (EFBIG)
 //   SIGTSTP           emergency restore, then stop
 //   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT
 //                     emergency restore, then the default action
@@ -54,8 +55,9 @@ pending take_pending();
 void arm_restore(int in_fd, const termios& saved, int out_fd, std::string_view leave);
 void disarm_restore();
 
-// From now on SIGHUP, SIGTERM, SIGPIPE, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN and
-// SIGTTOU are ignored, whatever install() and uninstall() do afterwards.
+// From now on SIGHUP, SIGTERM, SIGPIPE, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN,
+// SIGTTOU and SIGXFSZ are ignored, whatever install() and uninstall() do
+// afterwards.
 void hold_off_endings();
 
 // Called once, from the handler of a crash signal: only async-signal-safe

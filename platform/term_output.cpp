@@ -173,6 +173,14 @@ void screen_renderer::show_cursor(std::string& out, const frame_state& frame, bo
 std::string terminal_enter_sequence(bool mouse) {
     std::string s;
     s += "\x1b[?1049h";  // alternate screen: the user's scrollback stays as it was
+    // Modes the renderer counts on, which a shell command may have left set
+    // (this sequence also takes the terminal back after every shell escape):
+    s += "\x1b[4l";      // replace mode, not insert mode (IRM)
+    s += "\x1b[?6l";     // cursor addresses from the screen's corner, not the region's (DECOM)
+    s += "\x1b[?69l";    // no left and right margins (DECLRMM)
+    s += "\x1b[r";       // no scrolling region
+    s += "\x1b[?5l";     // normal video for the whole screen (DECSCNM)
+    s += "\x1b(B\x0f";   // ASCII in G0 and G0 in use, not the line-drawing set
     s += "\x1b[0m";      // plain pen
     s += "\x1b[2J";      // empty screen until the first frame
     s += "\x1b[?25l";    // no cursor until a frame places it

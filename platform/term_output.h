@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
@@ -78,6 +79,10 @@ char32_t cp437_to_unicode(std::uint8_t b);
 int unicode_to_cp437(char32_t cp);
 // Appends the UTF-8 encoding of cp.
 void append_utf8(std::string& out, char32_t cp);
+// Bytes as the screen shows them, in UTF-8: printable ASCII as itself, every
+// other byte (controls, DEL, the bytes above 127) as its code-page 437 glyph,
+// so that text from outside (a file's name) can send the terminal no control.
+std::string glyph_text(std::string_view bytes);
 
 // Sequences the terminal machine sends to take and give back the terminal.
 std::string terminal_enter_sequence(bool mouse);

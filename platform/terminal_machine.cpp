@@ -25,6 +25,7 @@
 
 #include "platform/clipboard_sequence.h"
 #include "platform/environment.h"
+#include "platform/file_io.h"
 #include "platform/raw_terminal.h"
 #include "platform/shell_runner.h"
 #include "platform/signals.h"
@@ -122,9 +123,11 @@ struct terminal_machine::impl {
     teletype console;
 
     raw_terminal raw;
+    file_io files;
     bool taken = false, released = false, signals_on = false;
     bool gone = false;    // end of file or EIO on input
     int terminated = 0;   // SIGHUP or SIGTERM
+    pid_t running_shell = -1;  // a shell escape left running when the editor was told to end
     bool resize_unreported = false;
 
     std::int64_t last_poll_ms = -poll_interval_ms;
@@ -355,7 +358,7 @@ terminal_machine::~terminal_machine() { release_display(); }
 void terminal_machine::probe() {
     impl& m = *impl_;
     m.settings = read_terminal_settings(lookup_env);
-    m.memory = m.settings.memory ? *m.settings.memory : system_memory_available();
+    m.memory = m.settings.memory ? *m.settings.memory : default_memory_budget(system_memory_available());
     m.is_tty = isatty(m.in_fd) && isatty(m.out_fd);
     m.read_size();
     m.renderer = screen_renderer(render_options{m.settings.video_mode, m.settings.truecolor,
@@ -463,17 +466,41 @@ int terminal_machine::run_shell(const std::string& command, std::string_view ban
     const bool foreground = m.is_tty && tcgetpgrp(m.in_fd) == getpgrp();
     m.lend();
     write_all(m.out_fd, banner);
-    int status = run_interpreter(command_interpreter(lookup_env), command);
+    const pid_t child = start_interpreter(command_interpreter(lookup_env), command);
+    if (child < 0) {
+        if (was_taken) m.take();
+        return -1;
+    }
+    // Told to end while the command runs (an interactive shell ignores
+    // SIGTERM): the editor leaves now, so that the work is kept at once, and
+    // waits for the command afterwards (wait_for_shell).
+    const std::optional<int> status = wait_for_child(child, signals::wake_fd(), [&] {
+        m.handle_signals();
+        return m.terminated != 0;
+    });
+    if (!status) {
+        m.running_shell = child;
+        throw terminal_hangup{};
+    }
     if (foreground) take_foreground_back(m.in_fd);
     // Taken again with a full repaint asked for; the editor puts its screen
     // back before the next frame goes out.
     if (was_taken) m.take();
-    return status;
+    return *status;
+}
+
+void terminal_machine::wait_for_shell() {
+    impl& m = *impl_;
+    if (m.running_shell < 0) return;
+    wait_for_child(m.running_shell);
+    m.running_shell = -1;
 }
 
 void terminal_machine::release_display() { impl_->release(); }
 
 std::uint64_t terminal_machine::memory_available() const { return impl_->memory; }
+
+file_io& terminal_machine::files() { return impl_->files; }
 
 bool terminal_machine::clipboard_available() const { return impl_->settings.clipboard && impl_->is_tty; }
 

@@ -61,6 +61,11 @@ public:
     std::uint64_t memory_available() const override;
     bool clipboard_available() const override;
     void set_clipboard(std::string_view utf8) override;
+    file_io& files() override;
+
+    // When the editor was told to end while a shell escape ran, run_shell
+    // threw terminal_hangup with the command still running: waits for it.
+    void wait_for_shell();
 
     // The terminal went away (end of file or EIO on input).
     bool hung_up() const;

@@ -59,7 +59,7 @@ void open_named_buffers(editor& ed, const std::vector<start_file>& files) {
         if (from_stream) close(file.text_fd);
         if (!opened) continue;
         if (!from_stream) load_file(ed);
-        show_message(ed, ed.io_msg);
+        show_message(ed, ed.io_msg, ed.io_detail);
         go_to_start_position(ed, file);
         draw_status_line(ed);
         start_journal(ed);

@@ -15,7 +15,8 @@
 namespace mivo::e2e {
 namespace {
 
-// The sequences the renderer writes: CSI ... final, and ESC 7, 8, D, M.
+// The sequences the renderer writes: CSI ... final, ESC 7, 8, D, M, and on
+// taking the terminal ESC ( B and SI (the ASCII character set in use).
 // Returns the first byte sequence of anything else (an OSC title, a DCS, a
 // bell, a raw control byte, a C1 control in UTF-8), or "".
 std::string foreign_sequence(const std::string& out) {
@@ -28,6 +29,10 @@ std::string foreign_sequence(const std::string& out) {
                 ++i;
                 continue;
             }
+            if (next == '(' && i + 2 < out.size() && out[i + 2] == 'B') {
+                i += 2;
+                continue;
+            }
             if (next != '[') return "ESC " + std::string(1, next) + " at " + std::to_string(i);
             std::size_t j = i + 2;
             while (j < out.size() && (static_cast<unsigned char>(out[j]) < 0x40 ||
@@ -36,7 +41,7 @@ std::string foreign_sequence(const std::string& out) {
             i = j;
             continue;
         }
-        if (c < 0x20 && c != '\r' && c != '\n' && c != '\b')
+        if (c < 0x20 && c != '\r' && c != '\n' && c != '\b' && c != 0x0f)
             return "control byte " + std::to_string(c) + " at " + std::to_string(i);
         if (c == 0xc2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) >= 0x80 &&
             static_cast<unsigned char>(out[i + 1]) <= 0x9f)

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -159,6 +160,10 @@ void pty_screen::exec_child() {
         constexpr uid_t nobody = 65534;
         if (chown(dir_.c_str(), nobody, nobody) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
             _exit(125);
+    }
+    if (options_.file_size_limit != 0) {
+        const rlimit limit{options_.file_size_limit, options_.file_size_limit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
     }
     setenv("TERM", "xterm-256color", 1);
     setenv("MIVO_MEMORY", "4M", 1);  // a MEM figure that does not depend on the machine

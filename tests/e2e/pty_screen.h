@@ -15,6 +15,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -40,6 +41,8 @@ struct screen_options {
     // Run the editor as nobody (when we are root), in a directory made theirs:
     // for streams of random keys that could name any file.
     bool unprivileged = false;
+    // The file-size limit (ulimit -f) in bytes; 0: none set.
+    std::uint64_t file_size_limit = 0;
 };
 
 class pty_screen {

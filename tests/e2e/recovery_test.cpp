@@ -105,6 +105,50 @@ TEST(Recovery, AnUnwritableDirectoryGivesTheStateDirectoryAndTheNameIsPrinted) {
     EXPECT_FALSE(s.alternate_screen());
 }
 
+// When no place takes the work (the file's directory, the state directory,
+// the home and temporary directories all refuse it), the user is told on the
+// terminal, and the exit status says so.
+TEST(Recovery, WorkThatNoPlaceTakesIsReportedAndTheExitStatusSaysSo) {
+    screen_options options;
+    options.args = {"/proc/mivo-lost.txt"};
+    options.env["XDG_STATE_HOME"] = "/proc/mivo-state";
+    options.env["HOME"] = "/proc/mivo-home";
+    options.env["TMPDIR"] = "/proc/mivo-tmp";
+    pty_screen s(options);
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(24, "mivo-lost.txt")) << s.row_text(24);
+    s.send("work");
+    ASSERT_TRUE(s.wait_for_text(0, "work")) << s.row_text(0);
+    s.send_signal(SIGTERM);
+    EXPECT_EQ(s.wait_exit(), 3);
+    EXPECT_NE(s.printed_text().find("the changes to /proc/mivo-lost.txt could NOT be saved"),
+              std::string::npos)
+        << s.printed_text();
+    EXPECT_FALSE(s.alternate_screen());
+}
+
+// A file's name in the farewell line is written as glyphs: an escape sequence
+// in it does not reach the terminal as one.
+TEST(Recovery, TheNamesInTheFarewellLineCannotControlTheTerminal) {
+    scratch_dir dir;
+    const std::string file = dir.path + "/x\x1b]2;pwned\x07.txt";
+    std::ofstream(file) << "text\n";
+    screen_options options;
+    options.args = {file};
+    pty_screen s(options);
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(0, "text")) << s.row_text(0);
+    s.send("new ");
+    ASSERT_TRUE(s.wait_for_text(0, "new text")) << s.row_text(0);
+    s.send_signal(SIGTERM);
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(slurp(file + ".save"), "new text\n");
+    EXPECT_EQ(s.output().find("\x1b]2;pwned"), std::string::npos) << "the title was not changed";
+    EXPECT_NE(s.printed_text().find("written to " + dir.path + "/x\u2190]2;pwned\u2022.txt.save"),
+              std::string::npos)
+        << s.printed_text();
+}
+
 // A crash gives the terminal back and writes the work where it may.
 TEST(Recovery, ACrashGivesTheTerminalBackAndKeepsTheWork) {
     scratch_dir dir("mivo-recovery");

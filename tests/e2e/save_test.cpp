@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "e2e/pty_screen.h"
 
@@ -50,6 +52,41 @@ TEST_F(SaveThroughTerminal, TypingThenF2WritesTheFileWithItsOwnLineEnds) {
     s.send(f2);
     EXPECT_EQ(s.wait_exit(), 0) << "F2 on the last buffer ends the editor";
     EXPECT_EQ(read(path("prog.c")), "// hi\n" + source);
+}
+
+// A save past the file-size limit (ulimit -f) is a failed write: the editor
+// says so and goes on, the file as it was and no temporary file left; the
+// limit also stops every recovery file, and leaving then says that the
+// journal, small enough, keeps the work.
+TEST_F(SaveThroughTerminal, TheFileSizeLimitIsAFailedWrite) {
+    std::string source;
+    while (source.size() < 200'000) source += "a line of text that goes on and on\n";
+    write("big.txt", source);
+    screen_options options;
+    options.args = {path("big.txt")};
+    options.env["XDG_STATE_HOME"] = path("state");
+    options.env["HOME"] = path("home");
+    options.env["TMPDIR"] = path("tmp");
+    options.file_size_limit = 100'000;
+    pty_screen s(options);
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(0, "a line of text")) << s.row_text(0);
+    s.send("X");
+    ASSERT_TRUE(s.wait_for_text(0, "Xa line")) << s.row_text(0);
+    s.send(alt_f2);
+    ASSERT_TRUE(s.wait_for_text(23, "Disk Full")) << s.row_text(23);
+    EXPECT_FALSE(s.has_exited());
+    EXPECT_EQ(read(path("big.txt")), source);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".big.txt")) << "a temporary file is left";
+    s.send_signal(SIGTERM);
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_FALSE(s.exited_by_signal());
+    EXPECT_FALSE(s.alternate_screen());
+    EXPECT_NE(s.printed_text().find("no recovery file could be written for " + path("big.txt") +
+                                    ": its journal keeps the changes"),
+              std::string::npos)
+        << s.printed_text();
 }
 
 TEST_F(SaveThroughTerminal, AltF2KeepsACarriageReturnFileByteForByte) {

@@ -21,6 +21,22 @@ std::string read(const std::string& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The editor on a file new.txt that does not exist yet, in that locale.
+screen_options new_file_in_locale(const char* lang) {
+    screen_options options;
+    options.env["LANG"] = lang;
+    options.args = {"new.txt"};
+    return options;
+}
+
+// Alt-X, and yes to its question.
+void leave_abandoning_edits(pty_screen& s) {
+    s.send("\x1bx");
+    ASSERT_TRUE(s.wait_for_text(23, "Abandon Edits")) << s.row_text(23);
+    s.send("y");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
 TEST(Utf8ThroughTerminal, ShowsTheCharactersAndSavesWhatWasTyped) {
     const std::string dir = std::filesystem::temp_directory_path() / ("mivo-utf8-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -45,18 +61,12 @@ TEST(Utf8ThroughTerminal, ShowsTheCharactersAndSavesWhatWasTyped) {
         return read(file) == "// caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80 \xe4\xb8\xad\xe6\x96\x87 end \xe2\x82\xac\xe4\xb8\xad\n"
                              "x\x01\xff" "y\n";
     })) << read(file);
-    s.send("\x1bx");  // Alt-X, and yes to its question
-    ASSERT_TRUE(s.wait_for_text(23, "Abandon Edits")) << s.row_text(23);
-    s.send("y");
-    EXPECT_EQ(s.wait_exit(), 0);
+    leave_abandoning_edits(s);
     std::filesystem::remove_all(dir);
 }
 
 TEST(Utf8ThroughTerminal, ANewFileTakesTypedAndPastedCharactersAsUtf8WithLineFeeds) {
-    screen_options options;
-    options.env["LANG"] = "C.UTF-8";
-    options.args = {"new.txt"};
-    pty_screen s(options);
+    pty_screen s(new_file_in_locale("C.UTF-8"));
     s.start();
     ASSERT_TRUE(s.wait_for_text(24, "File : new.txt")) << s.row_text(24);
     s.send("caf\xc3\xa9\r");
@@ -66,20 +76,14 @@ TEST(Utf8ThroughTerminal, ANewFileTakesTypedAndPastedCharactersAsUtf8WithLineFee
     ASSERT_TRUE(s.wait_until([&] {
         return read(s.directory() + "/new.txt") == "caf\xc3\xa9\n\xe2\x86\x92 \xe2\x80\xa2\n";
     })) << read(s.directory() + "/new.txt");
-    s.send("\x1bx");
-    ASSERT_TRUE(s.wait_for_text(23, "Abandon Edits")) << s.row_text(23);
-    s.send("y");
-    EXPECT_EQ(s.wait_exit(), 0);
+    leave_abandoning_edits(s);
 }
 
 // A locale that is not UTF-8 gives the PC's code page; what the code page
 // cannot take as text (the arrow and the bullet would be the control codes 26
 // and 7) is neither typed nor pasted.
 TEST(CodePageThroughTerminal, NoTypedOrPastedCharacterBecomesAControlByte) {
-    screen_options options;
-    options.env["LANG"] = "C";
-    options.args = {"new.txt"};
-    pty_screen s(options);
+    pty_screen s(new_file_in_locale("C"));
     s.start();
     ASSERT_TRUE(s.wait_for_text(24, "File : new.txt")) << s.row_text(24);
     s.send("caf\xc3\xa9\xe2\x86\x92");
@@ -90,10 +94,7 @@ TEST(CodePageThroughTerminal, NoTypedOrPastedCharacterBecomesAControlByte) {
     s.send(alt_f2);
     ASSERT_TRUE(s.wait_until([&] { return read(s.directory() + "/new.txt") == "caf\x82   ok\n"; }))
         << read(s.directory() + "/new.txt");
-    s.send("\x1bx");
-    ASSERT_TRUE(s.wait_for_text(23, "Abandon Edits")) << s.row_text(23);
-    s.send("y");
-    EXPECT_EQ(s.wait_exit(), 0);
+    leave_abandoning_edits(s);
 }
 
 }  // namespace

@@ -56,6 +56,25 @@ TEST(KeyStreams, ShortStreamsOnAScreenOfEveryHeight) {
         expect_clean_run(64ull << 20, seed, 4000, 20 + 3 * seed, 0, seed % 2 != 0);
 }
 
+// With journals, the editor is killed between two keys every 1,500 or so and
+// a new one takes the work back: what it holds is what the killed one held.
+TEST(KeyStreams, KilledAndRecoveredFromItsJournalsTheWorkComesBackWhole) {
+    scratch dir;
+    ASSERT_FALSE(dir.path.empty());
+    const int status = run_unprivileged(dir.path, [&] {
+        key_stream_driver driver({64ull << 20, 25, dir.path, 300, true, 1500});
+        const std::string fault = driver.run(random_bytes(40, 40'000));
+        if (!fault.empty()) std::fprintf(stderr, "journals: %s\n", fault.c_str());
+        std::fprintf(stderr, "journals: %llu keys, %llu kills, %llu recovered\n",
+                     static_cast<unsigned long long>(driver.keys_sent()),
+                     static_cast<unsigned long long>(driver.kills()),
+                     static_cast<unsigned long long>(driver.recovered()));
+        if (!fault.empty()) return 1;
+        return driver.kills() >= 10 && driver.recovered() >= 5 ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+}
+
 // Budgets from a few KiB above what start-up takes: every out-of-memory path
 // is crossed many times, and nothing may break a rule.
 TEST(KeyStreams, LowMemoryStreamsKeepEveryRule) {

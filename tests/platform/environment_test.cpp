@@ -58,6 +58,18 @@ TEST(MemAvailable, TakesTheFigureInKibibytes) {
     EXPECT_EQ(parse_mem_available("XMemAvailable: 5 kB\n"), std::nullopt);
 }
 
+// Without MIVO_MEMORY the machine keeps a quarter of what is available, and at
+// least 512 MiB of it (half of it on a small machine).
+TEST(MemoryBudget, LeavesTheMachineRoom) {
+    constexpr std::uint64_t mib = 1 << 20;
+    const struct {
+        std::uint64_t available, budget;
+    } cases[] = {{24576 * mib, 18432 * mib}, {4096 * mib, 3072 * mib}, {2048 * mib, 1536 * mib},
+                 {1024 * mib, 512 * mib},    {600 * mib, 300 * mib},   {64 * mib, 32 * mib},
+                 {0, 0}};
+    for (const auto& c : cases) EXPECT_EQ(default_memory_budget(c.available), c.budget) << c.available;
+}
+
 struct rows_case {
     int term_rows, term_cols, pinned, usable;
 };

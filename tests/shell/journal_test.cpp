@@ -470,7 +470,9 @@ TEST_F(Journal, AHangUpAfterASaveWritesNoRecoveryFile) {
     EXPECT_TRUE(save_unsaved_buffers(h.ed.files).empty());
     EXPECT_FALSE(exists("notes.txt.save"));
     h.type("y");
-    EXPECT_EQ(save_unsaved_buffers(h.ed.files), std::vector<std::string>{path("notes.txt.save")});
+    const auto outcomes = save_unsaved_buffers(h.ed.files);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].written, path("notes.txt.save"));
     EXPECT_EQ(read("notes.txt.save"), "xyalpha\n");
 }
 

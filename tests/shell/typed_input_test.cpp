@@ -101,6 +101,24 @@ TEST(TypedInput, CodePageTextTakesNoCharacterThatWouldBeAControlByte) {
     EXPECT_EQ(buffer_lines(h.ed)[0], "\x1aline") << "Alt-V Ctrl-Z types the code on purpose";
 }
 
+// The arrow's code is Ctrl-Z's (undo): a macro does not keep it.
+TEST(TypedInput, AMacroKeepsNoCharacterWhoseCodeIsAControlCode) {
+    for (const bool utf8 : {false, true}) {
+        editor_harness h;
+        h.ed.utf8_text = utf8;
+        start_with(h, {"line"});
+        h.type("ab");
+        h.keys({key::alt_m, 'D', '0'});
+        h.type("\xe2\x86\x92" "c");
+        h.keys({key::alt_m});
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.ed.macro_reg[0].get())), "c")
+            << (utf8 ? "UTF-8" : "code page 437");
+        h.keys({key::alt_0});
+        EXPECT_EQ(buffer_lines(h.ed)[0], utf8 ? "ab\xe2\x86\x92" "ccline" : "abccline")
+            << "the playback undid nothing";
+    }
+}
+
 TEST(TypedInput, VerbatimTakesAKeyAsItsCode) {
     editor_harness h;
     start_with(h, {"line"});

@@ -5,14 +5,18 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 
 #include "core/keyboard.h"
+#include "core/messages.h"
 #include "support/editor_harness.h"
 #include "support/rule_check.h"
 #include "file/save.h"
+#include "file/stamp.h"
 #include "view/window.h"
 
 namespace mivo::testing {
@@ -41,6 +45,11 @@ constexpr int answer_keys[] = {
     key::left, key::right, key::home, key::end, key::up, key::down, key::pgup, key::pgdn};
 
 constexpr const char* start_files[] = {"one.c", "two.txt"};
+
+bool is_recovery_question(const std::string& row) {
+    return row.starts_with(message_text(msg::journal_recover)) ||
+           row.starts_with(message_text(msg::journal_recover_elsewhere));
+}
 
 std::string encode(const edit_buffer& b) {
     std::string out;
@@ -109,11 +118,81 @@ void key_stream_driver::restart() {
         std::ofstream(start_files[0]) << "int main() {\n\tif (a) { b(\"}\"); }\n\treturn 0;\n}\n";
         std::ofstream(start_files[1]) << "alpha beta\r\ngamma\r\n\r\ndelta\r\n";
     }
+    // A new session: the journals of the last one would be offered again.
+    std::filesystem::remove_all(state_directory());
+    start_editor({start_files[0], start_files[1]});
+    ++restarts_;
+}
+
+void key_stream_driver::start_editor(const std::vector<std::string>& files) {
     h_ = std::make_unique<editor_harness>(options_.rows, 3, options_.memory);
     h_->check_invariants = false;  // checked here, with the stream's position
     h_->ed.utf8_text = options_.utf8_text;
-    h_->start({start_files[0], start_files[1]});
-    ++restarts_;
+    if (options_.kill_every > 0) {
+        std::filesystem::create_directories(state_directory());
+        std::filesystem::permissions(state_directory(), std::filesystem::perms::owner_all);
+        h_->ed.journals.use_directory(state_directory());
+    }
+    h_->start(files);
+}
+
+// A file whose bytes a load gives back as they are: no NUL, no Ctrl-Z, no CR
+// but in a CR LF, no line of 511 characters or more. A buffer saved with text
+// that does not load back so (a carriage return typed into a line) starts its
+// journal from a text its file no longer gives, and the next session keeps
+// that journal aside as one of a changed file.
+bool loads_as_written(const std::string& bytes) {
+    std::size_t line = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\0' || c == 26 || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) return false;
+        line = c == '\n' ? 0 : line + (c == '\r' ? 0 : 1);
+        if (line >= 511) return false;
+    }
+    return true;
+}
+
+// The editor ends between two keys as a kill ends it (its journals are on the
+// disk as of the last wait for a key); a new one opens the files the killed
+// one had open, answers Y to every journal it finds, and must hold the very
+// text the killed one held wherever that was unsaved work on a file read from
+// the disk, open in one buffer only, under its own name and unchanged on the
+// disk since (a journal of another name comes back under that name, and one
+// of a file changed since is kept aside, not applied).
+std::string key_stream_driver::kill_and_recover() {
+    constexpr std::size_t most_files = 10;
+    std::map<std::string, std::vector<std::string>> work;
+    std::map<std::string, int> buffers_of;
+    std::vector<std::string> files;
+    for (const edit_buffer* b = h_->ed.store.buffer_list; b; b = b->next_buffer) {
+        if (b->file_name == "NEWFILE") continue;
+        if (buffers_of[b->file_path]++ == 0 && files.size() < most_files) files.push_back(b->file_path);
+        const bool comparable = b->disk.state == file_stamp::kind::present &&
+                                b->disk.name == b->file_path &&
+                                compare_with_disk(b->disk, b->file_path) == disk_change::same &&
+                                loads_as_written(slurp(b->file_path));
+        if (b->unsaved && comparable) work[b->file_path] = lines_of(*b);
+    }
+    if (files.empty()) files = {start_files[0], start_files[1]};
+    h_.reset();
+    ++kills_;
+    if (chdir(options_.directory.c_str()) != 0) return "no scratch directory";
+    start_editor(files);
+    for (std::size_t asked = 0; asked < 2 * most_files && is_recovery_question(h_->message()); ++asked) {
+        h_->pc.push_code('y');
+        h_->run();
+    }
+    for (const std::string& path : files) {
+        const auto held = work.find(path);
+        if (held == work.end() || buffers_of[path] != 1) continue;
+        for (const edit_buffer* b = h_->ed.store.buffer_list; b; b = b->next_buffer) {
+            if (b->file_path != path) continue;
+            if (lines_of(*b) != held->second)
+                return "the journal of " + path + " gave back other text than the killed editor held";
+            ++recovered_;
+        }
+    }
+    return {};
 }
 
 void key_stream_driver::send(const std::vector<int>& codes, bool typed) {
@@ -193,6 +272,12 @@ std::string key_stream_driver::run(std::span<const std::uint8_t> bytes) {
         if (h_->finished()) {
             restart();  // a macro played F2 or F4 on the last buffer
             continue;
+        }
+        if (options_.kill_every > 0 && --until_kill_ <= 0) {
+            // The next kill comes after between a half and one and a half of kill_every keys.
+            until_kill_ = options_.kill_every / 2 + options_.kill_every * next / 256;
+            if (std::string fault = kill_and_recover(); !fault.empty())
+                return fault + " (after byte " + std::to_string(i) + "; last: " + recent() + ")";
         }
         if (std::string fault = check_rules(); !fault.empty())
             return fault + " (after byte " + std::to_string(i) + "; last: " + recent() + ")";

@@ -32,6 +32,11 @@ struct key_stream_options {
     std::string directory;      // the editor's current directory (must exist)
     int round_trip_every = 300;  // keys
     bool utf8_text = true;       // else code page 437
+    // Journals of unsaved work (in DIRECTORY/.state), and about this many keys
+    // between kills: the editor ends between two keys as a kill ends it, a new
+    // one opens the start files again, takes every journal's work back and
+    // must hold exactly what the killed one held. 0: no journals.
+    int kill_every = 0;
 };
 
 class key_stream_driver {
@@ -44,9 +49,14 @@ public:
     std::string run(std::span<const std::uint8_t> bytes);
     std::uint64_t keys_sent() const { return keys_sent_; }
     std::uint64_t restarts() const { return restarts_; }
+    std::uint64_t kills() const { return kills_; }
+    std::uint64_t recovered() const { return recovered_; }
 
 private:
     void restart();
+    void start_editor(const std::vector<std::string>& files);
+    std::string kill_and_recover();
+    std::string state_directory() const { return options_.directory + "/.state/mivo"; }
     void send(const std::vector<int>& codes, bool typed);
     std::string check_rules();
     std::string round_trip();
@@ -54,8 +64,8 @@ private:
 
     key_stream_options options_;
     std::unique_ptr<editor_harness> h_;
-    std::uint64_t keys_sent_ = 0, restarts_ = 0;
-    int since_round_trip_ = 0, round_trips_ = 0;
+    std::uint64_t keys_sent_ = 0, restarts_ = 0, kills_ = 0, recovered_ = 0;
+    int since_round_trip_ = 0, round_trips_ = 0, until_kill_ = 0;
     std::vector<std::string> recent_;
 };
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -218,6 +219,69 @@ INSTANTIATE_TEST_SUITE_P(
 
 // /dev/zero never ends: the budget ends it. Random bytes hold a Ctrl-Z
 // within a few hundred bytes, which ends the data as in any file.
+// What is not a regular file may never end (/dev/zero, an endless pipe): it
+// is read up to 64 MB, however much memory the budget would give, and the
+// load says so; saving the buffer asks first.
+TEST_F(file_test, WhatIsNotARegularFileStopsAt64MB) {
+    constexpr std::int32_t pieces = (64 << 20) / 511 + 1;  // /dev/zero: all NULs, lines of nothing
+    editor_harness zero(pc_rows, 3, 256ull << 20);
+    zero.start({"/dev/zero"});
+    EXPECT_EQ(zero.message(), " Not a Regular File - Loading Stopped After 64 MB");
+    EXPECT_EQ(zero.ed.cur_buffer()->line_count, pieces);
+    EXPECT_TRUE(zero.ed.cur_buffer()->truncated);
+    // A pipe whose writer never stops, as `yes | mivo -` would give.
+    const auto old_sigpipe = std::signal(SIGPIPE, SIG_IGN);
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    std::thread writer([out = pipe_fds[1]] {
+        const std::string line = std::string(1000, 'y') + "\n";
+        while (::write(out, line.data(), line.size()) > 0) {}
+        close(out);
+    });
+    editor_harness piped(pc_rows, 3, 1ull << 30);
+    piped.start({});
+    const load_result put = load_stream(piped.ed.files, *piped.ed.cur_buffer(), pipe_fds[0]);
+    close(pipe_fds[0]);
+    writer.join();
+    std::signal(SIGPIPE, old_sigpipe);
+    EXPECT_EQ(put.taken, 1);
+    EXPECT_EQ(piped.ed.io_msg, msg::stream_stopped);
+    EXPECT_NEAR(piped.ed.cur_buffer()->line_count, 2 * (64 << 20) / 1001, 4);
+}
+
+std::string counted_lines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\n";
+    return text;
+}
+
+// A load that runs long stops at a key, which it takes: the buffer keeps the
+// lines read so far, and saving it over its file asks first. Line by line,
+// and on several threads.
+TEST_F(file_test, ALongLoadStopsAtAKeyAndKeepsTheLinesReadSoFar) {
+    const std::string text = counted_lines(3'000'000);  // 26 MB
+    write("long.txt", text);
+    for (const bool split : {false, true}) {
+        editor_harness h;
+        h.ed.load_patience_ms = 0;  // every load is a long one
+        h.ed.file_split.from_bytes = split ? 1 << 20 : std::uint64_t{1} << 40;
+        h.ed.file_split.threads = 4;
+        h.pc.push_code('x');  // a key is waiting
+        h.start({path("long.txt")});
+        const edit_buffer& b = *h.ed.cur_buffer();
+        EXPECT_EQ(h.message(), " Loading Stopped by a Key - File Truncated") << split;
+        EXPECT_GE(b.line_count, 4096) << split;
+        EXPECT_LT(b.line_count, 3'000'000) << split;
+        EXPECT_EQ(std::string(b.last_line->text), "line " + std::to_string(b.line_count - 1) + "\n")
+            << split << ": the lines are the file's first ones";
+        EXPECT_EQ(h.trimmed(0), "line 0") << split << ": the key was taken, not typed";
+        EXPECT_TRUE(b.truncated) << split;
+        h.keys({key::alt_f2, key::esc});
+        EXPECT_EQ(h.message(), " File NOT Saved") << split;
+        EXPECT_EQ(read("long.txt").size(), text.size()) << split;
+    }
+}
+
 TEST_F(file_test, EndlessDevicesStopAtTheBudgetOrTheirFirstCtrlZ) {
     editor_harness zero(pc_rows, 3, 256 * 1024);
     zero.start({"/dev/zero"});
