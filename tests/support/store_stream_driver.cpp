@@ -6,13 +6,14 @@
 
 namespace mivo::testing {
 
-namespace {
-
 using state = store_stream_driver::state;
+
+namespace {
 
 constexpr const char* slot_names[] = {"one", "two"};
 
-// A buffer of one empty line in slot k, its models at their start.
+}  // namespace
+
 void open_slot(state& s, int k) {
     buffer_slot& slot = s.slots[k];
     slot.model = buffer_model();
@@ -29,6 +30,8 @@ void open_slot(state& s, int k) {
                         {anchor_mark, {0, -1}},
                         {block_end_mark, {0, -1}}};
 }
+
+namespace {
 
 // One operation of the stream.
 using store_operation = void (*)(state& s, byte_source& in);
@@ -85,16 +88,14 @@ void store_stream_driver::state::open_group(undo_group::start how) {
     groups.push_back(std::make_unique<undo_group>(store, how));
 }
 
-void reopen_slot(state& s, int k) {
+void close_slot(state& s, int k) {
     buffer_slot& slot = s.slots[k];
-    if (slot.b) {
-        for (text_view& v : s.views)
-            if (v.buffer() == slot.b) v.leave();
-        slot.reading.reset();
-        remove_buffer(s.store, slot.b);
-        slot.b = nullptr;
-    }
-    open_slot(s, k);
+    if (!slot.b) return;
+    for (text_view& v : s.views)
+        if (v.buffer() == slot.b) v.leave();
+    slot.reading.reset();
+    remove_buffer(s.store, slot.b);
+    slot.b = nullptr;
 }
 
 // Carries out one operation and checks everything after it.

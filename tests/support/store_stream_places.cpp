@@ -98,11 +98,22 @@ void switch_buffer(state& s, byte_source&) {
     s.what = "buffer " + to_string(s.current) + " is current";
 }
 
+// A buffer goes and a new one comes in its place, sometimes with the budget
+// holding just about what the new one takes.
 void reopen(state& s, byte_source& in) {
     if (in.next() % 4 != 0) return;
     const int k = static_cast<int>(in.below(2));
-    reopen_slot(s, k);
-    s.what = "buffer " + to_string(k) + " removed and opened again" + (s.slots[k].b ? "" : ": no memory");
+    close_slot(s, k);
+    const std::uint64_t needs = buffer_cost() + line_cost(8);
+    const std::uint64_t leaves[] = {0, line_cost(8), needs - 1, needs};
+    const unsigned tight = in.next() % 8;
+    const std::uint64_t free = s.budget.free_bytes();
+    const std::uint64_t taken = tight < std::size(leaves) && free > leaves[tight] ? free - leaves[tight] : 0;
+    s.budget.take(taken);
+    open_slot(s, k);
+    s.budget.give(taken);
+    s.what = "buffer " + to_string(k) + " removed and opened again" + (taken ? " in a squeezed budget" : "") +
+             (s.slots[k].b ? "" : ": no memory");
 }
 
 void free_held(state& s, byte_source& in) {

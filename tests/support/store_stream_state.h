@@ -114,8 +114,11 @@ struct store_stream_driver::state {
 // Carries out one operation and checks everything after it; the fault
 // found, with the operations before it, or empty.
 std::string carry_out(store_stream_driver::state& s, std::size_t byte, const std::function<void()>& operation);
-// Removes slot k's buffer (when it has one) and opens a new one there.
-void reopen_slot(store_stream_driver::state& s, int k);
+// Removes slot k's buffer, when it has one.
+void close_slot(store_stream_driver::state& s, int k);
+// A buffer of one empty line in slot k (none when the budget cannot hold
+// it), its models at their start.
+void open_slot(store_stream_driver::state& s, int k);
 
 // The models compare by text, not by the lines' shared strings.
 bool same_text(const model_lines& a, const model_lines& b);
