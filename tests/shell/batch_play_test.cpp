@@ -8,7 +8,7 @@
 
 #include "core/keyboard.h"
 #include "shell/batch_play.h"
-#include "text/file_fixture.h"
+#include "support/file_fixture.h"
 
 namespace mivo::testing {
 namespace {

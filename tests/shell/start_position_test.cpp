@@ -6,8 +6,8 @@
 
 #include "core/keyboard.h"
 #include "support/buffer_fixture.h"
-#include "text/cursor_readout.h"
-#include "text/file_fixture.h"
+#include "support/cursor_readout.h"
+#include "support/file_fixture.h"
 
 namespace mivo::testing {
 namespace {

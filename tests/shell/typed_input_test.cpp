@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/keyboard.h"
-#include "text/cursor_readout.h"
+#include "support/cursor_readout.h"
 
 namespace mivo::testing {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "core/keyboard.h"
 #include "editor/text_settings.h"
-#include "file_fixture.h"
-#include "text/cursor_readout.h"
+#include "support/file_fixture.h"
+#include "support/cursor_readout.h"
 
 namespace mivo::testing {
 namespace {

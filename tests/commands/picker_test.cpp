@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/keyboard.h"
-#include "file_fixture.h"
+#include "support/file_fixture.h"
 #include "support/editor_harness.h"
 
 namespace mivo::testing {

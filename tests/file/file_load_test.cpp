@@ -16,7 +16,7 @@
 
 #include "core/keyboard.h"
 #include "editor/buffer_windows.h"
-#include "file_fixture.h"
+#include "support/file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
 #include "file/load.h"

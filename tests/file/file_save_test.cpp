@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "file_fixture.h"
+#include "support/file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
 #include "file/save.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "core/keyboard.h"
-#include "text/cursor_readout.h"
+#include "support/cursor_readout.h"
 
 namespace mivo::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/keyboard.h"
-#include "file_fixture.h"
+#include "support/file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
 #include "support/positions.h"

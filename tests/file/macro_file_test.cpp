@@ -5,9 +5,9 @@
 #include <array>
 
 #include "file/macro_file.h"
-#include "shell/macro_support.h"
-#include "text/cursor_readout.h"
-#include "text/file_fixture.h"
+#include "support/macro_support.h"
+#include "support/cursor_readout.h"
+#include "support/file_fixture.h"
 
 namespace mivo::testing {
 namespace {

@@ -24,7 +24,7 @@
 #include "file/emergency_save.h"
 #include "file/journal_format.h"
 #include "file/macro_file.h"
-#include "file_fixture.h"
+#include "support/file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
 #include "support/failing_file_io.h"

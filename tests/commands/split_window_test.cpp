@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/keyboard.h"
-#include "text/cursor_readout.h"
+#include "support/cursor_readout.h"
 
 namespace mivo::testing {
 namespace {

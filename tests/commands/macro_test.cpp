@@ -2,9 +2,9 @@
 // the listing of the macro menu.
 #include <gtest/gtest.h>
 
-#include "shell/macro_support.h"
-#include "text/cursor_readout.h"
-#include "text/file_fixture.h"
+#include "support/macro_support.h"
+#include "support/cursor_readout.h"
+#include "support/file_fixture.h"
 
 namespace mivo::testing {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/keyboard.h"
 #include "commands/line_edit.h"
-#include "text/cursor_readout.h"
+#include "support/cursor_readout.h"
 #include "text/history.h"
 
 namespace mivo::testing {

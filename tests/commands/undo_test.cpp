@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "core/keyboard.h"
-#include "text/cursor_readout.h"
+#include "support/cursor_readout.h"
 #include "text/history.h"
 
 namespace mivo::testing {

@@ -5,7 +5,7 @@
 
 #include "core/keyboard.h"
 #include "editor/buffer_windows.h"
-#include "text/cursor_readout.h"
+#include "support/cursor_readout.h"
 
 namespace mivo::testing {
 namespace {

@@ -16,7 +16,7 @@
 #include "file/journal_format.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
-#include "text/file_fixture.h"
+#include "support/file_fixture.h"
 
 namespace mivo::testing {
 namespace {

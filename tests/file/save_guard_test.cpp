@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/keyboard.h"
-#include "file_fixture.h"
+#include "support/file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
 

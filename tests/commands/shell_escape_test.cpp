@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/keyboard.h"
-#include "text/cursor_readout.h"
+#include "support/cursor_readout.h"
 
 namespace mivo::testing {
 namespace {

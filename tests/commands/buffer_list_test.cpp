@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/keyboard.h"
-#include "file_fixture.h"
-#include "text/cursor_readout.h"
+#include "support/file_fixture.h"
+#include "support/cursor_readout.h"
 
 namespace mivo::testing {
 namespace {
