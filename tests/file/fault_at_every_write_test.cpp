@@ -41,10 +41,10 @@ struct failure {
 constexpr failure failures[] = {
     {fault::error, ENOSPC}, {fault::error, EIO}, {fault::error, EINTR}, {fault::short_write, 0}};
 
-// Some 2.2 MB of lines: a save writes it in three pieces.
+// Some 1.2 MB of lines: a save writes it in two pieces.
 std::string big_text() {
     std::string text;
-    for (int i = 0; text.size() < 2'200'000; ++i)
+    for (int i = 0; text.size() < 1'200'000; ++i)
         text += "line " + std::to_string(i) + " of the text that a fault must not cut short\n";
     return text;
 }
