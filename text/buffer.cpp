@@ -1,170 +1,150 @@
 #include "text/buffer.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "platform/directory.h"
 #include "text/store.h"
+#include "text/store_access.h"
 
 namespace mivo {
 
-std::size_t line_cost(std::uint16_t capacity) { return sizeof(text_line) + capacity + 1u; }
-
 std::size_t buffer_cost() { return sizeof(edit_buffer); }
 
-text_line* make_line(line_pool& pool, const char* text, std::size_t length,
-                     std::uint16_t capacity) {
-    text_line* line = pool.take_node();
-    char* room = line ? pool.take_room(capacity) : nullptr;
-    if (!room) {
-        if (line) pool.give_node(line);
-        return nullptr;
-    }
-    std::memcpy(room, text, length);
-    room[length] = '\0';
-    line->text = room;
-    line->capacity = capacity;
-    return line;
+std::size_t lines_cost(const line_table& lines) {
+    std::size_t cost = 0;
+    for (const line_chunk& c : lines.chunks())
+        for (const line_entry& e : c.entries)
+            cost += line_cost(e.is_loaded() ? loaded_capacity(e.loaded_length()) : e.room()->capacity);
+    return cost;
 }
 
-text_line* new_line(text_store& store, const char* text, std::size_t length, std::uint16_t capacity) {
-    if (!store.budget.take(line_cost(capacity))) return nullptr;
-    text_line* line = make_line(store.pool, text, length, capacity);
-    if (!line) store.budget.give(line_cost(capacity));
-    return line;
+// ---- line runs ----
+
+line_run::line_run(text_store& store) : store_(&store), lines_(store.pool) {}
+
+line_run::~line_run() { release(); }
+
+line_run::line_run(line_run&& other) noexcept : store_(other.store_), lines_(std::move(other.lines_)) {}
+
+line_run& line_run::operator=(line_run&& other) noexcept {
+    if (this == &other) return *this;
+    release();
+    store_ = other.store_;
+    lines_ = std::move(other.lines_);
+    return *this;
 }
 
-bool resize_line(text_store& store, text_line* line, std::uint16_t new_capacity) {
-    const bool grows = new_capacity > line->capacity;
-    if (grows && !store.budget.take(static_cast<std::size_t>(new_capacity - line->capacity)))
-        return false;
-    char* room = store.pool.take_room(new_capacity);
-    if (!room) {
-        if (grows) store.budget.give(new_capacity - line->capacity);
-        return false;
-    }
-    const std::size_t keep = std::strlen(line->text);
-    std::memcpy(room, line->text, keep < new_capacity ? keep + 1 : new_capacity);
-    room[new_capacity] = '\0';
-    if (new_capacity < line->capacity) store.budget.give(line->capacity - new_capacity);
-    store.pool.give_room(line->text, line->capacity);
-    line->text = room;
-    line->capacity = new_capacity;
+void line_run::release() {
+    if (store_ && !lines_.empty() && !store_->pool.closing()) store_->budget.give(lines_cost(lines_));
+    lines_ = line_table(store_ ? &store_->pool : nullptr);
+}
+
+bool line_run::append(std::string_view text, line_end end) {
+    line_room* room = store_access::new_room(*store_, text, loaded_capacity(text.size()), end);
+    if (!room) return false;
+    lines_.insert(lines_.size(), line_entry::owned(room));
     return true;
 }
 
-void free_line(text_store& store, text_line* line) {
-    if (!line || store.pool.closing()) return;
-    store.budget.give(line_cost(line->capacity));
-    store.pool.give_room(line->text, line->capacity);
-    store.pool.give_node(line);
-}
+// ---- buffers ----
 
-void release_chain(text_store& store, text_line* head) {
-    if (store.pool.closing()) return;
-    while (head) {
-        text_line* next = head->next_line;
-        free_line(store, head);
-        head = next;
-    }
-}
-
-int line_length(const text_line* line) { return static_cast<int>(std::strlen(line->text)); }
-
-edit_buffer::edit_buffer() {
-    add_mark(*this, {&block_anchor, &block_anchor_no});
-    add_mark(*this, {&block_end});
+edit_buffer::edit_buffer(text_store& store) : lines_(store.pool) {
+    add_mark(*this, {&block_anchor_no});
+    add_mark(*this, {&block_end_no});
 }
 
 edit_buffer::~edit_buffer() { last_view.leave(); }
 
-void add_mark(edit_buffer& b, mark_ref mark) { b.marks.push_back(mark); }
+void add_mark(edit_buffer& b, mark_ref mark) { store_access::marks(b).push_back(mark); }
 
-void remove_mark(edit_buffer& b, text_line* const* line) {
-    std::erase_if(b.marks, [line](const mark_ref& m) { return m.line == line; });
+void remove_mark(edit_buffer& b, const std::int32_t* no) {
+    std::erase_if(store_access::marks(b), [no](const mark_ref& m) { return m.no == no; });
 }
 
-std::int32_t number_of(const edit_buffer& b, const text_line* line) {
-    for (const mark_ref& m : b.marks)
-        if (m.no && *m.line == line) return *m.no;
-    std::int32_t no = 1;
-    for (const text_line* p = b.first_line; p != line; p = p->next_line) ++no;
-    return no;
+void add_listener(edit_buffer& b, change_listener* listener) {
+    if (!has_listener(b, listener)) store_access::listeners(b).push_back(listener);
 }
 
-text_line* find_line(const edit_buffer& b, std::int32_t n) {
-    struct start {
-        text_line* line;
-        std::int32_t no;
-    };
-    start from{b.first_line, 1};
-    const auto nearer = [&](text_line* line, std::int32_t no) {
-        if (line && std::abs(no - n) < std::abs(from.no - n)) from = {line, no};
-    };
-    nearer(b.last_line, b.line_count);
-    for (const mark_ref& m : b.marks)
-        if (m.no) nearer(*m.line, *m.no);
-    text_line* line = from.line;
-    for (std::int32_t i = from.no; i < n; ++i) line = line->next_line;
-    for (std::int32_t i = from.no; i > n; --i) line = line->prev_line;
-    return line;
+void remove_listener(edit_buffer& b, const change_listener* listener) {
+    std::erase(store_access::listeners(b), listener);
+}
+
+bool has_listener(const edit_buffer& b, const change_listener* listener) {
+    const auto& all = store_access::listeners(b);
+    return std::find(all.begin(), all.end(), listener) != all.end();
 }
 
 void count_as_changed(edit_buffer& b) {
-    if (!b.reading_file) b.modified = true;
+    if (!store_access::reading_file(b)) store_access::modified(b) = true;
 }
+
+void leave_pristine(edit_buffer& b) { store_access::pristine(b) = false; }
+
+void count_as_unsaved(edit_buffer& b) { store_access::unsaved(b) = true; }
 
 void take_as_new_text(edit_buffer& b) {
     count_as_changed(b);
-    b.unsaved = true;
+    store_access::unsaved(b) = true;
 }
 
 void take_as_loaded(text_store& store, edit_buffer& b) {
     clear_history(store, b);
-    b.modified = false;
-    b.unsaved = false;
+    store_access::modified(b) = false;
+    store_access::unsaved(b) = false;
 }
 
-void set_file_name(edit_buffer& buffer, const std::string& name) {
-    buffer.file_name = name;
-    buffer.file_path = absolute_path(name);
+void take_as_saved(edit_buffer& b) { store_access::unsaved(b) = false; }
+
+void set_new_end(edit_buffer& b, line_end end) { store_access::new_end(b) = end == line_end::none ? line_end::lf : end; }
+
+file_reading::file_reading(edit_buffer& b) : b_(b) { store_access::reading_file(b_) = true; }
+
+file_reading::~file_reading() { store_access::reading_file(b_) = false; }
+
+void push_deleted(edit_buffer& b, line_run&& line) {
+    std::vector<line_run>& stack = store_access::deleted(b);
+    if (static_cast<int>(stack.size()) >= stack_limit) stack.erase(stack.begin());
+    stack.push_back(std::move(line));
 }
 
-edit_buffer* add_buffer(text_store& store, const std::string& name, edit_buffer* after) {
-    text_line* line = new_line(store, "\n", 1, 8);
+line_run pop_deleted(edit_buffer& b) {
+    std::vector<line_run>& stack = store_access::deleted(b);
+    if (stack.empty()) return {};
+    line_run line = std::move(stack.back());
+    stack.pop_back();
+    return line;
+}
+
+int deleted_count(const edit_buffer& b) { return static_cast<int>(store_access::deleted(b).size()); }
+
+edit_buffer* add_buffer(text_store& store, edit_buffer* after, line_end new_end) {
+    line_room* room = store_access::new_room(store, {}, 8, new_end);
     edit_buffer* buffer = nullptr;
-    if (line && store.budget.take(buffer_cost())) {
-        buffer = new (std::nothrow) edit_buffer;
+    if (room && store.budget.take(buffer_cost())) {
+        buffer = new (std::nothrow) edit_buffer(store);
         if (!buffer) store.budget.give(buffer_cost());
     }
     if (!buffer) {
-        free_line(store, line);
+        store_access::free_room(store, room);
         return nullptr;
     }
-    buffer->first_line = buffer->last_line = line;
-    buffer->last_view.show(*buffer, {line, line});
+    set_new_end(*buffer, new_end);
+    store_access::lines(*buffer).insert(0, line_entry::owned(room));
+    buffer->last_view.show(*buffer, {});
     buffer->pos_stack[0] = 1;
-    set_file_name(*buffer, name);
     edit_buffer** link = &store.buffer_list;
-    if (after) link = &after->next_buffer;
+    if (after) link = &store_access::next(*after);
     else
-        while (*link) link = &(*link)->next_buffer;
-    buffer->next_buffer = *link;
+        while (*link) link = &store_access::next(**link);
+    store_access::next(*buffer) = *link;
     *link = buffer;
     return buffer;
 }
 
 void destroy_buffer(text_store& store, edit_buffer* buffer) {
     clear_history(store, *buffer);
-    if (!store.pool.closing()) {
-        for (int i = 0; i < buffer->undel_count; ++i) free_line(store, buffer->undel_stack[i]);
-        for (text_line* line = buffer->first_line; line;) {
-            text_line* next = line->next_line;
-            free_line(store, line);
-            line = next;
-        }
-    }
+    store_access::deleted(*buffer).clear();
+    if (!store.pool.closing()) store.budget.give(lines_cost(store_access::lines(*buffer)));
     delete buffer;
     store.budget.give(buffer_cost());
 }
@@ -172,15 +152,23 @@ void destroy_buffer(text_store& store, edit_buffer* buffer) {
 edit_buffer* remove_buffer(text_store& store, edit_buffer* buffer) {
     edit_buffer* before = nullptr;
     if (store.buffer_list == buffer) {
-        store.buffer_list = buffer->next_buffer;
+        store.buffer_list = buffer->next();
         before = store.buffer_list;
     } else {
         before = store.buffer_list;
-        while (before->next_buffer != buffer) before = before->next_buffer;
-        before->next_buffer = buffer->next_buffer;
+        while (before->next() != buffer) before = before->next();
+        store_access::next(*before) = buffer->next();
     }
     destroy_buffer(store, buffer);
     return before;
+}
+
+line_run copy_lines(text_store& store, const edit_buffer& b, std::int32_t first, std::int32_t count) {
+    return store_access::copy(store, b.lines(), first - 1, count);
+}
+
+line_run copy_run(text_store& store, const line_run& run) {
+    return store_access::copy(store, store_access::lines(run), 0, run.count());
 }
 
 }  // namespace mivo

@@ -1,65 +1,76 @@
 #include "text/buffer_check.h"
 
-#include <cstring>
-#include <unordered_map>
-
 #include "text/buffer.h"
+#include "text/store_access.h"
 
 namespace mivo {
 
 namespace {
 
-std::string line_fault(const text_line* line) {
-    if (!line->text) return "a line has no text room";
-    if (line->capacity % 8 != 0) return "a line's capacity is not a multiple of 8";
-    const std::size_t length = strnlen(line->text, line->capacity + 1u);
-    if (length + 1 > line->capacity) return "a line's text does not leave its spare byte";
-    if (length == 0 || line->text[length - 1] != '\n') return "a line's text does not end in a newline";
+std::string entry_fault(const line_chunk& c, const line_entry& e) {
+    if (e.is_loaded()) {
+        if (!c.block) return "a loaded line's chunk has no block";
+        if (std::uint64_t{e.offset()} + e.loaded_length() > c.block->size()) return "a loaded line lies outside its block";
+        return {};
+    }
+    const line_room* room = e.room();
+    if (!room) return "a line has no room";
+    if (room->length > room->allocated) return "a line's text does not fit its room";
+    if (room->capacity % 8 != 0) return "a line's capacity is not a multiple of 8";
+    if (room->capacity < std::size_t{room->length} + 2) return "a line's capacity leaves no room for its end and spare byte";
+    if (room->end > line_end::none) return "a line's end is not one there is";
     return {};
 }
 
-// Every mark on a line of the chain (numbered by position), with its number
-// and index right. Block marks may be unset (null); a view's may not.
-std::string mark_fault(const edit_buffer& b, const std::unordered_map<const text_line*, std::int32_t>& at) {
-    for (const mark_ref& m : b.marks) {
-        if (!*m.line) {
-            if (m.index) return "a view's cursor has no line";
-            continue;
-        }
-        const auto found = at.find(*m.line);
-        if (found == at.end()) return "a mark's line is not in the chain";
-        if (m.no && *m.no != found->second) return "a mark's line number is not its line's position";
-        if (m.index && (*m.index < text_index(0) || *m.index > end_at(*m.line)))
-            return "a mark's index is outside its line";
+// A contiguous chunk's lines lie back to back in its block, each followed
+// by the bytes of its end.
+std::string contiguity_fault(const line_chunk& c) {
+    if (!c.contiguous) return {};
+    std::uint64_t expected = c.entries.empty() || !c.entries.front().is_loaded() ? 0 : c.entries.front().offset();
+    for (const line_entry& e : c.entries) {
+        if (!e.is_loaded() || e.offset() != expected) return "a contiguous chunk's lines do not lie back to back";
+        const std::string_view end = end_bytes(e.loaded_end());
+        const std::uint64_t at = expected + e.loaded_length();
+        if (at + end.size() > c.block->size() || std::string_view(c.block->data() + at, end.size()) != end)
+            return "a contiguous chunk's line is not followed by its end";
+        expected = at + end.size();
     }
+    return {};
+}
+
+std::string table_fault(const line_table& lines) {
+    std::int32_t count = 0;
+    for (std::size_t k = 0; k < lines.chunks().size(); ++k) {
+        const line_chunk& c = lines.chunks()[k];
+        if (c.entries.empty()) return "a chunk holds no line";
+        if (c.entries.size() > line_table::max_chunk) return "a chunk holds more lines than a chunk may";
+        if (lines.first_of(k) != count) return "a chunk's first number is not its place";
+        for (const line_entry& e : c.entries)
+            if (std::string fault = entry_fault(c, e); !fault.empty()) return fault;
+        if (std::string fault = contiguity_fault(c); !fault.empty()) return fault;
+        count += static_cast<std::int32_t>(c.entries.size());
+    }
+    if (count != lines.size()) return "the line count is not the number of lines";
     return {};
 }
 
 }  // namespace
 
 std::string buffer_fault(const edit_buffer& b) {
-    if (!b.first_line || b.first_line->prev_line) return "the first line is not the chain's start";
-    std::int32_t count = 0;
-    const text_line* last = nullptr;
-    // Only the lines that marks stand on are remembered, by position.
-    std::unordered_map<const text_line*, std::int32_t> marked;
-    for (const mark_ref& m : b.marks)
-        if (*m.line) marked.emplace(*m.line, 0);
-    for (const text_line* p = b.first_line; p; p = p->next_line) {
-        ++count;
-        if (p->next_line && p->next_line->prev_line != p) return "a line's successor does not link back";
-        if (std::string fault = line_fault(p); !fault.empty()) return fault;
-        if (const auto m = marked.find(p); m != marked.end()) m->second = count;
-        last = p;
-    }
-    if (last != b.last_line) return "the last line is not the chain's end";
-    if (count != b.line_count) return "line_count is not the number of lines";
-    std::erase_if(marked, [](const auto& m) { return m.second == 0; });
-    if (b.undel_count < 0 || b.undel_count > stack_limit) return "undel_count is out of range";
-    for (int i = 0; i < stack_slots; ++i)
-        if ((b.undel_stack[i] != nullptr) != (i < b.undel_count)) return "the undelete stack has gaps";
+    if (b.line_count() < 1) return "the buffer has no line";
+    if (std::string fault = table_fault(b.lines()); !fault.empty()) return fault;
+    for (line_reader r(b.lines(), 0); !r.done(); r.next())
+        if (r.end() == line_end::none && r.index() + 1 < b.line_count()) return "a line before the last has no end";
+    if (deleted_count(b) > stack_limit) return "the undelete stack holds too many lines";
+    for (const line_run& line : store_access::deleted(b))
+        if (line.count() != 1) return "an undelete entry is not one line";
     if (b.pos_count < 0 || b.pos_count > stack_limit) return "pos_count is out of range";
-    return mark_fault(b, marked);
+    for (const mark_ref& m : store_access::marks(b)) {
+        if (*m.no == 0 && !m.index) continue;  // an unset block mark
+        if (*m.no < 1 || *m.no > b.line_count()) return "a mark's line is not in the buffer";
+        if (m.index && (*m.index < text_index(0) || *m.index > b.end_at(*m.no))) return "a mark's index is outside its line";
+    }
+    return {};
 }
 
 }  // namespace mivo

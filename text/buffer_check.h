@@ -9,10 +9,10 @@ namespace mivo {
 struct edit_buffer;
 
 // The first broken rule of the buffer as a sentence, or empty when it keeps
-// them all: one unbroken chain with its counts, every line's text ending in
-// its newline within its room, the stacks within their limits, and every
-// registered mark (text/buffer.h) on a line of the chain, with the line's
-// number and an index inside the line where it keeps them.
+// them all: its chunks and counts (text/line_table.h), every line within its
+// block or room, an end on every line but the last, the stacks within their
+// limits, and every registered mark (text/buffer.h) on a line of the buffer
+// with an index inside the line where it keeps one.
 std::string buffer_fault(const edit_buffer& b);
 
 }  // namespace mivo

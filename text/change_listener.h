@@ -3,11 +3,13 @@
 // (text/change.h) tell a buffer's listener each change they carry out, in
 // the order carried out, as the operation that makes it again:
 //
-//   chars   line no: `count` characters at index `at` gave way to the payload
-//   split   line no became two at index `at`
-//   join    line no took the next line in place of its newline
+//   chars   line no: `count` bytes at index `at` gave way to the payload
+//   split   line no became two at index `at`, the first ending as `count`
+//           (a line_end) says
+//   join    line no took the next line in place of its end
+//   end     line no's end became the line_end `count`
 //   link    the payload's lines went in before line no (payload as in
-//           text/change_log.h: each line's text after its length in two bytes)
+//           text/change_log.h: each line's length, end and bytes)
 //   unlink  `count` lines from line no on left the buffer
 //
 // Carried out in order on the text as it was before the first, the

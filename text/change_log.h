@@ -4,15 +4,18 @@
 // A change is one of five operations on the text, each the exact opposite of
 // a text primitive that was carried out:
 //
-//   chars   line no: remove `count` characters at index `at`, put the payload there
-//   split   line no becomes two at index `at`
-//   join    line no takes the next line in place of its newline
+//   chars   line no: remove `count` bytes at index `at`, put the payload there
+//   split   line no becomes two at index `at`, the first part ending as
+//           `count` says (a line_end), the second as line no did
+//   join    line no takes the next line in place of its end
+//   end     line no's end becomes the line_end `count`
 //   link    the payload's lines go in before line no (no = line_count + 1: at the end)
 //   unlink  `count` lines from line no on leave the buffer
 //
-// Lines are named by number, never by address, so an operation stays right
-// whatever became of the nodes in the meantime. A link's payload is each
-// line's text (newline included) after its length in two bytes.
+// Lines are named by number, so an operation stays right whatever became of
+// the lines' storage in the meantime. A link's payload is each line's
+// length in four bytes, its end in one and its bytes (text/change.h's
+// line_texts).
 //
 // Everything lives in one byte vector, an operation as its payload followed by
 // a fixed header, so that the newest step is read from its end backwards and
@@ -31,7 +34,7 @@
 
 namespace mivo {
 
-enum class op_kind : std::uint8_t { chars, split, join, link, unlink };
+enum class op_kind : std::uint8_t { chars, split, join, link, unlink, end };
 
 struct change_op {
     op_kind kind = op_kind::chars;

@@ -36,10 +36,13 @@ void append_line(std::string& out, const char* s, const char* end, bool utf8) {
 
 }  // namespace
 
-std::optional<std::string> clipboard_text(const text_line* first, bool utf8, std::size_t limit) {
+std::optional<std::string> clipboard_text(const line_run& lines, bool utf8, std::size_t limit) {
     std::string out;
-    for (const text_line* line = first; line; line = line->next_line) {
-        append_line(out, line->text, line->text + line_length(line), utf8);
+    for (std::int32_t i = 0; i < lines.count(); ++i) {
+        const std::string_view text = lines.text(i);
+        if (out.size() + text.size() > limit) return std::nullopt;
+        append_line(out, text.data(), text.data() + text.size(), utf8);
+        out += '\n';
         if (out.size() > limit) return std::nullopt;
     }
     return out;

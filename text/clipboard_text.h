@@ -14,10 +14,9 @@
 
 namespace mivo {
 
-struct text_line;
+class line_run;
 
-// The lines from `first` along next_line to the chain's end; nullopt when
-// the text would come to more than `limit` bytes.
-std::optional<std::string> clipboard_text(const text_line* first, bool utf8, std::size_t limit);
+// The run's lines; nullopt when the text would come to more than `limit` bytes.
+std::optional<std::string> clipboard_text(const line_run& lines, bool utf8, std::size_t limit);
 
 }  // namespace mivo

@@ -19,11 +19,11 @@
 #include <string_view>
 
 #include "text/change_log.h"
+#include "text/line_end.h"
 
 namespace mivo {
 
 struct edit_buffer;
-struct line_chain;
 struct text_store;
 
 struct history {
@@ -62,11 +62,13 @@ private:
 void record_chars(text_store& store, edit_buffer& b, std::int32_t no, int at, std::string_view removed,
                   int inserted);
 void record_split(text_store& store, edit_buffer& b, std::int32_t no, int at);
-// Line no took the next line, its newline having stood at `at`.
-void record_join(text_store& store, edit_buffer& b, std::int32_t no, int at);
+// Line no took the next line, its end (`first_end`) having stood at `at`.
+void record_join(text_store& store, edit_buffer& b, std::int32_t no, int at, line_end first_end);
+// Line no's end was `was`.
+void record_end(text_store& store, edit_buffer& b, std::int32_t no, line_end was);
 void record_link(text_store& store, edit_buffer& b, std::int32_t no, std::int32_t count);
-// The chain's lines left the buffer from line no on.
-void record_unlink(text_store& store, edit_buffer& b, std::int32_t no, const line_chain& chain);
+// `count` lines left the buffer from line no on; `texts` as line_texts gives them.
+void record_unlink(text_store& store, edit_buffer& b, std::int32_t no, std::string_view texts, std::int32_t count);
 
 // ---- undoing and redoing ----
 enum class replay_result { done, nothing, no_memory };

@@ -1,10 +1,11 @@
 #include "text/search_scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "text/search_blocks.h"
 #include "text/buffer.h"
+#include "text/search_blocks.h"
 
 namespace mivo {
 
@@ -32,10 +33,16 @@ constexpr probe always = {0xFF, 0xFF};
 
 }  // namespace
 
-line_matcher::line_matcher(const char* pattern, std::size_t length, bool fold, bool allow_avx2)
-    : pattern_(reinterpret_cast<const unsigned char*>(pattern)), length_(length), fold_(fold) {
-    const probe first = length >= 1 ? probe_for(pattern_[0], fold) : always;
-    const probe second = length >= 2 ? probe_for(pattern_[1], fold) : always;
+line_matcher::line_matcher(std::string_view pattern, bool fold, bool allow_avx2)
+    : pattern_(pattern), body_(pattern), fold_(fold) {
+    if (!body_.empty() && body_.back() == '\n') {
+        body_.remove_suffix(1);
+        at_line_end_ = true;
+    }
+    impossible_ = body_.find('\n') != std::string_view::npos;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(body_.data());
+    const probe first = body_.size() >= 1 ? probe_for(bytes[0], fold) : always;
+    const probe second = body_.size() >= 2 ? probe_for(bytes[1], fold) : always;
     first_or_ = first.with;
     first_is_ = first.is;
     second_or_ = second.with;
@@ -47,72 +54,129 @@ line_matcher::line_matcher(const char* pattern, std::size_t length, bool fold, b
 #endif
 }
 
-// The caller has made sure that the pattern's length fits before the end of
-// the room. The pattern holds no NUL, so a match never runs past the line's.
-bool line_matcher::rest_matches(const unsigned char* at) const {
-    if (!fold_) return std::memcmp(at, pattern_, length_) == 0;
-    for (std::size_t i = 0; i < length_; ++i)
-        if (fold_byte(at[i]) != fold_byte(pattern_[i])) return false;
+bool line_matcher::rest_matches(const char* at, std::size_t length) const {
+    if (!fold_) return std::memcmp(at, body_.data(), length) == 0;
+    for (std::size_t i = 0; i < length; ++i)
+        if (fold_byte(static_cast<unsigned char>(at[i])) != fold_byte(static_cast<unsigned char>(body_[i])))
+            return false;
     return true;
 }
 
-// One byte at a time: rooms too small for a block, and machines without SSE2.
-int line_matcher::find_narrow(const unsigned char* text, const unsigned char* from,
-                              const unsigned char* limit) const {
-    for (const unsigned char* at = from; *at != 0; ++at) {
-        if ((at[0] | first_or_) != first_is_ || (at[1] | second_or_) != second_is_) continue;
-        if (static_cast<std::size_t>(limit - at) < length_) return -1;
-        if (rest_matches(at)) return static_cast<int>(at - text);
+// One byte at a time: short stretches, the tail of a long one, and machines
+// without SSE2.
+const char* line_matcher::find_narrow(const char* from, const char* end) const {
+    const std::size_t length = body_.size();
+    if (static_cast<std::size_t>(end - from) < length) return nullptr;
+    const char* last = end - length;
+    for (const char* at = from; at <= last; ++at) {
+        const auto a = static_cast<unsigned char>(at[0]);
+        if ((a | first_or_) != first_is_) continue;
+        if (length >= 2 && (static_cast<unsigned char>(at[1]) | second_or_) != second_is_) continue;
+        if (rest_matches(at, length)) return at;
     }
-    return -1;
+    return nullptr;
 }
 
 #if defined(__SSE2__)
-int line_matcher::find_wide(const block_probe& probe, const unsigned char* text,
-                            const unsigned char* from, const unsigned char* limit) const {
-    for (;;) {
-        // The last block is the room's last sixteen bytes, with the positions
-        // already scanned masked off.
-        const unsigned char* base = limit - from >= 16 ? from : limit - 16;
-        unsigned flags = probe.flags(base) & (~0u << (from - base));
-        for (; flags != 0; flags &= flags - 1) {
-            const unsigned char* at = base + std::countr_zero(flags);
-            // A match further on would have to cross the NUL as well.
-            if (*at == 0 || static_cast<std::size_t>(limit - at) < length_) return -1;
-            if (rest_matches(at)) return static_cast<int>(at - text);
+const char* line_matcher::find_wide(const char* from, const char* end) const {
+    const std::size_t length = body_.size();
+    if (static_cast<std::size_t>(end - from) < length) return nullptr;
+    const char* last = end - length;
+    const block_probe probe(first_or_, first_is_, second_or_, second_is_);
+    // A block reads its sixteen bytes and the one after them.
+    for (; end - from >= 17; from += 16) {
+        for (unsigned flags = probe.flags(reinterpret_cast<const unsigned char*>(from)); flags != 0;
+             flags &= flags - 1) {
+            const char* at = from + std::countr_zero(flags);
+            if (at > last) return nullptr;
+            if (rest_matches(at, length)) return at;
         }
-        from = base + 16;
-        if (from >= limit) return -1;  // not reached: the NUL lies before limit
     }
+    return find_narrow(from, end);
 }
+#else
+const char* line_matcher::find_wide(const char* from, const char* end) const { return find_narrow(from, end); }
 #endif
 
-int line_matcher::find_from(const unsigned char* text, const unsigned char* from,
-                            const unsigned char* limit) const {
-#if defined(__SSE2__)
-    if (limit - text >= 16)
-        return find_wide(block_probe(first_or_, first_is_, second_or_, second_is_), text, from, limit);
-#endif
-    return find_narrow(text, from, limit);
-}
-
-scan_stop line_matcher::find_in_lines(text_line* line, int start, bool up, std::int32_t count) const {
-    if (length_ == 0) return {line, -1, 0};
+const char* line_matcher::find_in(const char* from, const char* end) const {
+    if (body_.empty() || from >= end) return nullptr;
 #ifdef MIVO_SCAN_AVX2
-    if (avx2_) return find_in_lines_avx2(line, start, up, count);
+    if (avx2_) return find_wide_avx2(from, end);
 #endif
-    for (std::int32_t moved = 0;; ++moved) {
-        const auto* text = reinterpret_cast<const unsigned char*>(line->text);
-        const int at = find_from(text, text + start, text + line->capacity);
-        text_line* following = up ? line->prev_line : line->next_line;
-        if (at >= 0 || !following || moved + 1 >= count) return {line, at, moved};
-        line = following;
-        start = 0;
-    }
+    return find_wide(from, end);
 }
 
-int line_matcher::find(const text_line* line, int start) const {
-    return find_in_lines(const_cast<text_line*>(line), start, false, 1).index;
+int line_matcher::find(std::string_view line, int start) const {
+    if (pattern_.empty() || impossible_ || start < 0 || static_cast<std::size_t>(start) > line.size()) return -1;
+    if (at_line_end_) {
+        if (line.size() < body_.size()) return -1;
+        const std::size_t at = line.size() - body_.size();
+        return at >= static_cast<std::size_t>(start) && rest_matches(line.data() + at, body_.size())
+                   ? static_cast<int>(at)
+                   : -1;
+    }
+    const char* hit = find_in(line.data() + start, line.data() + line.size());
+    return hit ? static_cast<int>(hit - line.data()) : -1;
+}
+
+// Lines no .. last, a chunk at a time; the line holding the first match, or
+// last with index -1.
+std::int32_t line_matcher::scan_down(const edit_buffer& b, std::int32_t no, std::int32_t last, int& index) const {
+    const line_table& lines = b.lines();
+    for (std::int32_t i = no - 1; i <= last - 1;) {
+        const line_table::spot s = lines.locate(i);
+        const line_chunk& c = lines.chunks()[s.chunk];
+        const std::int32_t first_i = lines.first_of(s.chunk);
+        const auto last_at = static_cast<std::size_t>(
+            std::min<std::int32_t>(last - 1, first_i + static_cast<std::int32_t>(c.entries.size()) - 1) - first_i);
+        if (c.contiguous && !at_line_end_ && !impossible_) {
+            const char* block = c.block->data();
+            const line_entry& tail = c.entries[last_at];
+            const char* end = block + tail.offset() + tail.loaded_length();
+            const auto begin = c.entries.begin() + static_cast<std::ptrdiff_t>(s.at);
+            const auto stop = c.entries.begin() + static_cast<std::ptrdiff_t>(last_at) + 1;
+            for (const char* from = block + c.entries[s.at].offset(); const char* hit = find_in(from, end);
+                 from = hit + 1) {
+                const auto offset = static_cast<std::uint32_t>(hit - block);
+                const auto holder = std::upper_bound(begin, stop, offset, [](std::uint32_t at, const line_entry& e) {
+                                        return at < e.offset();
+                                    }) - 1;
+                if (offset + body_.size() <= std::uint64_t{holder->offset()} + holder->loaded_length()) {
+                    index = static_cast<int>(offset - holder->offset());
+                    return first_i + static_cast<std::int32_t>(holder - c.entries.begin()) + 1;
+                }
+            }
+        } else {
+            for (std::size_t at = s.at; at <= last_at; ++at) {
+                const int found = find(line_table::text_of(c, c.entries[at]), 0);
+                if (found >= 0) {
+                    index = found;
+                    return first_i + static_cast<std::int32_t>(at) + 1;
+                }
+            }
+        }
+        i = first_i + static_cast<std::int32_t>(last_at) + 1;
+    }
+    index = -1;
+    return last;
+}
+
+scan_stop line_matcher::find_in_lines(const edit_buffer& b, std::int32_t no, int start, bool up,
+                                      std::int32_t count) const {
+    if (pattern_.empty()) return {no, -1};
+    const int here = find(b.line(no), start);
+    if (here >= 0 || count <= 1) return {no, here};
+    if (up) {
+        const std::int32_t last = std::max(1, no - count + 1);
+        for (std::int32_t n = no - 1; n >= last; --n)
+            if (const int at = find(b.line(n), 0); at >= 0) return {n, at};
+        return {last, -1};
+    }
+    const std::int32_t last = std::min(b.line_count(), no + count - 1);
+    if (last <= no) return {no, -1};
+    int index = -1;
+    const std::int32_t found = scan_down(b, no + 1, last, index);
+    return {found, index};
 }
 
 }  // namespace mivo

@@ -9,7 +9,7 @@ text_store::text_store(memory_budget& budget_) : budget(budget_) { lend_history_
 text_store::~text_store() {
     pool.close();  // the pool takes every line with it
     while (buffer_list) {
-        edit_buffer* next = buffer_list->next_buffer;
+        edit_buffer* next = buffer_list->next();
         destroy_buffer(*this, buffer_list);
         buffer_list = next;
     }

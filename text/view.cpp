@@ -4,9 +4,8 @@
 
 namespace mivo {
 
-void take_cursor_place(view_place& v, text_line* first_linked, std::int32_t its_no) {
-    if (v.top_line == v.cur_line) v.top_line = first_linked;
-    v.cur_line = first_linked;
+void take_cursor_place(view_place& v, std::int32_t its_no) {
+    if (v.top_no == v.cur_line_no) v.top_no = its_no;
     v.cur_line_no = its_no;
 }
 
@@ -23,16 +22,16 @@ void text_view::show(edit_buffer& b, const view_place& place) {
     if (buffer_ != &b) {
         leave();
         buffer_ = &b;
-        add_mark(b, {&cur_line, &cur_line_no, &cur_index});
-        add_mark(b, {&top_line});
+        add_mark(b, {&cur_line_no, &cur_index});
+        add_mark(b, {&top_no});
     }
     static_cast<view_place&>(*this) = place;
 }
 
 void text_view::leave() {
     if (!buffer_) return;
-    remove_mark(*buffer_, &cur_line);
-    remove_mark(*buffer_, &top_line);
+    remove_mark(*buffer_, &cur_line_no);
+    remove_mark(*buffer_, &top_no);
     buffer_ = nullptr;
 }
 

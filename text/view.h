@@ -3,11 +3,11 @@
 // row below the first line and its screen column, and how far the text is
 // scrolled to the left:
 //
-//   top_line  ......  row 0 of the window
-//      |              ...
-//   cur_line  ......  row cursor_row; the cursor at screen column cursor_col,
-//                     on the character at cur_index (display column
-//                     hscroll + cursor_col)
+//   top_no       ......  row 0 of the window
+//      |                 ...
+//   cur_line_no  ......  row cursor_row; the cursor at screen column
+//                        cursor_col, on the character at cur_index
+//                        (display column hscroll + cursor_col)
 //
 // A text_view shows one buffer at a time and registers its two lines as
 // marks on it (text/buffer.h), so the primitives keep them right while the
@@ -23,12 +23,10 @@
 namespace mivo {
 
 struct edit_buffer;
-struct text_line;
 
 struct view_place {
-    text_line* top_line = nullptr;
-    text_line* cur_line = nullptr;
-    std::int32_t cur_line_no = 1;
+    std::int32_t top_no = 1;       // the window's first line
+    std::int32_t cur_line_no = 1;  // the cursor's line
     text_index cur_index{};   // the character under the cursor
     int cursor_row = 0;       // rows below the window's first text row
     screen_col cursor_col{};  // its display column less hscroll
@@ -44,9 +42,10 @@ inline void to_line_start(view_place& v) {
 }
 
 // Lines linked into the buffer right before the view's cursor line take its
-// place: the cursor goes onto the first of them, keeping its number and row,
-// and so does the view's first line when it stood on the cursor's line.
-void take_cursor_place(view_place& v, text_line* first_linked, std::int32_t its_no);
+// place: the cursor goes onto the first of them (number its_no, its row
+// kept), and so does the view's first line when it stood on the cursor's
+// line.
+void take_cursor_place(view_place& v, std::int32_t its_no);
 
 class text_view : public view_place {
 public:
@@ -56,7 +55,7 @@ public:
     text_view& operator=(const text_view& other);
 
     edit_buffer* buffer() const { return buffer_; }
-    // Shows b from `place` (a view of b, or b's first line when null lines).
+    // Shows b from `place` (a view of b; the default place is its first line).
     void show(edit_buffer& b, const view_place& place);
     // Shows no buffer any more (before its buffer is destroyed).
     void leave();
