@@ -1,5 +1,7 @@
 #include "file/buffer_journal.h"
 
+#include "file/file_record.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -29,10 +31,10 @@ buffer_journal::buffer_journal(journal_keeper& keeper, edit_buffer& b, const std
                                std::optional<text_sum> base)
     : keeper_(keeper), buffer_(&b), known_sum_(base) {
     origin_.subject = subject;
-    origin_.name = b.file_name;
-    origin_.stamp = b.disk.state != file_stamp::kind::unknown ? b.disk : stamp_of(subject);
+    origin_.name = file_of(b).name;
+    origin_.stamp = file_of(b).disk.state != file_stamp::kind::unknown ? file_of(b).disk : stamp_of(subject);
     origin_.stamp.name = subject;
-    b.listener = this;
+    add_listener(b, this);
 }
 
 buffer_journal::~buffer_journal() { journal_disk::close(fd_); }

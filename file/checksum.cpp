@@ -1,6 +1,7 @@
 #include "file/checksum.h"
 
 #include <cstring>
+#include <string>
 
 #include "text/buffer.h"
 
@@ -51,21 +52,31 @@ std::uint32_t record_check(std::string_view head, std::string_view tail) {
 
 // Each line is hashed on its own, so that the processor works on several
 // lines at once; only the cheap step that puts them in order is chained.
-text_summer::text_summer(const edit_buffer& b) : next_(b.first_line), h_(k1) {}
+text_summer::text_summer(const edit_buffer& b, bool first_form) : b_(b), first_form_(first_form), h_(k1) {}
 
 bool text_summer::add_lines(std::int32_t lines) {
-    for (; next_ && lines > 0; next_ = next_->next_line, --lines, ++lines_)
-        h_ =
-            (h_ ^ hash_bytes({next_->text, static_cast<std::size_t>(line_length(next_))}, k2)) * k1;
-    return !next_;
+    std::string line;
+    for (line_reader r(b_.lines(), lines_); !r.done() && lines > 0; r.next(), --lines, ++lines_) {
+        std::uint64_t h;
+        if (first_form_) {
+            line.assign(r.text());
+            line += '\n';
+            h = hash_bytes(line, k2);
+        } else {
+            // The end is in the seed: the line's bytes are hashed where they lie.
+            h = hash_bytes(r.text(), k2 + static_cast<std::uint64_t>(r.end()) + 1);
+        }
+        h_ = (h_ ^ h) * k1;
+    }
+    return lines_ >= b_.line_count();
 }
 
 text_sum text_summer::result() const {
     return {lines_, mix(h_ ^ static_cast<std::uint64_t>(lines_))};
 }
 
-text_sum sum_of_text(const edit_buffer& b) {
-    text_summer summer(b);
+text_sum sum_of_text(const edit_buffer& b, bool first_form) {
+    text_summer summer(b, first_form);
     while (!summer.add_lines(1 << 30)) {
     }
     return summer.result();

@@ -14,7 +14,6 @@
 namespace mivo {
 
 struct edit_buffer;
-struct text_line;
 
 // A 64-bit hash of the bytes, different for every seed.
 std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed);
@@ -25,26 +24,28 @@ std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed);
 // record.
 std::uint32_t record_check(std::string_view head, std::string_view tail);
 
-// A buffer's text as its lines give it, in order, each with its newline.
+// A buffer's text as its lines give it, in order, each with its end (in a
+// journal's first form, each with a newline, whatever its end).
 struct text_sum {
     std::int32_t lines = 0;
     std::uint64_t sum = 0;
     friend bool operator==(const text_sum&, const text_sum&) = default;
 };
-text_sum sum_of_text(const edit_buffer& b);
+text_sum sum_of_text(const edit_buffer& b, bool first_form = false);
 
 // The same taken a part at a time, so that a large buffer's checksum can be
 // left off when a key comes and taken up again. The buffer must not change
 // meanwhile (a change makes the parts summed so far worthless).
 class text_summer {
 public:
-    explicit text_summer(const edit_buffer& b);
+    explicit text_summer(const edit_buffer& b, bool first_form = false);
     // Sums up to `lines` more lines; true when the whole text is summed.
     bool add_lines(std::int32_t lines);
     text_sum result() const;
 
 private:
-    const text_line* next_;
+    const edit_buffer& b_;
+    bool first_form_;
     std::uint64_t h_;
     std::int32_t lines_ = 0;
 };

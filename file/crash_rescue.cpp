@@ -11,7 +11,9 @@
 #include "file/file_state.h"
 #include "file/recovery_files.h"
 #include "platform/file_io.h"
+#include "file/file_record.h"
 #include "text/buffer.h"
+#include "text/text_spans.h"
 #include "text/store.h"
 
 namespace mivo {
@@ -101,21 +103,13 @@ private:
     bool ok_ = true;
 };
 
-// At most line_count lines: a damaged chain cannot loop for ever. False when
-// a write failed or the chain ended early.
+// Every line with its own end, through spans that need no memory of their
+// own. False when a write failed.
 bool write_chain(file_io& io, int fd, const edit_buffer& b) {
-    const char* const end_of_line = b.lf_only ? "\n" : "\r\n";
     chunked_writer out(io, fd);
-    const text_line* line = b.first_line;
-    std::int32_t written = 0;
-    for (; line && written < b.line_count; ++written, line = line->next_line) {
-        if (!line->text) return false;
-        const std::size_t length = strnlen(line->text, static_cast<std::size_t>(line->capacity) + 1);
-        const std::size_t body = length > 0 && line->text[length - 1] == '\n' ? length - 1 : length;
-        if (!out.put(line->text, body) || !out.put(end_of_line, std::strlen(end_of_line)))
-            return false;
-    }
-    return out.flush() && written == b.line_count;
+    const bool put = for_each_span(b.lines(), 0, b.line_count(),
+                                   [&](std::string_view span) { return out.put(span.data(), span.size()); });
+    return put && out.flush();
 }
 
 // The short file goes out of the way of the series: NAME.incomplete when
@@ -180,14 +174,14 @@ void crash_rescue_plan::rescue(void* plan) {
     file_io& io = p.files_.con.pc.files();
     int buffers = 0;
     for (const edit_buffer* b = p.files_.store.buffer_list; b && buffers < 10000;
-         b = b->next_buffer, ++buffers) {
-        if (!b->unsaved) continue;
-        const bool unnamed = b->file_name == "NEWFILE";
+         b = b->next(), ++buffers) {
+        if (!b->unsaved()) continue;
+        const bool unnamed = is_unnamed(*b);
         path_text subject;
         if (unnamed)
             subject << p.files_.state.start_dir.c_str() << "/NEWFILE";
         else
-            subject << b->file_path.c_str();
+            subject << file_of(*b).path.c_str();
         mode_t mode = 0600;
         struct stat file;
         if (!unnamed && stat(subject.c_str(), &file) == 0) mode &= file.st_mode;

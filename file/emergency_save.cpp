@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include "file/file_record.h"
 #include "file/file_state.h"
 #include "file/recovery_files.h"
 #include "file/save.h"
@@ -18,7 +19,7 @@ std::string save_one(const file_context& files, const edit_buffer& b) {
     const mode_t mode = recovery_file_mode(subject);
     const auto save = [&](const std::string& name) {
         return !name.empty() &&
-               save_file(files, name, b.first_line, b.last_line, line_ends_of(b), mode) != 0;
+               save_file(files, name, b, 1, b.line_count(), mode) != 0;
     };
     if (const std::string beside = free_recovery_name(recovery_base_beside(subject)); save(beside))
         return beside;
@@ -34,9 +35,9 @@ std::string save_one(const file_context& files, const edit_buffer& b) {
 
 std::vector<recovery_outcome> save_unsaved_buffers(const file_context& files) {
     std::vector<recovery_outcome> outcomes;
-    for (edit_buffer* b = files.store.buffer_list; b; b = b->next_buffer)
-        if (b->unsaved)
-            outcomes.push_back({b->file_name, recovery_subject(*b, files.state.start_dir),
+    for (edit_buffer* b = files.store.buffer_list; b; b = b->next())
+        if (b->unsaved())
+            outcomes.push_back({file_of(*b).name, recovery_subject(*b, files.state.start_dir),
                                 save_one(files, *b)});
     return outcomes;
 }

@@ -1,5 +1,7 @@
 #include "file/journal.h"
 
+#include "file/file_record.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,7 +34,7 @@ std::string safe_last_part(const std::string& subject) {
 }
 
 bool listed(const edit_buffer* buffers, const edit_buffer* b) {
-    for (; buffers; buffers = buffers->next_buffer)
+    for (; buffers; buffers = buffers->next())
         if (buffers == b) return true;
     return false;
 }
@@ -82,7 +84,7 @@ void journal_keeper::begin(edit_buffer& b, const std::string& subject,
 }
 
 void journal_keeper::renamed(edit_buffer& b) {
-    if (buffer_journal* journal = journal_of(b)) journal->renamed(b.file_name);
+    if (buffer_journal* journal = journal_of(b)) journal->renamed(file_of(b).name);
 }
 
 void journal_keeper::before_save(edit_buffer& b) {
@@ -105,14 +107,14 @@ bool journal_keeper::write_out(edit_buffer& b) {
 
 void journal_keeper::close(edit_buffer& b) {
     if (buffer_journal* journal = journal_of(b)) {
-        b.listener = nullptr;
+        remove_listener(b, journal);
         drop(journal, false);
     }
 }
 
 void journal_keeper::abandon_all() {
     for (auto& journal : journals_) {
-        journal->buffer()->listener = nullptr;
+        remove_listener(*journal->buffer(), journal.get());
         journal->remove_file();
     }
     journals_.clear();
@@ -121,7 +123,7 @@ void journal_keeper::abandon_all() {
 std::vector<std::string> journal_keeper::finish() {
     std::vector<std::string> kept;
     for (auto& journal : journals_) {
-        journal->buffer()->listener = nullptr;
+        remove_listener(*journal->buffer(), journal.get());
         if (journal->holds_work()) {
             journal->flush_and_sync(true);
             if (!journal->file_name().empty()) kept.push_back(journal->subject());
@@ -138,7 +140,7 @@ bool journal_keeper::idle(const edit_buffer* buffers) {
     for (std::size_t i = 0; i < journals_.size();) {
         buffer_journal* journal = journals_[i].get();
         // A buffer freed without a word: its work, if any, is kept.
-        if (!listed(buffers, journal->buffer()) || journal->buffer()->listener != journal) {
+        if (!listed(buffers, journal->buffer()) || !has_listener(*journal->buffer(), journal)) {
             journal->flush_and_sync(false);
             drop(journal, journal->holds_work());
             continue;

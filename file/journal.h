@@ -41,7 +41,7 @@
 #include "file/state_directory.h"
 #include "platform/machine.h"
 #include "platform/process_identity.h"
-#include "text/file_stamp.h"
+#include "file/file_stamp.h"
 
 namespace mivo {
 

@@ -108,7 +108,7 @@ bool read_change(field_reader& in, change_op& op) {
     op.at = static_cast<std::int32_t>(in.u32());
     op.count = static_cast<std::int32_t>(in.u32());
     op.payload = in.rest();
-    return in.ok() && kind <= static_cast<std::uint8_t>(op_kind::unlink);
+    return in.ok() && kind <= static_cast<std::uint8_t>(op_kind::end);
 }
 
 // One body into what has been read so far; false when it makes no sense
@@ -154,8 +154,10 @@ bool read_body(std::string_view body, read_journal& into) {
 
 read_journal read_journal_bytes(std::string_view bytes) {
     read_journal journal;
-    if (bytes.substr(0, journal_magic.size()) != journal_magic) return journal;
+    const std::string_view magic = bytes.substr(0, journal_magic.size());
+    if (magic != journal_magic && magic != first_journal_magic) return journal;
     journal.is_journal = true;
+    journal.first_form = magic == first_journal_magic;
     std::size_t at = journal_magic.size();
     journal.complete = at;
     while (bytes.size() - at >= frame_size) {

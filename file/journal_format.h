@@ -1,7 +1,9 @@
 // The bytes of a journal: the work of one buffer since its text was last
 // what its file holds, in the records of the undo history (text/change_log.h).
 //
-//   "MIVOJRN1"                      the file's first 8 bytes
+//   "MIVOJRN2"                      the file's first 8 bytes ("MIVOJRN1" in
+//                                   journals written before lines kept their
+//                                   own ends: read, never written)
 //   owner   origin   sum   change change ... name ... change   saving ...
 //
 // Every record checks itself, so that a journal cut at any byte (a power
@@ -36,11 +38,12 @@
 #include "file/checksum.h"
 #include "platform/process_identity.h"
 #include "text/change_log.h"
-#include "text/file_stamp.h"
+#include "file/file_stamp.h"
 
 namespace mivo {
 
-inline constexpr std::string_view journal_magic = "MIVOJRN1";
+inline constexpr std::string_view journal_magic = "MIVOJRN2";
+inline constexpr std::string_view first_journal_magic = "MIVOJRN1";
 
 // The largest body a record may have; a change larger than that cannot be
 // journaled.
@@ -69,6 +72,9 @@ struct journal_record {
 
 struct read_journal {
     bool is_journal = false;             // the bytes begin with the magic
+    // Written in the first form: link payloads without line ends, sums of
+    // lines each with a newline (file/journal_replay.cpp reads them so).
+    bool first_form = false;
     std::optional<journal_owner> owner;  // the last owner record
     std::optional<journal_origin> origin;
     std::vector<journal_record> records;  // sum, change, name and saving, in order

@@ -43,20 +43,20 @@ bool same_file(const file_stamp& was, const file_stamp& is) {
            was.size == is.size && was.mtime_ns == is.mtime_ns;
 }
 
-// The loaded text's checksum, taken once and only where a journal needs it.
+// The loaded text's checksum, taken once and only where a journal needs it
+// (in the form the journal's sums take).
 class loaded_text {
 public:
     explicit loaded_text(const edit_buffer& b) : b_(b) {}
-    const text_sum& sum() {
-        if (!summed_) sum_ = sum_of_text(b_);
-        summed_ = true;
-        return sum_;
+    const text_sum& sum(bool first_form) {
+        std::optional<text_sum>& known = first_form ? first_form_sum_ : sum_;
+        if (!known) known = sum_of_text(b_, first_form);
+        return *known;
     }
 
 private:
     const edit_buffer& b_;
-    text_sum sum_;
-    bool summed_ = false;
+    std::optional<text_sum> sum_, first_form_sum_;
 };
 
 enum class verdict { skip, remove, in_use, recoverable, from_elsewhere, out_of_date };
@@ -68,10 +68,10 @@ verdict judge(journal_keeper& keeper, int fd, const read_journal& journal,
     if (journal.origin->subject != subject) return verdict::skip;  // a name's hash shared by chance
     const process_state state = owner_state(fd, journal, keeper.self());
     if (state == process_state::running) return verdict::in_use;
-    if (journal.changes == 0 || saved_as_loaded(journal, loaded.sum())) return verdict::remove;
+    if (journal.changes == 0 || saved_as_loaded(journal, loaded.sum(journal.first_form))) return verdict::remove;
     const std::optional<text_sum> base = base_sum(journal);
     const bool fits =
-        base ? *base == loaded.sum() : same_file(journal.origin->stamp, stamp_of(subject));
+        base ? *base == loaded.sum(journal.first_form) : same_file(journal.origin->stamp, stamp_of(subject));
     if (!fits) return verdict::out_of_date;
     return state == process_state::unknown ? verdict::from_elsewhere : verdict::recoverable;
 }

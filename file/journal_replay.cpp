@@ -6,116 +6,104 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <optional>
+#include <vector>
+
+#include "file/file_record.h"
 #include "file/journal_recovery.h"
 #include "text/buffer.h"
 #include "text/change.h"
+#include "text/run_builder.h"
 #include "text/store.h"
 
 namespace mivo {
 
 namespace {
 
-// Lines by number, walked from the first line, the last, or the line the
-// last change stood at, whichever is nearest: a journal's changes mostly lie
-// close together.
-class line_walker {
-public:
-    explicit line_walker(edit_buffer& b) : b_(b) {}
-
-    // Line n (1 .. line_count), or null for line_count + 1.
-    text_line* find(std::int32_t n) {
-        if (n > b_.line_count) return nullptr;
-        text_line* line = b_.first_line;
-        std::int32_t at = 1;
-        if (std::abs(b_.line_count - n) < n - at) line = b_.last_line, at = b_.line_count;
-        if (near_ && near_no_ <= b_.line_count && std::abs(near_no_ - n) < std::abs(at - n))
-            line = near_, at = near_no_;
-        for (; at < n; ++at) line = line->next_line;
-        for (; at > n; --at) line = line->prev_line;
-        near_ = line;
-        near_no_ = n;
-        return line;
-    }
-    // The next find must not start from a line that may be gone.
-    void forget() { near_ = nullptr; }
-
-private:
-    edit_buffer& b_;
-    text_line* near_ = nullptr;
-    std::int32_t near_no_ = 0;
+// A link's payload in the journal's form: each line a length (four bytes),
+// an end (one byte) and its bytes, all of the payload used; in the first
+// form's (journals written before lines kept their own ends), a length in
+// two bytes and a text that ends with its only newline. The lines, or
+// nothing when the payload is not one.
+struct payload_line {
+    std::string_view text;
+    std::optional<line_end> end;  // none given: the buffer's new_end()
 };
 
-bool plain_text(std::string_view text) {
-    return text.find_first_of(std::string_view("\n\0", 2)) == text.npos;
-}
-
-// The lines of a link's payload: each a length in two bytes and a text that
-// ends with its only newline, all of the payload used. Their count, or -1.
-std::int32_t payload_lines(std::string_view payload) {
-    std::int32_t count = 0;
-    for (std::size_t at = 0; at < payload.size(); ++count) {
-        if (payload.size() - at < 2) return -1;
-        std::uint16_t length = 0;
-        std::memcpy(&length, payload.data() + at, 2);
-        at += 2;
-        if (length == 0 || rounded_room(length + 1) > max_capacity || payload.size() - at < length)
-            return -1;
+std::optional<std::vector<payload_line>> payload_lines(std::string_view payload, bool first_form) {
+    std::vector<payload_line> lines;
+    for (std::size_t at = 0; at < payload.size();) {
+        if (first_form) {
+            if (payload.size() - at < 2) return std::nullopt;
+            std::uint16_t length = 0;
+            std::memcpy(&length, payload.data() + at, 2);
+            at += 2;
+            if (length == 0 || payload.size() - at < length) return std::nullopt;
+            const std::string_view text = payload.substr(at, length);
+            if (text.back() != '\n' || text.substr(0, length - 1).find('\n') != text.npos) return std::nullopt;
+            lines.push_back({text.substr(0, length - 1), std::nullopt});
+            at += length;
+            continue;
+        }
+        if (payload.size() - at < 5) return std::nullopt;
+        std::uint32_t length = 0;
+        std::memcpy(&length, payload.data() + at, 4);
+        const auto end = static_cast<unsigned char>(payload[at + 4]);
+        at += 5;
+        if (end > static_cast<unsigned char>(line_end::none) || payload.size() - at < length || length > longest_line)
+            return std::nullopt;
         const std::string_view text = payload.substr(at, length);
-        if (text.back() != '\n' || !plain_text(text.substr(0, length - 1))) return -1;
+        if (text.find('\n') != text.npos) return std::nullopt;
+        lines.push_back({text, static_cast<line_end>(end)});
         at += length;
     }
-    return count;
+    return lines;
 }
 
-bool fits(const edit_buffer& b, const change_op& op, line_walker& lines) {
-    const std::int32_t n = b.line_count;
+bool valid_end(std::int32_t end) { return end >= 0 && end <= static_cast<std::int32_t>(line_end::none); }
+
+bool fits(const edit_buffer& b, const change_op& op, bool first_form) {
+    const std::int32_t n = b.line_count();
     switch (op.kind) {
     case op_kind::chars:
-        if (op.no < 1 || op.no > n || op.at < 0 || op.count < 0 || !plain_text(op.payload))
+        if (op.no < 1 || op.no > n || op.at < 0 || op.count < 0 || op.payload.find('\n') != op.payload.npos)
             return false;
-        return op.at + op.count < line_length(lines.find(op.no));
+        return op.at + op.count <= b.length(op.no) && b.length(op.no) - op.count + op.payload.size() <= longest_line;
     case op_kind::split:
-        return op.no >= 1 && op.no <= n && op.at >= 0 && op.at < line_length(lines.find(op.no));
+        return op.no >= 1 && op.no <= n && op.at >= 0 && op.at <= b.length(op.no) && (first_form || valid_end(op.count));
     case op_kind::join: return op.no >= 1 && op.no < n;
+    case op_kind::end: return !first_form && op.no >= 1 && op.no <= n && valid_end(op.count);
     case op_kind::unlink:
         return op.no >= 1 && op.count >= 1 && op.count < n && op.no - 1 <= n - op.count;
-    case op_kind::link:
-        return op.no >= 1 && op.no <= n + 1 && op.count >= 1 &&
-               payload_lines(op.payload) == op.count;
+    case op_kind::link: {
+        const auto lines = payload_lines(op.payload, first_form);
+        return op.no >= 1 && op.no <= n + 1 && op.count >= 1 && lines && std::ssize(*lines) == op.count;
+    }
     }
     return false;
 }
 
 // Nothing of the change is made unless it returns done.
-change_result make(text_store& store, edit_buffer& b, const change_op& op, line_walker& lines) {
+change_result make(text_store& store, edit_buffer& b, const change_op& op, bool first_form) {
     switch (op.kind) {
-    case op_kind::chars:
-        return change::replace_chars(store, b, {lines.find(op.no), op.no}, text_index(op.at),
-                                     op.count, op.payload);
+    case op_kind::chars: return change::replace_chars(store, b, op.no, text_index(op.at), op.count, op.payload);
     case op_kind::split:
-        return change::split_line(store, b, {lines.find(op.no), op.no}, text_index(op.at));
-    case op_kind::join: return change::join_next(store, b, {lines.find(op.no), op.no});
+        // The first form knew no line ends: a line split then ends as its line does.
+        if (first_form) return change::split_line(store, b, op.no, text_index(op.at));
+        return change::split_line(store, b, op.no, text_index(op.at), static_cast<line_end>(op.count));
+    case op_kind::join: return change::join_next(store, b, op.no);
+    case op_kind::end:
+        change::set_end(store, b, op.no, static_cast<line_end>(op.count));
+        return change_result::done;
     case op_kind::unlink:
-        release_chain(store,
-                      change::unlink_lines(store, b, {lines.find(op.no), op.no}, op.count).first);
-        lines.forget();
+        change::unlink_lines(store, b, op.no, op.count);
         return change_result::done;
     case op_kind::link: {
-        line_chain chain;
-        for (std::size_t at = 0; at < op.payload.size();) {
-            std::uint16_t length = 0;
-            std::memcpy(&length, op.payload.data() + at, 2);
-            text_line* line =
-                new_line(store, op.payload.data() + at + 2, length, capacity_for(length));
-            if (!line) {
-                release_chain(store, chain.first);
-                return change_result::no_memory;
-            }
-            append_line(chain, line);
-            at += 2u + length;
-        }
-        change::link_lines(store, b, {lines.find(op.no), op.no}, chain);
-        lines.forget();
+        run_builder lines(store);
+        lines.reserve(op.payload.size());
+        for (const payload_line& line : *payload_lines(op.payload, first_form))
+            if (!lines.add(line.text, line.end.value_or(b.new_end()))) return change_result::no_memory;
+        change::link_lines(store, b, op.no, lines.finish());
         return change_result::done;
     }
     }
@@ -124,7 +112,7 @@ change_result make(text_store& store, edit_buffer& b, const change_op& op, line_
 
 // Typing goes on after what it typed, an Enter on the line it made.
 void note_end(const change_op& op, const edit_buffer& b, replay_outcome& result) {
-    result.end_no = std::clamp(op.kind == op_kind::split ? op.no + 1 : op.no, 1, b.line_count);
+    result.end_no = std::clamp(op.kind == op_kind::split ? op.no + 1 : op.no, 1, b.line_count());
     result.end_index = op.kind == op_kind::chars ? op.at + static_cast<int>(op.payload.size()) : 0;
 }
 
@@ -132,15 +120,15 @@ void note_end(const change_op& op, const edit_buffer& b, replay_outcome& result)
 
 replay_outcome replay_journal(text_store& store, edit_buffer& b, const read_journal& journal) {
     replay_outcome result;
-    line_walker lines(b);
+    const bool first_form = journal.first_form;
     for (const journal_record& record : journal.records) {
         switch (record.type) {
         case journal_record_type::change:
-            if (!fits(b, record.op, lines)) {
+            if (!fits(b, record.op, first_form)) {
                 result.whole = false;
                 return result;
             }
-            if (const change_result r = make(store, b, record.op, lines);
+            if (const change_result r = make(store, b, record.op, first_form);
                 r == change_result::no_memory || r == change_result::too_long) {
                 result.whole = false;
                 result.no_memory = r == change_result::no_memory;
@@ -151,12 +139,12 @@ replay_outcome replay_journal(text_store& store, edit_buffer& b, const read_jour
             break;
         case journal_record_type::sum:
         case journal_record_type::saving:
-            if (sum_of_text(b) != record.text) {
+            if (sum_of_text(b, first_form) != record.text) {
                 result.whole = false;
                 return result;
             }
             break;
-        case journal_record_type::name: b.file_name = record.name; break;
+        case journal_record_type::name: file_of(b).name = record.name; break;
         default: break;
         }
     }

@@ -11,12 +11,12 @@
 #include <memory>
 #include <new>
 
-#include "core/budget_block.h"
 #include "core/console.h"
 #include "core/messages.h"
 #include "file/file_state.h"
 #include "file/parallel_load.h"
-#include "file/piece_reader.h"
+#include "file/file_record.h"
+#include "file/text_reader.h"
 #include "file/load_watch.h"
 #include "file/recovery_files.h"
 #include "file/stamp.h"
@@ -29,20 +29,29 @@ namespace mivo {
 
 namespace {
 
-// The first line put in before `before`, or null when the file's lines
-// became the buffer's whole text.
-text_line* attach_chain(text_store& store, edit_buffer& b, const line_chain& c,
-                        text_line* before) {
+// Where the file's lines went: 0 when they became the buffer's whole text,
+// else the number of the first of them.
+std::int32_t attach_run(text_store& store, edit_buffer& b, line_run&& run, std::int32_t before) {
     const file_reading reading(b);
-    if (b.pristine) {
+    const std::int32_t count = run.count();
+    if (b.pristine()) {
         // The file's lines take the place of the buffer's only, empty line,
         // and every reference to it moves to the file's first line.
-        change::link_lines(store, b, {nullptr, b.line_count + 1}, c);
-        free_line(store, change::unlink_lines(store, b, {b.first_line, 1}, 1).first);
-        return nullptr;
+        change::link_lines(store, b, b.line_count() + 1, std::move(run));
+        change::unlink_lines(store, b, 1, 1);
+        return 0;
     }
-    change::link_lines(store, b, {before, number_of(b, before)}, c);
-    return c.first;
+    change::link_lines(store, b, before, std::move(run));
+    return count > 0 ? before : 0;
+}
+
+// The end a line made where the file gave none gets: the end of the file's
+// last line that has one, else what new files get.
+void take_new_end(edit_buffer& b, line_end for_new_files) {
+    const std::int32_t last = b.line_count();
+    line_end end = b.end_of(last);
+    if (end == line_end::none && last > 1) end = b.end_of(last - 1);
+    set_new_end(b, end == line_end::none ? for_new_files : end);
 }
 
 // Regular files are read, and character devices other than terminals (a
@@ -84,7 +93,7 @@ msg loaded_message(file_state& state, const edit_buffer& b, const reading_notes&
         }
         if (newer_recovery_exists(subject)) return msg::recovery_newer;
     }
-    return b.lossy ? msg::lossy_load : plain;
+    return file_of(b).lossy ? msg::lossy_load : plain;
 }
 
 // The message of a load that did not read to the end of the data.
@@ -96,71 +105,69 @@ msg cut_short_message(read_end end) {
     }
 }
 
-load_result load_opened(const file_context& files, edit_buffer& b, int fd, piece_reader& reader,
-                        text_line* before, source from) {
+// What the budget may still give a load: what is free, and what the undo
+// histories would give back for it.
+std::uint64_t budget_for_load(const text_store& store) {
+    std::uint64_t room = store.budget.free_bytes();
+    for (const edit_buffer* b = store.buffer_list; b; b = b->next()) room += history_bytes(*b);
+    return room;
+}
+
+load_result load_opened(const file_context& files, edit_buffer& b, int fd, std::int32_t before, source from,
+                        std::uint64_t range) {
     msg& io_msg = files.state.io_msg;
-    const bool adopt_line_ends = from != source::other_file;
-    line_chain c;
-    const std::int32_t room_for = std::numeric_limits<std::int32_t>::max() - b.line_count;
+    const bool own = from != source::other_file;
+    const std::int32_t room_for = std::numeric_limits<std::int32_t>::max() - b.line_count();
+    const std::uint64_t cost_cap = budget_for_load(files.store);
+    scanned_lines lines;
     reading_notes notes;
     load_watch watch(files.con, files.state.load_patience_ms);
     read_end end = read_end::whole;
-    if (!read_split(files, fd, room_for, c, notes, watch)) {
-        end = watch.stopped() ? read_end::stopped : read_chain(files.store, reader, c, room_for, watch);
+    if (!read_split(files, fd, room_for, cost_cap, lines, notes, watch)) {
+        lines = {};
+        text_reader reader(fd, {!files.con.utf8_text, files.con.utf8_text}, 0, range);
+        end = watch.stopped() ? read_end::stopped
+                              : reader.read(lines, room_for, cost_cap,
+                                            [&](std::uint64_t bytes) { return watch.stop_now(bytes); });
         notes = reader.notes();
-        // Something that is not a regular file is read up to a limit: what
-        // follows is not in the buffer.
-        if (end == read_end::whole && reader.stopped_at_range_end()) end = read_end::at_limit;
+        notes.saw_crlf = lines.saw_crlf;
+        if (!charge_scanned(files.store.budget, lines)) end = read_end::out_of_memory;
     }
-    if (adopt_line_ends && end != read_end::read_error) b.lf_only = !notes.saw_crlf;
-    if (adopt_line_ends) b.lossy = notes.lossy;
-    if (c.count == 0) {
+    if (own) file_of(b).lossy = notes.lossy;
+    if (lines.count == 0) {
         if (end == read_end::whole) {
             io_msg = loaded_message(files.state, b, notes, from);
-            return {b.pristine ? 1 : 0};
+            return {b.pristine() ? 1 : 0};
         }
         if (end == read_end::out_of_memory) {
             io_msg = msg::no_memory;
         } else if (end == read_end::stopped) {
             io_msg = msg::load_stopped_by_key;
-            if (adopt_line_ends) b.unread = true;
+            if (own) file_of(b).unread = true;
         } else {
             io_msg = msg::file_unreadable;
-            if (adopt_line_ends) b.unread = true;
+            if (own) file_of(b).unread = true;
         }
         return {};
     }
-    text_line* const first_put = attach_chain(files.store, b, c, before);
+    const std::int32_t first_put = attach_run(files.store, b, adopt_scanned(files.store, std::move(lines)), before);
+    if (own) take_new_end(b, files.state.new_lines_lf ? line_end::lf : line_end::crlf);
     if (end == read_end::whole) {
         io_msg = loaded_message(files.state, b, notes, from);
     } else {
         // What follows was never read: saving would cut the file short, so
         // the buffer asks before every save (a stream has no file to cut).
-        if (from != source::stream) b.truncated = true;
+        if (from != source::stream) file_of(b).truncated = true;
         io_msg = cut_short_message(end);
     }
     return {1, first_put};
 }
 
-// The piece reader's line buffer, counted against the budget while a load runs.
-bool take_line_buffer(const file_context& files, budget_block& line_buffer) {
-    line_buffer = budget_block(files.con.budget, piece_limit + 1);
-    if (line_buffer.held()) return true;
-    files.state.io_msg = msg::no_memory;
-    return false;
-}
-
-load_result load_from(const file_context& files, edit_buffer& buffer, int fd, text_line* before,
-                      source from) {
+load_result load_from(const file_context& files, edit_buffer& buffer, int fd, std::int32_t before, source from) {
     struct stat st;
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    piece_reader reader(fd, 0, regular ? piece_reader::to_file_end : files.state.stream_limit);
-    if (files.con.utf8_text) reader.check_utf8();
-    load_result result;
-    if (!reader.ready())
-        files.state.io_msg = msg::no_memory;
-    else
-        result = load_opened(files, buffer, fd, reader, before, from);
+    const load_result result =
+        load_opened(files, buffer, fd, before, from, regular ? text_reader::to_file_end : files.state.stream_limit);
     // A buffer that takes a file as its text starts its history there, unchanged.
     if (from != source::other_file) take_as_loaded(files.store, buffer);
     return result;
@@ -169,15 +176,13 @@ load_result load_from(const file_context& files, edit_buffer& buffer, int fd, te
 }  // namespace
 
 load_result load_file(const file_context& files, edit_buffer& buffer, const std::string& name,
-                      text_line* before, bool adopt_line_ends) {
+                      std::int32_t before, bool own_file) {
     msg& io_msg = files.state.io_msg;
     files.state.io_detail.clear();
-    budget_block line_buffer;
-    if (!take_line_buffer(files, line_buffer)) return {};
     bool missing = false;
     const int fd = open_for_reading(name, missing);
     // The buffer's own file: a later save checks that nobody changed it since.
-    if (adopt_line_ends) buffer.disk = stamp_of(name);
+    if (own_file) file_of(buffer).disk = stamp_of(name);
     if (fd < 0) {
         if (missing) {
             io_msg = msg::file_not_found;
@@ -185,21 +190,19 @@ load_result load_file(const file_context& files, edit_buffer& buffer, const std:
             // There is something under that name that the buffer does not
             // hold: saving over it asks first.
             io_msg = msg::file_unreadable;
-            if (adopt_line_ends) buffer.unread = true;
+            if (own_file) file_of(buffer).unread = true;
         }
-        if (adopt_line_ends) take_as_loaded(files.store, buffer);
+        if (own_file) take_as_loaded(files.store, buffer);
         return {};
     }
     const load_result result =
-        load_from(files, buffer, fd, before, adopt_line_ends ? source::own_file : source::other_file);
+        load_from(files, buffer, fd, before, own_file ? source::own_file : source::other_file);
     close(fd);
     return result;
 }
 
 load_result load_stream(const file_context& files, edit_buffer& buffer, int fd) {
-    budget_block line_buffer;
-    if (!take_line_buffer(files, line_buffer)) return {};
-    return load_from(files, buffer, fd, buffer.first_line, source::stream);
+    return load_from(files, buffer, fd, 1, source::stream);
 }
 
 }  // namespace mivo

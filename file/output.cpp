@@ -7,74 +7,46 @@
 #include <memory>
 #include <new>
 
+#include "text/text_spans.h"
+
 namespace mivo {
 
 namespace {
 
 constexpr std::size_t chunk_size = 1024 * 1024;
 
-// The lines to write: from first up to the line whose predecessor is last.
-template <typename Each>
-void for_each_line(const text_line* first, const text_line* last, Each each) {
-    for (const text_line* p = first; p && p->prev_line != last; p = p->next_line)
-        if (!each(p)) return;
-}
-
 }  // namespace
 
-bool write_lines(file_io& io, int fd, const text_line* first, const text_line* last,
-                 line_ends ends) {
-    // Lines are gathered into chunks, so that a file of millions of short
-    // lines takes a few thousand writes; with bare LF line ends a line's
-    // text is copied as it is.
-    std::unique_ptr<char[]> chunk(new (std::nothrow) char[chunk_size + max_capacity * 2]);
+bool write_lines(file_io& io, int fd, const edit_buffer& b, std::int32_t first, std::int32_t last) {
+    // Short spans (lines changed since loading, one by one) are gathered into
+    // chunks, so that a file of millions of short lines takes a few thousand
+    // writes; a long one (a whole chunk of lines as read) goes out as it is.
+    std::unique_ptr<char[]> chunk(new (std::nothrow) char[chunk_size]);
     if (!chunk) {
         errno = ENOMEM;
         return false;
     }
     char* const start = chunk.get();
-    char* out = start;
-    bool ok = true;
-    for_each_line(first, last, [&](const text_line* line) {
-        const char* text = line->text;
-        const std::size_t length = std::strlen(text);
-        if (ends == line_ends::lf) {
-            std::memcpy(out, text, length);
-            out += length;
-        } else {
-            for (std::size_t left = length; left > 0;) {
-                const auto* nl = static_cast<const char*>(std::memchr(text, '\n', left));
-                const std::size_t run = nl ? static_cast<std::size_t>(nl - text) : left;
-                std::memcpy(out, text, run);
-                out += run;
-                if (nl) {
-                    *out++ = '\r';
-                    *out++ = '\n';
-                }
-                const std::size_t used = nl ? run + 1 : run;
-                text += used;
-                left -= used;
-            }
-        }
-        if (static_cast<std::size_t>(out - start) >= chunk_size) {
-            ok = io.write_all(fd, start, static_cast<std::size_t>(out - start));
-            out = start;
-        }
+    std::size_t used = 0;
+    const auto flush = [&] {
+        const bool ok = io.write_all(fd, start, used);
+        used = 0;
         return ok;
+    };
+    const bool ok = for_each_span(b.lines(), first - 1, last - first + 1, [&](std::string_view span) {
+        if (used + span.size() > chunk_size && !flush()) return false;
+        if (span.size() >= chunk_size / 4) return io.write_all(fd, span.data(), span.size());
+        std::memcpy(start + used, span.data(), span.size());
+        used += span.size();
+        return true;
     });
-    return ok && io.write_all(fd, start, static_cast<std::size_t>(out - start));
+    return ok && flush();
 }
 
-std::uint64_t encoded_size(const text_line* first, const text_line* last, line_ends ends) {
+std::uint64_t encoded_size(const edit_buffer& b, std::int32_t first, std::int32_t last) {
     std::uint64_t size = 0;
-    for_each_line(first, last, [&](const text_line* line) {
-        const char* text = line->text;
-        const std::size_t length = std::strlen(text);
-        size += length;
-        if (ends == line_ends::crlf)
-            for (const char* p = text;
-                 (p = static_cast<const char*>(std::memchr(p, '\n', text + length - p))); ++p)
-                ++size;
+    for_each_span(b.lines(), first - 1, last - first + 1, [&](std::string_view span) {
+        size += span.size();
         return true;
     });
     return size;

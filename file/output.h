@@ -11,18 +11,11 @@
 
 namespace mivo {
 
-enum class line_ends { crlf, lf };
-
-inline line_ends line_ends_of(const edit_buffer& buffer) {
-    return buffer.lf_only ? line_ends::lf : line_ends::crlf;
-}
-
-// Writes the lines first..last (stopping early at the end of the chain), each
-// newline as CR LF or LF. False, with errno set, when a write failed.
-bool write_lines(file_io& io, int fd, const text_line* first, const text_line* last,
-                 line_ends ends);
+// Writes lines first..last of b, each with its own end. False, with errno
+// set, when a write failed.
+bool write_lines(file_io& io, int fd, const edit_buffer& b, std::int32_t first, std::int32_t last);
 // How many bytes write_lines would write.
-std::uint64_t encoded_size(const text_line* first, const text_line* last, line_ends ends);
+std::uint64_t encoded_size(const edit_buffer& b, std::int32_t first, std::int32_t last);
 
 // The memory kept back so that a save or a print can always be started: given
 // up while one runs, so the file's buffers can use it, and taken again after.

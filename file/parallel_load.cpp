@@ -19,9 +19,7 @@
 #include "core/console.h"
 #include "file/file_state.h"
 #include "file/load_watch.h"
-#include "file/piece_reader.h"
-#include "text/change.h"
-#include "text/buffer.h"
+#include "file/text_reader.h"
 #include "text/store.h"
 
 namespace mivo {
@@ -34,10 +32,8 @@ constexpr unsigned parts_a_thread = 4;
 struct file_part {
     std::uint64_t from = 0, to = 0;
     bool last = false;
-    line_pool pool;
-    line_chain chain;
-    std::uint64_t cost = 0;  // what the budget will count for the chain
-    bool whole = false;      // read to its end, every line made
+    scanned_lines lines;
+    bool whole = false;  // read to its end, every line taken
     bool met_ctrl_z = false;
     reading_notes notes;
 };
@@ -50,33 +46,20 @@ struct reading_progress {
     std::atomic<bool> stop{false};
 };
 
-// How many lines a thread reads between looks at the progress.
-constexpr std::int32_t lines_between_looks = 4096;
-
-void read_part(int fd, file_part& part, std::uint64_t cost_cap, std::int32_t count_cap, bool utf8,
-               reading_progress& progress) {
-    piece_reader reader(fd, part.from, part.last ? piece_reader::to_file_end : part.to);
-    if (!reader.ready()) return;
-    if (utf8) reader.check_utf8();
-    const char* text;
-    std::size_t length;
+void read_part(int fd, file_part& part, std::uint64_t cost_cap, std::int32_t count_cap,
+               text_reader::rules how, reading_progress& progress) {
+    text_reader reader(fd, how, part.from, part.last ? text_reader::to_file_end : part.to);
     std::uint64_t counted = 0;
-    while (reader.next(text, length)) {
-        if (part.chain.count != 0 && part.chain.count % lines_between_looks == 0) {
-            progress.bytes += reader.bytes_read() - counted;
-            counted = reader.bytes_read();
-            if (progress.stop.load(std::memory_order_relaxed)) return;
-        }
-        const std::uint16_t capacity = capacity_for(length);
-        part.cost += line_cost(capacity);
-        if (part.cost > cost_cap || part.chain.count >= count_cap) return;
-        text_line* line = make_line(part.pool, text, length, capacity);
-        if (!line) return;
-        append_line(part.chain, line);
-    }
-    part.whole = !reader.failed() && !reader.came_short();
+    const read_end end = reader.read(part.lines, count_cap, cost_cap, [&](std::uint64_t bytes) {
+        progress.bytes += bytes - counted;
+        counted = bytes;
+        return progress.stop.load(std::memory_order_relaxed);
+    });
+    progress.bytes += reader.bytes_read() - counted;
+    part.whole = end == read_end::whole && !reader.came_short();
     part.met_ctrl_z = reader.met_ctrl_z();
     part.notes = reader.notes();
+    part.notes.saw_crlf = part.lines.saw_crlf;
 }
 
 // The offset right after the first line feed at or after from (size when
@@ -112,14 +95,14 @@ unsigned part_count(const split_reading& how, unsigned threads, std::uint64_t si
 // Reads every part on `threads` threads while this one watches the load
 // (reading alone when no thread can be started).
 void read_parts(int fd, file_part* parts, unsigned count, unsigned threads,
-                std::uint64_t cost_cap, std::int32_t count_cap, bool utf8, load_watch& watch) {
+                std::uint64_t cost_cap, std::int32_t count_cap, text_reader::rules how, load_watch& watch) {
     reading_progress progress;
     std::mutex mutex;
     std::condition_variable finished;
     unsigned running = 0;
     auto work = [&] {
         for (unsigned i; !progress.stop && (i = progress.next.fetch_add(1)) < count;)
-            read_part(fd, parts[i], cost_cap, count_cap, utf8, progress);
+            read_part(fd, parts[i], cost_cap, count_cap, how, progress);
     };
     const auto one_fewer = [&] {
         const std::lock_guard<std::mutex> lock(mutex);
@@ -173,21 +156,19 @@ unsigned parts_kept(const file_part* parts, unsigned count, bool stopped) {
 
 }  // namespace
 
-bool read_split(const file_context& files, int fd, std::int32_t room_for, line_chain& c,
-                reading_notes& notes, load_watch& watch) {
+bool read_split(const file_context& files, int fd, std::int32_t room_for, std::uint64_t cost_cap,
+                scanned_lines& lines, reading_notes& notes, load_watch& watch) {
     const split_reading& how = files.state.file_split;
     memory_budget& budget = files.store.budget;
-    line_pool& pool = files.store.pool;
     struct stat st;
-    if (fstat(fd, &st) != 0 || st.st_size <= 0) return false;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (size < how.from_bytes) return false;
     const unsigned threads = thread_count(how);
     const unsigned count = part_count(how, threads, size);
-    // A budget that may not cover the file is left to the reading line by
-    // line, which stops at the line where it runs out.
-    const std::uint64_t allowance = budget.free_bytes();
-    if (threads < 2 || count < 2 || allowance / 2 < size) return false;
+    // A budget that may not cover the file is left to the reading on one
+    // thread, which stops at the line where it runs out.
+    if (threads < 2 || count < 2 || cost_cap / 2 < size) return false;
     std::unique_ptr<file_part[]> parts(new (std::nothrow) file_part[count]);
     if (!parts) return false;
     for (unsigned i = 0; i < count; ++i) {
@@ -196,47 +177,28 @@ bool read_split(const file_context& files, int fd, std::int32_t room_for, line_c
     }
     parts[count - 1].to = size;
     parts[count - 1].last = true;
-    for (unsigned i = 0; i < count; ++i) {
-        // Slabs for lines of some 24 bytes on average: a longer average
-        // leaves node memory untouched (costing nothing), a shorter one
-        // maps another slab on the way.
-        const std::uint64_t bytes = parts[i].to - parts[i].from;
-        parts[i].pool.expect(static_cast<std::size_t>(bytes / 24 * sizeof(text_line)),
-                             static_cast<std::size_t>(bytes + bytes / 4));
-    }
-
-    read_parts(fd, parts.get(), count, threads, allowance / count, room_for, files.con.utf8_text,
-               watch);
+    const text_reader::rules rules{!files.con.utf8_text, files.con.utf8_text};
+    read_parts(fd, parts.get(), count, threads, cost_cap / count, room_for, rules, watch);
 
     const unsigned kept = parts_kept(parts.get(), count, watch.stopped());
     if (kept == 0) return false;
     std::uint64_t cost = 0;
-    std::int64_t lines = 0;
+    std::int64_t total = 0;
     for (unsigned i = 0; i < kept; ++i) {
-        cost += parts[i].cost;
-        lines += parts[i].chain.count;
+        cost += parts[i].lines.cost;
+        total += parts[i].lines.count;
     }
-    if (lines > room_for || !budget.take(cost)) return false;
+    if (total > room_for || !budget.take(cost)) return false;
     for (unsigned i = 0; i < kept; ++i) {
-        if (!pool.adopt(parts[i].pool)) {
-            // The parts taken over so far go back to the store's pool.
-            for (unsigned j = 0; j < i; ++j)
-                for (text_line* line = parts[j].chain.first; line;) {
-                    text_line* next = line->next_line;
-                    pool.give_room(line->text, line->capacity);
-                    pool.give_node(line);
-                    line = next;
-                }
-            budget.give(cost);
-            return false;
-        }
-    }
-    for (unsigned i = 0; i < kept; ++i) {
-        append_chain(c, parts[i].chain);
-        notes.saw_crlf = notes.saw_crlf || parts[i].notes.saw_crlf;
+        scanned_lines& part = parts[i].lines;
+        for (line_chunk& c : part.chunks) lines.chunks.push_back(std::move(c));
+        lines.count += part.count;
+        lines.cost += part.cost;
+        lines.saw_crlf = lines.saw_crlf || part.saw_crlf;
         notes.lossy = notes.lossy || parts[i].notes.lossy;
         notes.not_utf8 = notes.not_utf8 || parts[i].notes.not_utf8;
     }
+    notes.saw_crlf = lines.saw_crlf;
     return true;
 }
 

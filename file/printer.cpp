@@ -22,21 +22,21 @@ const char* printer_command() {
     return command && *command ? command : "lpr";
 }
 
-msg print_to_command(console& con, const text_line* first, const text_line* last, line_ends ends) {
+msg print_to_command(console& con, const edit_buffer& b, std::int32_t first, std::int32_t last) {
     command_pipe printer;
     if (!printer.start(printer_command())) return message_open_failed;
     show_message(con, message_saving);
-    const bool written = write_lines(con.pc.files(), printer.input(), first, last, ends);
+    const bool written = write_lines(con.pc.files(), printer.input(), b, first, last);
     return printer.finish() && written ? message_saved : message_write_failed;
 }
 
 }  // namespace
 
-int print_lines(const file_context& files, text_line* first, text_line* last, line_ends ends) {
+int print_lines(const file_context& files, const edit_buffer& b, std::int32_t first, std::int32_t last) {
     msg outcome;
     {
         const save_reserve_lent lent(files);
-        outcome = print_to_command(files.con, first, last, ends);
+        outcome = print_to_command(files.con, b, first, last);
     }
     show_message(files.con, outcome);
     return outcome == message_saved ? 1 : 0;

@@ -1,5 +1,7 @@
 #include "file/recovery_files.h"
 
+#include "file/file_record.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,8 +67,8 @@ std::int64_t mtime_ns(const struct stat& st) {
 }  // namespace
 
 std::string recovery_subject(const edit_buffer& buffer, const std::string& start_dir) {
-    if (buffer.file_name == "NEWFILE") return start_dir + "/NEWFILE";
-    return buffer.file_path;
+    if (is_unnamed(buffer)) return start_dir + "/NEWFILE";
+    return file_of(buffer).path;
 }
 
 std::vector<std::string> recovery_directories() {

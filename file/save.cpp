@@ -132,20 +132,20 @@ bool sync_directory(file_io& io, const std::string& dir) {
     return ok;
 }
 
-int save_file(const file_context& files, const std::string& name, text_line* first,
-              text_line* last, line_ends ends) {
-    return save_file(files, name, first, last, ends, umask_mode());
+int save_file(const file_context& files, const std::string& name, const edit_buffer& b, std::int32_t first,
+              std::int32_t last) {
+    return save_file(files, name, b, first, last, umask_mode());
 }
 
-int save_file(const file_context& files, const std::string& name, text_line* first,
-              text_line* last, line_ends ends, mode_t new_file_mode) {
+int save_file(const file_context& files, const std::string& name, const edit_buffer& b, std::int32_t first,
+              std::int32_t last, mode_t new_file_mode) {
     msg outcome;
     std::string kept;
     {
         const save_reserve_lent lent(files);
         file_io& io = files.con.pc.files();
-        save_job job{files.con, io, [&](int fd) { return write_lines(io, fd, first, last, ends); },
-                     encoded_size(first, last, ends), new_file_mode, {}};
+        save_job job{files.con, io, [&](int fd) { return write_lines(io, fd, b, first, last); },
+                     encoded_size(b, first, last), new_file_mode, {}};
         outcome = save_to(job, name);
         kept = job.kept_copy;
     }

@@ -1,6 +1,5 @@
-// Writing lines to a file:
-//   writing  each line's text as stored, every newline as CR LF -- or as a
-//            bare LF for a buffer whose file had only bare LF line ends
+// Writing lines to a file: each line's bytes as stored, and its own end
+// (LF, CR LF, or none for a last line that had none).
 //
 // A save never damages the old file: the text goes to a temporary file in the
 // same directory, reaches the disk, takes over the old file's permissions and
@@ -20,19 +19,18 @@
 namespace mivo {
 
 struct file_context;
-struct text_line;
+struct edit_buffer;
 
-// Writes the lines first..last (stopping early at the end of the chain) to the
-// file `name`. Shows messages 3, then 22 when every byte reached the disk, or
+// Writes lines first..last of b to the file `name`. Shows messages 3, then 22 when every byte reached the disk, or
 // 18 (cannot create or open) or 19 (a write, flush, close or rename failed;
 // the old file is then as it was). Returns 1 on 22.
-int save_file(const file_context& files, const std::string& name, text_line* first,
-              text_line* last, line_ends ends);
+int save_file(const file_context& files, const std::string& name, const edit_buffer& b, std::int32_t first,
+              std::int32_t last);
 // The same, where a file that does not exist yet gets the permission bits
 // `new_file_mode` (a recovery file, which must stay private) rather than
 // those the umask gives.
-int save_file(const file_context& files, const std::string& name, text_line* first,
-              text_line* last, line_ends ends, mode_t new_file_mode);
+int save_file(const file_context& files, const std::string& name, const edit_buffer& b, std::int32_t first,
+              std::int32_t last, mode_t new_file_mode);
 // Writes `bytes` to the file `name` as save_file writes text, the old file
 // kept as it was unless every byte reached the disk. Shows message 3 once
 // the file is open; returns file_saved, error_opening_file or disk_full and

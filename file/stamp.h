@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "text/file_stamp.h"
+#include "file/file_stamp.h"
 
 namespace mivo {
 
