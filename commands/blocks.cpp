@@ -1,5 +1,6 @@
 #include "commands/blocks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -21,34 +22,22 @@ namespace mivo {
 namespace {
 
 struct block_span {
-    text_line* first;
-    text_line* last;
     std::int32_t first_no;
     std::int32_t count;
+    std::int32_t last_no() const { return first_no + count - 1; }
 };
 
 // How many lines below the cursor's line the anchor stands (negative: above
-// it), searched outward from the cursor's line in both directions at once,
-// so the cost is the block's size. Nothing when the anchor is not in the
-// chain at all.
-std::optional<std::int32_t> anchor_offset(const edit_buffer& b, const text_line* cursor) {
-    if (!b.block_anchor) return std::nullopt;
-    const text_line* up = cursor;
-    const text_line* down = cursor;
-    for (std::int32_t k = 0; up || down; ++k) {
-        if (down == b.block_anchor) return k;
-        if (up == b.block_anchor) return -k;
-        if (down) down = down->next_line;
-        if (up) up = up->prev_line;
-    }
-    return std::nullopt;
+// it); nothing when there is no anchor.
+std::optional<std::int32_t> anchor_offset(const edit_buffer& b, std::int32_t cursor) {
+    if (b.block_anchor_no < 1 || b.block_anchor_no > b.line_count()) return std::nullopt;
+    return b.block_anchor_no - cursor;
 }
 
 // The marks are cleared; with announce, message 0 replaces the menu's.
 void end_block(editor& ed, bool announce) {
     edit_buffer& b = *ed.cur_buffer();
-    b.block_anchor = nullptr;
-    b.block_end = nullptr;
+    b.block_end_no = 0;
     b.block_anchor_no = 0;
     ed.redraw_all = true;
     if (announce) show_message(ed, msg::help_hint);
@@ -57,18 +46,12 @@ void end_block(editor& ed, bool announce) {
 void delete_block(editor& ed, const block_span& span) {
     text_view& v = ed.view();
     show_message(ed, msg::deleting_lines);
-    v.cur_line = span.first;
     v.cur_line_no = span.first_no;
-    for (std::int32_t i = 0; i < span.count; ++i) delete_line(ed, v.cur_line);
+    for (std::int32_t i = 0; i < span.count; ++i) delete_line(ed);
     // The line after the block stays on the cursor's row where the text
     // above it allows.
-    v.top_line = v.cur_line;
-    int moved = 0;
-    while (moved < v.cursor_row && v.top_line->prev_line) {
-        v.top_line = v.top_line->prev_line;
-        ++moved;
-    }
-    v.cursor_row = moved;
+    v.cursor_row = std::min(v.cursor_row, v.cur_line_no - 1);
+    v.top_no = v.cur_line_no - v.cursor_row;
     ed.redraw_all = true;
 }
 
@@ -82,7 +65,7 @@ void copy_block(editor& ed, const block_span& span, bool move) {
         ed.redraw_all = true;
         return;
     }
-    if (copy_to_register(ed, span.first, span.last, n) != copy_result::whole) {
+    if (copy_to_register(ed, span.first_no, span.last_no(), n) != copy_result::whole) {
         end_block(ed, false);
         return;
     }
@@ -102,7 +85,7 @@ void save_block(editor& ed, const block_span& span) {
     if (!may_write_to_new_name(ed, ed.prompt_buf)) return;
     show_message(ed, msg::saving_block);
     hide_cursor(ed);
-    save_file(ed.files, ed.prompt_buf, span.first, span.last, line_ends_of(*ed.cur_buffer()));
+    save_file(ed.files, ed.prompt_buf, *ed.cur_buffer(), span.first_no, span.last_no());
 }
 
 void run_block_menu(editor& ed, const block_span& span) {
@@ -130,7 +113,6 @@ void start_block(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
     b.block_anchor_no = v.cur_line_no;
-    b.block_anchor = v.cur_line;
     b.block_on = true;
     show_message(ed, msg::defining_block);
     draw_cur_line(ed);
@@ -140,16 +122,14 @@ void finish_block(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
     b.block_on = false;
-    b.block_end = v.cur_line;
-    const std::optional<std::int32_t> offset = anchor_offset(b, v.cur_line);
+    b.block_end_no = v.cur_line_no;
+    const std::optional<std::int32_t> offset = anchor_offset(b, v.cur_line_no);
     if (!offset) {
         end_block(ed, true);
         return;
     }
-    b.block_anchor_no = v.cur_line_no + *offset;
-    const block_span span = *offset >= 0
-        ? block_span{v.cur_line, b.block_anchor, v.cur_line_no, *offset + 1}
-        : block_span{b.block_anchor, v.cur_line, b.block_anchor_no, 1 - *offset};
+    const block_span span = *offset >= 0 ? block_span{v.cur_line_no, *offset + 1}
+                                         : block_span{b.block_anchor_no, 1 - *offset};
     run_block_menu(ed, span);
 }
 

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "text/buffer.h"
 #include "commands/positions.h"
+#include "view/columns.h"
 #include "view/window.h"
 
 namespace mivo {
@@ -34,60 +35,59 @@ const bracket_pair* pair_of(int ch) {
 // its number, and the first line and row the window would show with the
 // cursor on it.
 struct scan_position {
-    text_line* line;
     std::int32_t line_no;
-    text_line* top;
+    std::int32_t top;
     int row;
 };
 
 class bracket_scan {
 public:
-    bracket_scan(editor& ed, const bracket_pair& pair) : ed_(ed), pair_(pair) {
-        wanted_[4] = pair.bracket;
-        wanted_[5] = pair.partner;
+    bracket_scan(editor& ed, const bracket_pair& pair) : ed_(ed), b_(*ed.cur_buffer()), pair_(pair) {
+        wanted_[3] = pair.bracket;
+        wanted_[4] = pair.partner;
     }
 
-    // Index of the partner on at.line (at moved along), or -1.
+    // Index of the partner on at.line_no (at moved along), or -1.
     int run(scan_position& at, int p) {
         return pair_.forward ? run_forward(at, p) : run_backward(at, p);
     }
 
     // A closing bracket at a line's start begins on the line above.
     bool step_up(scan_position& at) {
-        if (!at.line->prev_line) return false;
-        at.line = at.line->prev_line;
+        if (at.line_no <= 1) return false;
         --at.line_no;
         if (at.row > 0) --at.row;
-        else if (at.top->prev_line) at.top = at.top->prev_line;
+        else if (at.top > 1) --at.top;
         return true;
     }
 
+    std::string_view line(const scan_position& at) const { return b_.line(at.line_no); }
+
 private:
     void step_down(scan_position& at) {
-        at.line = at.line->next_line;
         ++at.line_no;
         if (at.row < window_last_row(ed_)) ++at.row;
-        else if (at.top->next_line) at.top = at.top->next_line;
+        else if (at.top < b_.line_count()) ++at.top;
     }
 
     // The next character at or after p that the scan looks at, or the
-    // line's newline (strcspn also stops at the NUL after it).
-    int next_wanted(const char* text, int p) const {
-        return p + static_cast<int>(std::strcspn(text + p, wanted_));
+    // line's end.
+    int next_wanted(std::string_view text, int p) const {
+        const std::size_t at = text.find_first_of(std::string_view(wanted_, 5), static_cast<std::size_t>(p));
+        return at == text.npos ? static_cast<int>(text.size()) : static_cast<int>(at);
     }
 
     // One character that matters; true when it was the partner that closes
     // the level.
-    bool examine(const char* text, int p, bool forward) {
-        const char ch = text[p];
+    bool examine(std::string_view text, int p, bool forward) {
+        const char ch = text[static_cast<std::size_t>(p)];
         if (ch == '"') {
             in_dquote_ = !in_dquote_;
         } else if (ch == '\'') {
             in_squote_ = !in_squote_;
         } else if (ch == '*' && !in_dquote_ && !in_squote_) {
-            // text[p + 1] exists: the line's newline comes after any '*'.
-            const bool slash_after = text[p + 1] == '/';
-            const bool slash_before = p > 0 && text[p - 1] == '/';
+            const bool slash_after = static_cast<std::size_t>(p) + 1 < text.size() && text[static_cast<std::size_t>(p) + 1] == '/';
+            const bool slash_before = p > 0 && text[static_cast<std::size_t>(p) - 1] == '/';
             if (slash_after) in_comment_ = !forward;
             else if (slash_before) in_comment_ = forward;
         }
@@ -99,11 +99,11 @@ private:
 
     int run_forward(scan_position& at, int p) {
         for (;;) {
-            const char* text = at.line->text;
-            for (p = next_wanted(text, p); text[p] != '\n' && text[p] != '\0';
-                 p = next_wanted(text, p + 1))
+            const std::string_view text = line(at);
+            const int end = static_cast<int>(text.size());
+            for (p = p < end ? next_wanted(text, p) : end; p < end; p = next_wanted(text, p + 1))
                 if (examine(text, p, true)) return p;
-            if (!at.line->next_line) return -1;
+            if (at.line_no >= b_.line_count()) return -1;
             step_down(at);
             p = 0;
         }
@@ -113,21 +113,22 @@ private:
     // forward and examined in reverse order.
     int run_backward(scan_position& at, int last) {
         for (;;) {
-            const char* text = at.line->text;
+            const std::string_view text = line(at);
+            const int end = static_cast<int>(text.size());
             found_.clear();
-            for (int p = next_wanted(text, 0); p <= last && text[p] != '\n' && text[p] != '\0';
-                 p = next_wanted(text, p + 1))
+            for (int p = next_wanted(text, 0); p <= last && p < end; p = next_wanted(text, p + 1))
                 found_.push_back(p);
             for (auto p = found_.rbegin(); p != found_.rend(); ++p)
                 if (examine(text, *p, false)) return *p;
             if (!step_up(at)) return -1;
-            last = end_index(at.line);
+            last = b_.length(at.line_no);
         }
     }
 
     editor& ed_;
+    const edit_buffer& b_;
     const bracket_pair& pair_;
-    char wanted_[8] = {'"', '\'', '*', '\n', 0, 0, 0, 0};  // and the two brackets
+    char wanted_[5] = {'"', '\'', '*', 0, 0};  // and the two brackets
     std::vector<int> found_;
     int count_ = 1;
     bool in_dquote_ = false, in_squote_ = false, in_comment_ = false;
@@ -140,31 +141,32 @@ void match_bracket(editor& ed, int bracket) {
     if (!pair) return;
     text_view& v = ed.view();
     bracket_scan scan(ed, *pair);
-    scan_position at{v.cur_line, v.cur_line_no, v.top_line, v.cursor_row};
+    scan_position at{v.cur_line_no, v.top_no, v.cursor_row};
     int p = v.cur_index.value() + 1;
     if (!pair->forward) {
         p = v.cur_index.value() - 1;
         // At the start of the first line the bracket itself is examined: it
         // raises the count, and the scan ends without a match.
-        if (p < 0) p = scan.step_up(at) ? end_index(at.line) : 0;
+        if (p < 0) p = scan.step_up(at) ? ed.cur_buffer()->length(at.line_no) : 0;
     }
     const int q = scan.run(at, p);
     if (q < 0) {
         show_message(ed, msg::brackets_not_balanced);
         return;
     }
-    v.cur_line = at.line;
     v.cur_index = text_index(q);
     v.cur_line_no = at.line_no;
-    place_column(ed, display_column(ed, at.line, v.cur_index));
-    v.top_line = at.top;
+    place_column(ed, display_column(ed, *ed.cur_buffer(), at.line_no, v.cur_index));
+    v.top_no = at.top;
     v.cursor_row = at.row;
 }
 
 void match_bracket_command(editor& ed) {
     push_position(ed);
     const text_view& v = ed.view();
-    match_bracket(ed, static_cast<unsigned char>(v.cur_line->text[v.cur_index.value()]));
+    const std::string_view line = ed.cur_buffer()->line(v.cur_line_no);
+    const auto at = static_cast<std::size_t>(v.cur_index.value());
+    if (at < line.size()) match_bracket(ed, static_cast<unsigned char>(line[at]));
 }
 
 }  // namespace mivo

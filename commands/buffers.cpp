@@ -11,6 +11,7 @@
 #include "core/video.h"
 #include "editor/buffer_windows.h"
 #include "editor/editor.h"
+#include "file/file_record.h"
 #include "screen/picker.h"
 #include "text/buffer.h"
 #include "commands/recovery.h"
@@ -31,13 +32,13 @@ void show_in_current_window(editor& ed, edit_buffer* buffer) {
 }
 
 void next_buffer(editor& ed) {
-    edit_buffer* next = ed.cur_buffer()->next_buffer;
+    edit_buffer* next = ed.cur_buffer()->next();
     show_in_current_window(ed, next ? next : ed.store.buffer_list);
 }
 
 void previous_buffer(editor& ed) {
     edit_buffer* before = ed.store.buffer_list;
-    while (before->next_buffer && before->next_buffer != ed.cur_buffer()) before = before->next_buffer;
+    while (before->next() && before->next() != ed.cur_buffer()) before = before->next();
     show_in_current_window(ed, before);
 }
 
@@ -58,7 +59,7 @@ void close_current_buffer(editor& ed) {
 void close_buffer_command(editor& ed) {
     hide_cursor(ed);
     show_message(ed, msg::abandon_edits);
-    if (!ed.cur_buffer()->modified || std::toupper(get_key(ed)) == 'Y') close_current_buffer(ed);
+    if (!ed.cur_buffer()->modified() || std::toupper(get_key(ed)) == 'Y') close_current_buffer(ed);
     show_message(ed, msg::help_hint);
 }
 
@@ -86,10 +87,11 @@ void rename_buffer(editor& ed) {
         // A buffer that never looked at the disk (Alt-F3) may replace the file
         // it was opened for unasked, not one it is renamed to: the save asks
         // about a new name as it does for a loaded buffer.
-        const std::string old_path = b.file_path;
+        file_record& file = file_of(b);
+        const std::string old_path = file.path;
         set_file_name(b, ed.prompt_buf);
-        if (b.disk.state == file_stamp::kind::unknown && b.file_path != old_path)
-            b.disk = file_stamp{file_stamp::kind::absent, old_path};
+        if (file.disk.state == file_stamp::kind::unknown && file.path != old_path)
+            file.disk = file_stamp{file_stamp::kind::absent, old_path};
         ed.journals.renamed(b);
     } else
         show_message(ed, msg::help_hint);
@@ -101,8 +103,8 @@ void pick_buffer(editor& ed) {
     pick_list list(ed.budget);
     std::vector<edit_buffer*> listed;
     bool left_out = false;
-    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) {
-        if (list.add(b->file_name))
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next()) {
+        if (list.add(file_of(*b).name))
             listed.push_back(b);
         else
             left_out = true;

@@ -7,13 +7,12 @@
 namespace mivo {
 
 struct editor;
-struct text_line;
 
-// Removes `line` (always the cursor's line) from the buffer and stacks it;
+// Removes the cursor's line from the buffer and stacks it;
 // the line below takes the cursor's place (the one above for the last line).
 // The buffer's only line is replaced by an empty one instead, and is lost;
 // when not even that empty line can be had, the program ends.
-void delete_line(editor& ed, text_line* line);
+void delete_line(editor& ed);
 void delete_word(editor& ed);      // Alt-W
 void delete_to_end(editor& ed);    // Alt-E
 void delete_to_start(editor& ed);  // Ctrl-E

@@ -3,6 +3,7 @@
 
 #include "editor/buffer_windows.h"
 #include "editor/editor.h"
+#include "file/file_record.h"
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "core/video.h"
@@ -34,7 +35,7 @@ bool name_buffer(editor& ed) {
     if (!has_answer(ed.prompt_buf)) return false;
     if (!may_write_to_new_name(ed, ed.prompt_buf)) return false;
     set_file_name(b, ed.prompt_buf);
-    b.disk = file_stamp{};  // asked about just now
+    file_of(b).disk = file_stamp{};  // asked about just now
     ed.journals.renamed(b);
     return true;
 }
@@ -54,12 +55,13 @@ bool ask_before_saving(editor& ed, msg question) {
 // buffer saved on any other key (Esc above all) would cut the file short.
 bool may_save_over_own_file(editor& ed) {
     const edit_buffer& b = *ed.cur_buffer();
-    if (b.truncated && !ask_before_saving(ed, msg::truncate_file)) return false;
-    if (b.lossy && !ask_before_saving(ed, msg::save_lossy)) return false;
-    if (b.unread && !ask_before_saving(ed, msg::save_unread)) return false;
-    if (b.disk.state != file_stamp::kind::unknown && b.disk.name != b.file_path)
-        return may_write_to_new_name(ed, b.file_path);  // renamed since it was read
-    switch (compare_with_disk(b.disk, b.file_path)) {
+    const file_record& file = file_of(b);
+    if (file.truncated && !ask_before_saving(ed, msg::truncate_file)) return false;
+    if (file.lossy && !ask_before_saving(ed, msg::save_lossy)) return false;
+    if (file.unread && !ask_before_saving(ed, msg::save_unread)) return false;
+    if (file.disk.state != file_stamp::kind::unknown && file.disk.name != file.path)
+        return may_write_to_new_name(ed, file.path);  // renamed since it was read
+    switch (compare_with_disk(file.disk, file.path)) {
     case disk_change::same: return true;
     case disk_change::changed: return ask_before_saving(ed, msg::changed_on_disk);
     case disk_change::removed: return ask_before_saving(ed, msg::removed_from_disk);
@@ -77,14 +79,15 @@ bool may_save_over_own_file(editor& ed) {
 int save_buffer(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
     ed.journals.before_save(b);
-    if (!save_file(ed.files, b.file_path, b.first_line, b.last_line, line_ends_of(b))) {
-        b.disk = stamp_of(b.file_path);
+    file_record& file = file_of(b);
+    if (!save_file(ed.files, file.path, b, 1, b.line_count())) {
+        file.disk = stamp_of(file.path);
         return 0;
     }
-    b.lossy = false;
-    b.unread = false;
-    b.unsaved = false;
-    b.disk = stamp_of(b.file_path);
+    file.lossy = false;
+    file.unread = false;
+    take_as_saved(b);
+    file.disk = stamp_of(file.path);
     ed.journals.saved(b, recovery_subject(b, ed.start_dir));
     return 1;
 }
@@ -100,7 +103,7 @@ bool may_write_to_new_name(editor& ed, const std::string& name) {
 }
 
 void save_and_close(editor& ed) {
-    ed.work_name = ed.cur_buffer()->file_name;
+    ed.work_name = file_of(*ed.cur_buffer()).name;
     if (ed.work_name == unnamed) {
         if (!name_buffer(ed)) {
             ed.prompt_buf.clear();
@@ -111,7 +114,7 @@ void save_and_close(editor& ed) {
         return;
     }
     hide_cursor(ed);
-    if (!ed.cur_buffer()->modified) {
+    if (!ed.cur_buffer()->modified()) {
         close_buffer(ed);
     } else {
         if (!may_save_over_own_file(ed)) return;
@@ -121,7 +124,7 @@ void save_and_close(editor& ed) {
 }
 
 void save_and_keep(editor& ed) {
-    ed.work_name = ed.cur_buffer()->file_name;
+    ed.work_name = file_of(*ed.cur_buffer()).name;
     if (ed.work_name == unnamed) {
         if (!name_buffer(ed)) return;
         hide_cursor(ed);
@@ -135,7 +138,7 @@ void save_and_keep(editor& ed) {
 void print_buffer(editor& ed) {
     hide_cursor(ed);
     edit_buffer& b = *ed.cur_buffer();
-    print_lines(ed.files, b.first_line, b.last_line, line_ends_of(b));
+    print_lines(ed.files, b, 1, b.line_count());
 }
 
 void load_chosen_file(editor& ed, const std::string& name) {
@@ -146,7 +149,7 @@ void load_chosen_file(editor& ed, const std::string& name) {
         hide_cursor(ed);
         if (open_buffer(ed, name)) {
             edit_buffer& b = *ed.cur_buffer();
-            if (!load_file(ed.files, b, b.file_path, b.first_line, true).taken) {
+            if (!load_file(ed.files, b, file_of(b).path, 1, true).taken) {
                 free_buffer(ed, &b);
             } else {
                 // The load's message, unless its journal has something to say.
@@ -172,10 +175,9 @@ void insert_chosen_file(editor& ed, const std::string& name) {
         edit_buffer& b = *ed.cur_buffer();
         text_view& v = ed.view();
         // The file's first line takes the cursor's place, number and row.
-        text_line* const before = v.cur_line;
         const std::int32_t line_no = v.cur_line_no;
-        const load_result put = load_file(ed.files, b, name, before, false);
-        if (put.first_put && v.cur_line == before) take_cursor_place(v, put.first_put, line_no);
+        const load_result put = load_file(ed.files, b, name, line_no, false);
+        if (put.first_put) take_cursor_place(v, line_no);
         v.cur_index = {};
         place_at_index(ed);
     }

@@ -2,17 +2,18 @@
 // character at the cursor's line (inserting or overwriting by insert_mode),
 // remove one (or join with the next line), break the cursor's line in two,
 // and redraw the cursor's line. They work on the current buffer and carry
-// the user-facing rules (the 509-character limit, insert mode switched on at
-// a line's end, message 7); the text itself changes through text/change.h.
+// the user-facing rules (insert mode switched on at a line's end, message 7);
+// the text itself changes through text/change.h.
 //
-// Line storage follows the text in steps of 8 bytes:
+// The memory budget counts line rooms in steps of 8 bytes:
 //   insertion into a full room    capacity + 8
 //   after deleting a character    down to rounded_room(L) when smaller
 //   a join of L1 and L2           rounded_room(L1 + L2)
-//   the second half of a split    capacity_for(its text)
-// (L counts the newline; text/buffer.h has the rounding).
+//   the second half of a split    the room made for its text
+// (L counts the line end; text/line_table.h has the rounding).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "text/units.h"
@@ -20,28 +21,22 @@
 namespace mivo {
 
 struct editor;
-struct text_line;
 
-// A line of this length (its newline included: 509 characters) is full: it
-// is neither grown by insertion nor split.
-inline constexpr int full_line_length = 510;
-
-// Stores ch at index of line (the cursor's line), inserting or overwriting by
-// insert_mode; at the end of a line it always inserts, switching insert mode
-// on. Returns 1 when stored, 0 when refused (a full line, silently; no memory,
-// with message 7). The buffer counts as modified either way.
-int line_store_char(editor& ed, text_line* line, text_index index, int ch);
+// Stores ch at index of line no (the cursor's line), inserting or
+// overwriting by insert_mode; at the end of a line it always inserts,
+// switching insert mode on. Returns 1 when stored, 0 when refused for
+// memory (message 7). The buffer counts as modified either way.
+int line_store_char(editor& ed, std::int32_t no, text_index index, int ch);
 // The same for the bytes of one character (several in UTF-8, overwriting a
-// whole character); one that does not fit the line whole is refused with
-// message 7.
-int line_store_text(editor& ed, text_line* line, text_index index, std::string_view bytes);
-// Removes the character at index of line (the cursor's line; in UTF-8 all
-// of its bytes), or joins the
-// next line onto it when index is the end-of-line position.
-void delete_char(editor& ed, text_line* line, text_index index);
+// whole character).
+int line_store_text(editor& ed, std::int32_t no, text_index index, std::string_view bytes);
+// Removes the character at index of line no (the cursor's line; in UTF-8
+// all of its bytes), or joins the next line onto it when index is the
+// line's end.
+void delete_char(editor& ed, std::int32_t no, text_index index);
 // Breaks the cursor's line at cur_index; the second half becomes a new line
-// after it. Returns 1, or 0 for a full line or no memory. In overwrite mode
-// inside a line nothing is broken (and 1 is returned).
+// after it. Returns 1, or 0 for no memory. In overwrite mode inside a line
+// nothing is broken (and 1 is returned).
 int split_line(editor& ed);
 // Redraws the cursor's screen row from the cursor's line.
 void draw_cur_line(editor& ed);

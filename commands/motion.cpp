@@ -2,7 +2,7 @@
 #include "commands/positions.h"
 
 #include <algorithm>
-#include <vector>
+#include <string_view>
 
 #include "editor/editor.h"
 #include "text/buffer.h"
@@ -15,22 +15,20 @@ bool on_last_text_row(editor& ed) { return ed.view().cursor_row >= window_last_r
 
 void step_to_previous_line(editor& ed) {
     text_view& v = ed.view();
-    v.cur_line = v.cur_line->prev_line;
     --v.cur_line_no;
     if (v.cursor_row > 0)
         --v.cursor_row;
-    else if (v.top_line->prev_line)
-        v.top_line = v.top_line->prev_line;
+    else if (v.top_no > 1)
+        --v.top_no;
 }
 
 void step_to_next_line(editor& ed) {
     text_view& v = ed.view();
-    v.cur_line = v.cur_line->next_line;
     ++v.cur_line_no;
     if (!on_last_text_row(ed))
         ++v.cursor_row;
-    else if (v.top_line->next_line)
-        v.top_line = v.top_line->next_line;
+    else if (v.top_no < v.buffer()->line_count())
+        ++v.top_no;
 }
 
 namespace {
@@ -46,56 +44,62 @@ bool is_word_char(char c) {
 bool is_separator(char c) { return static_cast<unsigned char>(c) <= 0x2F; }
 
 // A line as the word moves see it: a unit for each character (each byte
-// without UTF-8), its newline and its NUL. A unit's kind is its byte; in
-// UTF-8 a character beyond ASCII is a letter and a stray byte neither a
-// letter nor a separator.
-class word_view {
+// without UTF-8), then its end and one past it. A unit's kind is its byte;
+// in UTF-8 a character beyond ASCII is a letter and a stray byte neither a
+// letter nor a separator; the line's end is a separator, what lies past it
+// neither. Units are stepped over one at a time, so a long line costs only
+// the way the cursor goes.
+class word_units {
 public:
-    word_view(const editor& ed, const text_line* line) {
-        const int n = end_index(line);
-        for (int i = 0; i <= n + 1;) {
-            starts_.push_back(i);
-            if (i >= n || !ed.utf8_text) {
-                kinds_.push_back(line->text[i++]);
-                continue;
-            }
-            const text_char c = utf8_char_at(line->text + i, line->text + n);
-            kinds_.push_back(c.stray ? '\x80' : c.code >= 0x80 ? 'a' : line->text[i]);
-            i += c.size;
-        }
+    word_units(const editor& ed, std::string_view line) : line_(line), utf8_(ed.utf8_text) {}
+
+    int end() const { return static_cast<int>(line_.size()); }
+    char kind(int at) const {
+        if (at == end()) return '\n';
+        if (at > end()) return 0;
+        if (!utf8_) return line_[static_cast<std::size_t>(at)];
+        const text_char c = utf8_char_at(line_.data() + at, line_.data() + line_.size());
+        return c.stray ? '\x80' : c.code >= 0x80 ? 'a' : line_[static_cast<std::size_t>(at)];
     }
-    char kind(int k) const { return kinds_[static_cast<std::size_t>(k)]; }
-    int start(int k) const { return starts_[static_cast<std::size_t>(k)]; }
-    // The unit that holds byte index.
-    int unit_at(int index) const {
-        const auto after = std::upper_bound(starts_.begin(), starts_.end(), index);
-        return static_cast<int>(after - starts_.begin()) - 1;
+    int next(int at) const { return at >= end() ? at + 1 : next_char(utf8_, line_, text_index(at)).value(); }
+    int previous(int at) const {
+        return at > end() ? at - 1 : previous_char(utf8_, line_, text_index(at)).value();
     }
+    int unit_at(int index) const { return char_start(utf8_, line_, text_index(index)).value(); }
 
 private:
-    std::vector<char> kinds_;
-    std::vector<int> starts_;
+    std::string_view line_;
+    bool utf8_;
 };
 
 }  // namespace
 
+namespace {
+
+const edit_buffer& shown(editor& ed) { return *ed.cur_buffer(); }
+std::string_view cursor_line(editor& ed) { return shown(ed).line(ed.view().cur_line_no); }
+bool has_previous_line(editor& ed) { return ed.view().cur_line_no > 1; }
+bool has_next_line(editor& ed) { return ed.view().cur_line_no < shown(ed).line_count(); }
+
+}  // namespace
+
 void cursor_up(editor& ed) {
-    if (ed.view().cur_line->prev_line) step_to_previous_line(ed);
+    if (has_previous_line(ed)) step_to_previous_line(ed);
     fit_cursor_column(ed);
 }
 
 void cursor_down(editor& ed) {
-    if (ed.view().cur_line->next_line) step_to_next_line(ed);
+    if (has_next_line(ed)) step_to_next_line(ed);
     fit_cursor_column(ed);
 }
 
 void cursor_left(editor& ed) {
     text_view& v = ed.view();
     if (v.cur_index > text_index(0)) {
-        v.cur_index = previous_char(ed.utf8_text, v.cur_line, v.cur_index);
-    } else if (v.cur_line->prev_line) {
+        v.cur_index = previous_char(ed.utf8_text, cursor_line(ed), v.cur_index);
+    } else if (has_previous_line(ed)) {
         step_to_previous_line(ed);
-        v.cur_index = end_at(v.cur_line);
+        v.cur_index = shown(ed).end_at(v.cur_line_no);
         v.cursor_col = last_cursor_col;
     }
     place_at_index(ed);
@@ -103,31 +107,31 @@ void cursor_left(editor& ed) {
 
 void cursor_right(editor& ed) {
     text_view& v = ed.view();
-    if (v.cur_index < end_at(v.cur_line)) {
-        v.cur_index = next_char(ed.utf8_text, v.cur_line, v.cur_index);
-    } else if (v.cur_line->next_line) {
+    if (v.cur_index < shown(ed).end_at(v.cur_line_no)) {
+        v.cur_index = next_char(ed.utf8_text, cursor_line(ed), v.cur_index);
+    } else if (has_next_line(ed)) {
         to_line_start(v);
         step_to_next_line(ed);
     }
     place_at_index(ed);
 }
 
-void line_start(editor& ed) {
+void cursor_to_line_start(editor& ed) {
     text_view& v = ed.view();
-    if (v.cur_index == text_index(0) && v.cur_line->prev_line) step_to_previous_line(ed);
+    if (v.cur_index == text_index(0) && has_previous_line(ed)) step_to_previous_line(ed);
     to_line_start(v);
     ed.redraw_all = true;
 }
 
-void line_end(editor& ed) {
+void cursor_to_line_end(editor& ed) {
     text_view& v = ed.view();
     const text_index old = v.cur_index;
-    v.cur_index = end_at(v.cur_line);
+    v.cur_index = shown(ed).end_at(v.cur_line_no);
     // From column 75 the placement shows a far end at column 75, scrolled.
     v.cursor_col = last_cursor_col;
-    if (old == v.cur_index && v.cur_line->next_line) {
+    if (old == v.cur_index && has_next_line(ed)) {
         step_to_next_line(ed);
-        v.cur_index = end_at(v.cur_line);
+        v.cur_index = shown(ed).end_at(v.cur_line_no);
     }
     place_at_index(ed);
 }
@@ -135,20 +139,25 @@ void line_end(editor& ed) {
 void word_left(editor& ed) {
     text_view& v = ed.view();
     if (v.cur_index == text_index(0)) {
-        if (v.cur_line->prev_line) {
+        if (has_previous_line(ed)) {
             step_to_previous_line(ed);
-            v.cur_index = end_at(v.cur_line);
+            v.cur_index = shown(ed).end_at(v.cur_line_no);
         }
     } else {
         // Two characters back: from inside a word to its start, from a
         // word's first character to the previous word's start.
-        const word_view line(ed, v.cur_line);
-        const int start = line.unit_at(v.cur_index.value()) - 2;
+        const word_units line(ed, cursor_line(ed));
+        const int here = line.unit_at(v.cur_index.value());
         to_line_start(v);
-        for (int k = start; k >= 0; --k) {
-            if (is_separator(line.kind(k)) && is_word_char(line.kind(k + 1))) {
-                v.cur_index = text_index(line.start(k + 1));
-                break;
+        if (here > 0) {
+            int k = line.previous(here);
+            for (int after = here; k > 0;) {
+                after = k;
+                k = line.previous(k);
+                if (is_separator(line.kind(k)) && is_word_char(line.kind(after))) {
+                    v.cur_index = text_index(after);
+                    break;
+                }
             }
         }
     }
@@ -157,21 +166,21 @@ void word_left(editor& ed) {
 
 void word_right(editor& ed) {
     text_view& v = ed.view();
-    const text_index n = end_at(v.cur_line);
+    const text_index n = shown(ed).end_at(v.cur_line_no);
     if (v.cur_index == n) {
-        if (v.cur_line->next_line) {
+        if (has_next_line(ed)) {
             to_line_start(v);
             step_to_next_line(ed);
         }
     } else {
-        // The unit after the newline is the NUL, never a word character:
-        // trailing separators leave the cursor where it is.
-        const word_view line(ed, v.cur_line);
-        for (int k = line.unit_at(v.cur_index.value()), last = line.unit_at(n.value()); k <= last; ++k) {
+        // The unit after the line's end is never a word character: trailing
+        // separators leave the cursor where it is.
+        const word_units line(ed, cursor_line(ed));
+        for (int k = line.unit_at(v.cur_index.value()); k <= n.value(); k = line.next(k)) {
             if (!is_separator(line.kind(k))) {
                 v.cur_index = n;
-            } else if (is_word_char(line.kind(k + 1))) {
-                v.cur_index = text_index(line.start(k + 1));
+            } else if (is_word_char(line.kind(line.next(k)))) {
+                v.cur_index = text_index(line.next(k));
                 break;
             }
         }

@@ -28,8 +28,8 @@ void cursor_up(editor& ed);
 void cursor_down(editor& ed);
 void cursor_left(editor& ed);   // Left
 void cursor_right(editor& ed);  // Right
-void line_start(editor& ed);    // Home
-void line_end(editor& ed);      // End
+void cursor_to_line_start(editor& ed);  // Home
+void cursor_to_line_end(editor& ed);    // End
 void word_left(editor& ed);     // Ctrl-Left
 void word_right(editor& ed);
 

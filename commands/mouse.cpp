@@ -15,17 +15,16 @@ void click_to_cursor(editor& ed, int click_row, int click_col) {
     const edit_window& w = ed.current_window();
     const int row = std::clamp(click_row - w.top_row, 0, window_last_row(ed));
     const int col = std::clamp(click_col, 0, screen_cols - 1);
-    while (v.cursor_row > row && v.cur_line->prev_line) {
-        v.cur_line = v.cur_line->prev_line;
+    edit_buffer& b = *v.buffer();
+    while (v.cursor_row > row && v.cur_line_no > 1) {
         --v.cursor_row;
         --v.cur_line_no;
     }
-    while (v.cursor_row < row && v.cur_line->next_line) {
-        v.cur_line = v.cur_line->next_line;
+    while (v.cursor_row < row && v.cur_line_no < b.line_count()) {
         ++v.cursor_row;
         ++v.cur_line_no;
     }
-    v.cur_index = index_at(ed, v.cur_line, v.hscroll + col);
+    v.cur_index = index_at(ed, b, v.cur_line_no, v.hscroll + col);
     place_at_index(ed);
     set_cursor(ed, w.top_row + v.cursor_row, v.cursor_col.value());
     draw_window(ed, ed.current_window());

@@ -1,5 +1,7 @@
 #include "commands/page_motion.h"
 
+#include <algorithm>
+
 #include "commands/positions.h"
 #include "editor/editor.h"
 #include "text/buffer.h"
@@ -25,7 +27,8 @@ int half_page_lines(editor& ed) {
 void buffer_start(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
-    v.cur_line = v.top_line = b.first_line;
+    (void)b;
+    v.top_no = 1;
     v.cursor_row = 0;
     to_line_start(v);
     v.cur_line_no = 1;
@@ -36,15 +39,11 @@ void buffer_start(editor& ed) {
 void buffer_end(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
-    v.cur_line = v.top_line = b.last_line;
     const int last_row = window_last_row(ed);
-    int k = 0;
-    while (v.top_line->prev_line && k < last_row) {
-        v.top_line = v.top_line->prev_line;
-        ++k;
-    }
+    const int k = std::min(last_row, b.line_count() - 1);
+    v.top_no = b.line_count() - k;
     v.cursor_row = k;
-    v.cur_line_no = b.line_count;
+    v.cur_line_no = b.line_count();
     v.cursor_col = {};
     fit_cursor_column(ed);
 }
@@ -53,14 +52,9 @@ void buffer_end(editor& ed) {
 // line already on the window's first row nothing moves.
 void page_up(editor& ed, int lines) {
     push_position(ed);
-    edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
-    int k = 0;
-    while (v.top_line != b.first_line && k < lines) {
-        v.cur_line = v.cur_line->prev_line;
-        v.top_line = v.top_line->prev_line;
-        ++k;
-    }
+    const int k = std::clamp(v.top_no - 1, 0, std::max(lines, 0));
+    v.top_no -= k;
     v.cur_line_no -= k;
     fit_cursor_column(ed);
 }
@@ -71,12 +65,8 @@ void page_down(editor& ed, int lines) {
     push_position(ed);
     edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
-    int k = 0;
-    while (v.cur_line != b.last_line && k < lines) {
-        v.cur_line = v.cur_line->next_line;
-        v.top_line = v.top_line->next_line;
-        ++k;
-    }
+    const int k = std::clamp(b.line_count() - v.cur_line_no, 0, std::max(lines, 0));
+    v.top_no += k;
     v.cur_line_no += k;
     fit_cursor_column(ed);
 }

@@ -2,9 +2,18 @@
 
 #include <string>
 
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
 #include "core/messages.h"
 #include "editor/editor.h"
 #include "commands/typing.h"
+#include "platform/utf8_char.h"
+#include "text/buffer.h"
+#include "text/change.h"
+#include "text/run_builder.h"
+#include "view/window.h"
 
 namespace mivo {
 
@@ -30,6 +39,71 @@ bool insert_one(editor& ed, const key_event& in) {
     return true;
 }
 
+// A pasted character as the buffer's bytes, a line end as a newline; false
+// when the text cannot take it (typing.h's rule for code page 437).
+bool append_pasted(const editor& ed, const key_event& in, std::string& text) {
+    if (in.code == key::enter) {
+        text += '\n';
+        return true;
+    }
+    if (ed.utf8_text && in.unicode >= 0x80) {
+        char bytes[4];
+        const int size = encode_utf8(in.unicode, bytes);
+        if (size <= 0) return false;
+        text.append(bytes, static_cast<std::size_t>(size));
+        return true;
+    }
+    if (in.unicode >= 0x80 && (in.code < 0x20 || in.code == 0x7F)) return false;
+    text += static_cast<char>(in.code);
+    return true;
+}
+
+// The cursor's row follows the lines it went down, as Enter after Enter
+// would have taken it.
+void follow_lines_down(editor& ed, std::int32_t lines) {
+    text_view& v = ed.view();
+    v.cursor_row = static_cast<int>(std::min<std::int64_t>(std::int64_t{v.cursor_row} + lines, window_last_row(ed)));
+    v.top_no = v.cur_line_no - v.cursor_row;
+}
+
+// The pasted text goes in at the cursor in a few changes, whatever its size:
+// the cursor's line is split, the first line's text and the last one's go
+// onto its two halves, and the lines between go in as one run. Each new
+// line ends as the line it was split from. False when memory ran out (what
+// went in stays in).
+bool insert_text(editor& ed, std::string_view text) {
+    edit_buffer& b = *ed.cur_buffer();
+    text_view& v = ed.view();
+    const std::int32_t no = v.cur_line_no;
+    const std::size_t first_break = text.find('\n');
+    if (first_break == text.npos) {
+        if (change::replace_chars(ed.store, b, no, v.cur_index, 0, text) != change_result::done) return false;
+        v.cur_index += static_cast<int>(text.size());
+        return true;
+    }
+    if (change::split_line(ed.store, b, no, v.cur_index) != change_result::done) return false;
+    if (change::replace_chars(ed.store, b, no, v.cur_index, 0, text.substr(0, first_break)) != change_result::done)
+        return false;
+    const line_end end = b.end_of(no);
+    const std::size_t last_break = text.rfind('\n');
+    run_builder middle(ed.store);
+    middle.reserve(last_break - first_break);
+    for (std::size_t from = first_break + 1; from <= last_break;) {
+        const std::size_t to = text.find('\n', from);
+        if (!middle.add(text.substr(from, to - from), end)) return false;
+        from = to + 1;
+    }
+    const std::int32_t lines = middle.count();
+    change::link_lines(ed.store, b, no + 1, middle.finish());
+    const std::int32_t tail = no + 1 + lines;
+    const std::string_view last = text.substr(last_break + 1);
+    if (change::replace_chars(ed.store, b, tail, text_index(0), 0, last) != change_result::done) return false;
+    v.cur_line_no = tail;
+    v.cur_index = text_index(static_cast<int>(last.size()));
+    follow_lines_down(ed, tail - no);
+    return true;
+}
+
 // How many characters the text could not take, on the message row.
 void tell_left_out(editor& ed, int left_out) {
     if (left_out == 0) return;
@@ -48,14 +122,34 @@ void insert_pasted(editor& ed, const key_event& in) {
 key_event insert_paste(editor& ed) {
     indent_off off(ed);
     int left_out = 0;
+    // Overwriting goes character by character, as typing does.
+    if (!ed.insert_mode) {
+        for (;;) {
+            const key_event in = get_paste_input(ed);
+            if (in.paste != paste_part::text) {
+                tell_left_out(ed, left_out);
+                return in.paste == paste_part::end ? key_event{} : in;
+            }
+            if (!insert_one(ed, in)) ++left_out;
+        }
+    }
+    std::string text;
+    key_event ended;
     for (;;) {
         const key_event in = get_paste_input(ed);
         if (in.paste != paste_part::text) {
-            tell_left_out(ed, left_out);
-            return in.paste == paste_part::end ? key_event{} : in;
+            if (in.paste != paste_part::end) ended = in;
+            break;
         }
-        if (!insert_one(ed, in)) ++left_out;
+        if (!append_pasted(ed, in, text)) ++left_out;
     }
+    edit_buffer& b = *ed.cur_buffer();
+    leave_pristine(b);
+    if (!text.empty() && !insert_text(ed, text)) show_message(ed, msg::no_memory);
+    place_at_index(ed);
+    ed.redraw_all = true;
+    tell_left_out(ed, left_out);
+    return ended;
 }
 
 }  // namespace mivo

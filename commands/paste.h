@@ -1,9 +1,10 @@
-// A bracketed paste is text, not keys: every character goes in through
-// insert_text_char (tabs too) and every line end through break_line in the
-// insert mode of the moment, with auto-indent off for the paste, so pasted
-// lines keep their own indentation. Nothing of it is looked up in the binding
-// table. Characters the text cannot take are left out, and the message row
-// says how many.
+// A bracketed paste is text, not keys: nothing of it is looked up in the
+// binding table, and auto-indent is off for it, so pasted lines keep their
+// own indentation. In insert mode the whole text goes in at once, as a few
+// changes of the store whatever its size (its lines as one run); in
+// overwrite mode it goes in as typing does, a character at a time.
+// Characters the text cannot take are left out (typing.h's rule), and the
+// message row says how many.
 #pragma once
 
 #include "core/keyboard.h"

@@ -20,20 +20,16 @@ void push_position(editor& ed) {
 void centre_cursor_line(editor& ed) {
     text_view& v = ed.view();
     const int half = window_last_row(ed) / 2;
-    v.top_line = v.cur_line;
-    int k = 0;
-    while (k < half && v.top_line->prev_line) {
-        v.top_line = v.top_line->prev_line;
-        ++k;
-    }
+    const int k = std::min(half, v.cur_line_no - 1);
+    v.top_no = v.cur_line_no - k;
     v.cursor_row = k;
 }
 
 void go_to_line(editor& ed, std::int32_t n) {
     edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
-    if (n < 1 || n > b.line_count) n = b.line_count;
-    v.cur_line = find_line(b, n);
+    if (n < 1 || n > b.line_count()) n = b.line_count();
+    v.cur_line_no = n;
     centre_cursor_line(ed);
     v.cursor_col = {};
     v.cur_index = {};

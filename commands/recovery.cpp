@@ -9,6 +9,7 @@
 #include "core/prompt.h"
 #include "core/video.h"
 #include "editor/editor.h"
+#include "file/file_record.h"
 #include "file/journal.h"
 #include "file/journal_recovery.h"
 #include "file/recovery_files.h"
@@ -57,7 +58,7 @@ bool offer(editor& ed, const std::string& subject, const found_journal& found) {
     }
     if (result.applied > 0) {
         go_to_line(ed, result.end_no);
-        ed.view().cur_index = text_index(std::min(result.end_index, end_index(ed.view().cur_line)));
+        ed.view().cur_index = text_index(std::min(result.end_index, ed.cur_buffer()->length(ed.view().cur_line_no)));
         place_at_index(ed);
     }
     ed.redraw_all = true;
@@ -97,7 +98,7 @@ void start_journal(editor& ed) {
         }
     }
     if (!began) keeper.begin(b, subject);
-    if (in_use && b.file_name != "NEWFILE") show_message(ed, msg::journal_in_use);
+    if (in_use && !is_unnamed(b)) show_message(ed, msg::journal_in_use);
 }
 
 }  // namespace mivo

@@ -12,45 +12,20 @@
 
 namespace mivo {
 
-namespace {
-
-// A detached copy with the source's capacity, or null when memory is out.
-text_line* copy_line(editor& ed, const text_line* line) {
-    return new_line(ed.store, line->text, static_cast<std::size_t>(line_length(line)), line->capacity);
-}
-
-// Copies of the lines from first on, up to last (or the end of the chain,
-// or the first copy memory refuses, with message 7).
-line_chain copy_lines(editor& ed, const text_line* first, const text_line* last, bool& whole) {
-    line_chain copies;
-    whole = false;
-    for (const text_line* line = first; line; line = line == last ? nullptr : line->next_line) {
-        text_line* copy = copy_line(ed, line);
-        if (!copy) {
-            show_message(ed, msg::no_memory);
-            return copies;
-        }
-        append_line(copies, copy);
-    }
-    whole = true;
-    return copies;
-}
-
-}  // namespace
-
-copy_result copy_to_register(editor& ed, const text_line* first, const text_line* last, int n) {
+copy_result copy_to_register(editor& ed, std::int32_t first, std::int32_t last, int n) {
     clear_register(ed, n);
     show_message(ed, msg::copying_text);
-    bool whole = false;
-    ed.text_reg[n] = copy_lines(ed, first, last, whole).first;
-    if (!ed.text_reg[n]) return copy_result::nothing;
+    ed.text_reg[n] = copy_lines(ed.store, *ed.cur_buffer(), first, last - first + 1);
+    const bool whole = ed.text_reg[n].count() == last - first + 1;
+    if (!whole) show_message(ed, msg::no_memory);
+    if (ed.text_reg[n].empty()) return copy_result::nothing;
     if (!whole) return copy_result::cut_short;
     show_message(ed, msg::help_hint);
     return copy_result::whole;
 }
 
 void offer_register_to_clipboard(editor& ed, int n) {
-    if (!ed.pc.clipboard_available() || !ed.text_reg[n]) return;
+    if (!ed.pc.clipboard_available() || ed.text_reg[n].empty()) return;
     const auto text = clipboard_text(ed.text_reg[n], ed.utf8_text, clipboard_limit);
     if (text)
         ed.pc.set_clipboard(*text);
@@ -59,26 +34,25 @@ void offer_register_to_clipboard(editor& ed, int n) {
 }
 
 void clear_register(editor& ed, int n) {
-    if (ed.text_reg[n]) {
+    if (!ed.text_reg[n].empty()) {
         show_message(ed, msg::removing_buffer);
-        release_chain(ed.store, ed.text_reg[n]);
+        ed.text_reg[n] = line_run();
         show_message(ed, msg::buffer_removed);
     } else {
         show_message(ed, msg::help_hint);
     }
-    ed.text_reg[n] = nullptr;
 }
 
-int paste_lines(editor& ed, const text_line* head) {
+int paste_lines(editor& ed, const line_run& lines) {
     edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
     show_message(ed, msg::copying_text);
-    bool whole = false;
-    const line_chain copies = copy_lines(ed, head, nullptr, whole);
-    if (copies.count == 0) return 0;
+    line_run copies = copy_run(ed.store, lines);
+    if (copies.count() < lines.count()) show_message(ed, msg::no_memory);
+    if (copies.empty()) return 0;
     const std::int32_t line_no = v.cur_line_no;
-    change::link_lines(ed.store, b, {v.cur_line, line_no}, copies);
-    take_cursor_place(v, copies.first, line_no);
+    change::link_lines(ed.store, b, line_no, std::move(copies));
+    take_cursor_place(v, line_no);
     fit_cursor_column(ed);
     return 1;
 }
@@ -92,7 +66,7 @@ int read_register_number(editor& ed) {
 void insert_register(editor& ed) {
     const int n = read_register_number(ed);
     show_message(ed, msg::help_hint);
-    if (n >= 0 && ed.text_reg[n]) paste_lines(ed, ed.text_reg[n]);
+    if (n >= 0 && !ed.text_reg[n].empty()) paste_lines(ed, ed.text_reg[n]);
 }
 
 void insert_register_command(editor& ed) {

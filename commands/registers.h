@@ -1,28 +1,29 @@
 // The ten text registers: lines copied out of a block, shared by every
 // buffer, kept until they are replaced or emptied.
 //
-//   text_reg[n] -> [copy] -> [copy] -> ... -> [copy] -> null   (next_line)
-//                  null <-                               (prev_line)
+//   text_reg[n]: [copy] [copy] ... [copy]   a run of lines (text/buffer.h)
 //
-// Each copy keeps the capacity of the line it was made from. A register owns
-// its chain: only clear_register (or the editor's end) releases it, and
-// inserting a register copies it again, so it can be inserted many times.
-// The heads live in the editor (text_reg), which releases them at its end.
+// Each copy keeps the room of the line it was made from (a line read from a
+// file shares its bytes). A register owns its run: only clear_register (or
+// the editor's end) releases it, and inserting a register copies it again,
+// so it can be inserted many times. The runs live in the editor (text_reg).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace mivo {
 
 struct editor;
-struct text_line;
+class line_run;
 
 enum class copy_result { nothing, cut_short, whole };
 
-// Replaces register n by copies of the lines first..last. Runs out of memory
+// Replaces register n by copies of the current buffer's lines first..last
+// (numbers). Runs out of memory
 // with message 7: cut_short keeps the lines copied so far, nothing leaves
 // the register empty.
-copy_result copy_to_register(editor& ed, const text_line* first, const text_line* last, int n);
+copy_result copy_to_register(editor& ed, std::int32_t first, std::int32_t last, int n);
 // Puts register n's lines on the system clipboard too, where there is one
 // (platform/machine.h), as UTF-8 (text/clipboard_text.h); a register of more
 // than clipboard_limit bytes so is not sent, and says so (message 84).
@@ -30,9 +31,9 @@ inline constexpr std::size_t clipboard_limit = 1 << 20;
 void offer_register_to_clipboard(editor& ed, int n);
 // Empties register n (messages 20 and 21, or 0 when it was empty).
 void clear_register(editor& ed, int n);
-// Inserts copies of the chain from head above the cursor's line; the cursor
+// Inserts copies of the run's lines above the cursor's line; the cursor
 // goes onto the first of them. Returns 0 when not even one could be made.
-int paste_lines(editor& ed, const text_line* head);
+int paste_lines(editor& ed, const line_run& lines);
 // Asks for a register digit (message 28) and inserts that register.
 void insert_register(editor& ed);
 

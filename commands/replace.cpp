@@ -39,35 +39,27 @@ void show_found(editor& ed) {
 void replace_found(editor& ed, const std::string& old_text, const std::string& new_text) {
     edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
-    text_line* line = v.cur_line;
+    const std::int32_t no = v.cur_line_no;
     const int at = v.cur_index.value();
-    const int length = line_length(line);
+    // The line's end counts as one character after its text.
+    const int length = b.length(no) + 1;
     const int old_count = std::min(text_length(old_text), length - at);
     const int new_count = text_length(new_text);
     const bool takes_newline = old_count > 0 && at + old_count == length;
     const int plain = old_count - (takes_newline ? 1 : 0);
-    text_line* const next = line->next_line;
-    const int rest = !takes_newline ? length - at - old_count : next ? line_length(next) : 1;
     const int inserted = new_count - plain;
-    if (inserted > 0 && at + new_count + rest > full_line_length) {
-        show_message(ed, msg::no_memory);
-        return;
-    }
-    if (takes_newline && next) {
-        if (change::join_next(ed.store, b, {line, v.cur_line_no}, std::max(inserted, 0)) !=
-            change_result::done) {
+    if (takes_newline && no < b.line_count()) {
+        if (change::join_next(ed.store, b, no, std::max(inserted, 0)) != change_result::done) {
             show_message(ed, msg::no_memory);
             return;
         }
     }
-    const change_result result =
-        change::replace_chars(ed.store, b, {line, v.cur_line_no}, v.cur_index, plain,
-                              std::string_view(new_text.c_str(), new_count));
-    if (result == change_result::no_memory || result == change_result::too_long) {
+    const change_result result = change::replace_chars(ed.store, b, no, v.cur_index, plain,
+                                                       std::string_view(new_text.c_str(), new_count));
+    if (result != change_result::done) {
         show_message(ed, msg::no_memory);
         return;
     }
-    if (result == change_result::kept_larger_room) show_message(ed, msg::no_memory);
     draw_cur_line(ed);
 }
 
@@ -88,7 +80,7 @@ void replace_again_command(editor& ed) {
     text_view& v = ed.view();
     show_message(ed, msg::searching);
     push_position(ed);
-    if (!find_text(ed, v.cur_line, ed.search_text, v.cur_index + 1, ed.search_up)) {
+    if (!find_text(ed, v.cur_line_no, ed.search_text, v.cur_index + 1, ed.search_up)) {
         show_message(ed, msg::not_found);
         return;
     }
@@ -102,7 +94,7 @@ void reverse_replace_command(editor& ed) {
     if (ed.search_text.empty()) return;
     text_view& v = ed.view();
     show_message(ed, msg::searching);
-    if (!find_text(ed, v.cur_line, ed.replace_text, v.cur_index, ed.search_up)) {
+    if (!find_text(ed, v.cur_line_no, ed.replace_text, v.cur_index, ed.search_up)) {
         show_message(ed, msg::not_found);
         return;
     }

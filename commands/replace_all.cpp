@@ -34,10 +34,9 @@ std::string_view answer_text(const std::string& answer) {
 // What a run has done so far.
 struct replace_tally {
     std::int64_t made = 0;
-    std::int64_t lines_too_long = 0;
     bool stopped = false;        // by a key
     bool out_of_memory = false;
-    line_at last{};              // the line of the last replacement
+    std::int32_t last_no = 0;    // the line of the last replacement
     int last_index = 0;          // where its new text begins
 };
 
@@ -45,18 +44,18 @@ class replace_run {
 public:
     replace_run(editor& ed, std::string_view old_text, std::string_view new_text)
         : ed_(ed), b_(*ed.cur_buffer()), old_(old_text), new_(new_text),
-          matcher_(old_text.data(), old_text.size(), ed.ignore_case) {}
+          matcher_(old_text, ed.ignore_case) {}
 
     void run();
     const replace_tally& tally() const { return tally_; }
 
 private:
-    int next_match(const text_line* line, int from) const;
+    int next_match(std::int32_t no, int from) const;
     bool key_stops_run();
-    bool replace_in_line(line_at at, int index);
-    bool replace_inner_matches(line_at at, int& index);
-    bool replace_newline_match(line_at at, int& index);
-    void made(line_at at, int index, int count);
+    bool replace_in_line(std::int32_t no, int index);
+    bool replace_inner_matches(std::int32_t no, int& index);
+    bool replace_newline_match(std::int32_t no, int& index);
+    void made(std::int32_t no, int index, int count);
 
     editor& ed_;
     edit_buffer& b_;
@@ -65,7 +64,8 @@ private:
     replace_tally tally_;
 };
 
-int replace_run::next_match(const text_line* line, int from) const {
+int replace_run::next_match(std::int32_t no, int from) const {
+    const std::string_view line = b_.line(no);
     const int index = matcher_.find(line, from);
     if (index < 0) return -1;
     return first_whole_match(ed_, matcher_, line, index, static_cast<int>(old_.size()));
@@ -83,73 +83,61 @@ bool replace_run::key_stops_run() {
     return false;
 }
 
-void replace_run::made(line_at at, int index, int count) {
+void replace_run::made(std::int32_t no, int index, int count) {
     tally_.made += count;
-    tally_.last = at;
+    tally_.last_no = no;
     tally_.last_index = index;
 }
 
 void replace_run::run() {
-    text_line* line = b_.first_line;
-    std::int32_t no = 1;
     std::int32_t until_check = lines_between_key_checks;
-    while (line) {
-        const scan_stop stop = matcher_.find_in_lines(line, 0, false, until_check);
-        line = stop.line;
-        no += stop.moved;
-        until_check -= stop.moved + 1;
+    for (std::int32_t no = 1; no <= b_.line_count();) {
+        const scan_stop stop = matcher_.find_in_lines(b_, no, 0, false, until_check);
+        until_check -= stop.no - no + 1;
         const int first = stop.index < 0 ? -1
-                        : first_whole_match(ed_, matcher_, line, stop.index, static_cast<int>(old_.size()));
-        if (first >= 0 && !replace_in_line({line, no}, first)) return;
+                        : first_whole_match(ed_, matcher_, b_.line(stop.no), stop.index, static_cast<int>(old_.size()));
+        if (first >= 0 && !replace_in_line(stop.no, first)) return;
         if (until_check <= 0) {
             if (key_stops_run()) return;
             until_check = lines_between_key_checks;
         }
-        line = line->next_line;
-        ++no;
+        no = stop.no + 1;
     }
 }
 
 // Every match of the line from index on (a whole match). A match that ends
 // with the line's newline takes the next line in, and the scan goes on
 // through what came in. False when memory ran out.
-bool replace_run::replace_in_line(line_at at, int index) {
+bool replace_run::replace_in_line(std::int32_t no, int index) {
     while (index >= 0) {
-        if (!replace_inner_matches(at, index)) return false;
-        if (index >= 0 && !replace_newline_match(at, index)) return false;
+        if (!replace_inner_matches(no, index)) return false;
+        if (index >= 0 && !replace_newline_match(no, index)) return false;
     }
     return true;
 }
 
 // The matches before any that takes the newline, in one change of the line.
-// Leaves in index that match (in the changed line), or -1. A line that would
-// grow past the longest a line may be is left as it is, whole.
-bool replace_run::replace_inner_matches(line_at at, int& index) {
-    const text_line* line = at.line;
-    const int length = line_length(line);
+// Leaves in index that match (in the changed line), or -1.
+bool replace_run::replace_inner_matches(std::int32_t no, int& index) {
+    const std::string_view line = b_.line(no);
+    const int length = static_cast<int>(line.size());
     const int old_length = static_cast<int>(old_.size());
     const int from = index;
     int pos = from, count = 0, last_at = 0;
     std::string text;
-    for (; index >= 0 && index + old_length < length; index = next_match(line, pos), ++count) {
-        text.append(line->text + pos, static_cast<std::size_t>(index - pos));
+    for (; index >= 0 && index + old_length <= length; index = next_match(no, pos), ++count) {
+        text.append(line.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(index - pos)));
         last_at = from + static_cast<int>(text.size());
         text.append(new_);
         pos = index + old_length;
     }
     if (count == 0) return true;
     const int grown = static_cast<int>(text.size()) - (pos - from);
-    if (grown > 0 && length + grown > full_line_length) {
-        ++tally_.lines_too_long;
-        index = -1;
-        return true;
-    }
-    const change_result result = change::replace_chars(ed_.store, b_, at, text_index(from), pos - from, text);
-    if (result == change_result::no_memory || result == change_result::too_long) {
+    if (change::replace_chars(ed_.store, b_, no, text_index(from), pos - from, text) != change_result::done) {
         tally_.out_of_memory = true;
         return false;
     }
-    made(at, last_at, count);
+    made(no, last_at, count);
     if (index >= 0) index += grown;
     return true;
 }
@@ -158,30 +146,24 @@ bool replace_run::replace_inner_matches(line_at at, int& index) {
 // F5 does, its room made large enough first so that the replacement cannot
 // fail half made. On the last line the newline stays. Leaves in index the
 // next match in the line, or -1.
-bool replace_run::replace_newline_match(line_at at, int& index) {
-    text_line* const next = at.line->next_line;
+bool replace_run::replace_newline_match(std::int32_t no, int& index) {
+    const bool next = no < b_.line_count();
     const int plain = static_cast<int>(old_.size()) - 1;
     const int count = static_cast<int>(new_.size());
-    const int rest = next ? line_length(next) : 1;
     const int inserted = count - plain;
     const int at_index = index;
     index = -1;
-    if (inserted > 0 && at_index + count + rest > full_line_length) {
-        ++tally_.lines_too_long;
-        return true;
-    }
-    if (!next && plain == 0 && count == 0) return true;  // the buffer's last newline stays
-    if (next && change::join_next(ed_.store, b_, at, std::max(inserted, 0)) != change_result::done) {
+    if (!next && plain == 0 && count == 0) return true;  // the buffer's last line end stays
+    if (next && change::join_next(ed_.store, b_, no, std::max(inserted, 0)) != change_result::done) {
         tally_.out_of_memory = true;
         return false;
     }
-    const change_result result = change::replace_chars(ed_.store, b_, at, text_index(at_index), plain, new_);
-    if (result == change_result::no_memory || result == change_result::too_long) {
+    if (change::replace_chars(ed_.store, b_, no, text_index(at_index), plain, new_) != change_result::done) {
         tally_.out_of_memory = true;
         return false;
     }
-    made(at, at_index, 1);
-    if (next) index = next_match(at.line, at_index + count);
+    made(no, at_index, 1);
+    if (next) index = next_match(no, at_index + count);
     return true;
 }
 
@@ -196,17 +178,13 @@ void tell_outcome(editor& ed, const replace_tally& tally) {
         show_message(ed, msg::no_memory);
         return;
     }
-    if (tally.made == 0 && tally.lines_too_long == 0 && !tally.stopped) {
+    if (tally.made == 0 && !tally.stopped) {
         ++ed.searches_missed;
         show_message(ed, msg::not_found);
         return;
     }
     std::string text;
     append_figure(text, tally.made, msg::replacement_made, msg::replacements_made);
-    if (tally.lines_too_long > 0) {
-        text += ';';
-        append_figure(text, tally.lines_too_long, msg::line_too_long, msg::lines_too_long);
-    }
     if (tally.stopped) text += message_text(msg::stopped_by_key);
     show_message_text(ed, text.c_str());
 }
@@ -215,8 +193,7 @@ void tell_outcome(editor& ed, const replace_tally& tally) {
 // the middle of the window as a search shows a match.
 void show_last_replacement(editor& ed, const replace_tally& tally) {
     text_view& v = ed.view();
-    v.cur_line = tally.last.line;
-    v.cur_line_no = tally.last.no;
+    v.cur_line_no = tally.last_no;
     v.cur_index = text_index(tally.last_index);
     place_at_index(ed);
     centre_cursor_line(ed);

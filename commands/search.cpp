@@ -1,5 +1,6 @@
 #include "commands/search.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -34,10 +35,9 @@ bool key_ends_search(editor& ed) {
 
 // The match becomes the cursor's place, its line in the middle of the window
 // or, near the start of the buffer, as far down as there are lines above it.
-void show_match(editor& ed, text_line* line, std::int32_t line_no, int index) {
+void show_match(editor& ed, std::int32_t line_no, int index) {
     text_view& v = ed.view();
     v.cur_index = text_index(index);
-    v.cur_line = line;
     v.cur_line_no = line_no;
     place_at_index(ed);
     centre_cursor_line(ed);
@@ -45,42 +45,41 @@ void show_match(editor& ed, text_line* line, std::int32_t line_no, int index) {
 
 }  // namespace
 
-int first_whole_match(const editor& ed, const line_matcher& matcher, const text_line* line,
-                      int index, int length) {
+int first_whole_match(const editor& ed, const line_matcher& matcher, std::string_view line, int index,
+                      int length) {
     if (!ed.utf8_text) return index;
     const auto between = [&](int at) {
-        return at >= end_index(line) || char_start(ed.utf8_text, line, text_index(at)) == text_index(at);
+        return at >= static_cast<int>(line.size()) || char_start(ed.utf8_text, line, text_index(at)) == text_index(at);
     };
     while (index >= 0 && !(between(index) && between(index + length)))
         index = matcher.find(line, index + 1);
     return index;
 }
 
-int find_text(editor& ed, text_line* line, const std::string& pattern, text_index from, bool up) {
-    int start = from.value();
+int find_text(editor& ed, std::int32_t no, const std::string& pattern, text_index from, bool up) {
+    const edit_buffer& b = *ed.cur_buffer();
+    int start = std::min(from.value(), b.length(no));
     const int length = static_cast<int>(std::strlen(pattern.c_str()));
-    const line_matcher matcher(pattern.c_str(), static_cast<std::size_t>(length), ed.ignore_case);
+    const line_matcher matcher(std::string_view(pattern.c_str(), static_cast<std::size_t>(length)), ed.ignore_case);
     if (matcher.empty()) {
         key_ends_search(ed);
         ++ed.searches_missed;
         return 0;
     }
-    std::int32_t line_no = ed.view().cur_line_no;
     for (std::int32_t batch = 1;; batch = lines_between_key_checks) {
-        scan_stop stop = matcher.find_in_lines(line, start, up, batch);
-        if (stop.index >= 0) stop.index = first_whole_match(ed, matcher, stop.line, stop.index, length);
-        line_no += up ? -stop.moved : stop.moved;
-        text_line* following = up ? stop.line->prev_line : stop.line->next_line;
-        if (key_ends_search(ed) || stop.index >= 0 || !following) {
+        scan_stop stop = matcher.find_in_lines(b, no, start, up, batch);
+        // A match that splits a character gives way to the next one on its line.
+        if (stop.index >= 0) stop.index = first_whole_match(ed, matcher, b.line(stop.no), stop.index, length);
+        const bool at_the_end = up ? stop.no <= 1 : stop.no >= b.line_count();
+        if (key_ends_search(ed) || stop.index >= 0 || at_the_end) {
             if (stop.index < 0) {
                 ++ed.searches_missed;
                 return 0;
             }
-            show_match(ed, stop.line, line_no, stop.index);
+            show_match(ed, stop.no, stop.index);
             return 1;
         }
-        line = following;
-        line_no += up ? -1 : 1;
+        no = up ? stop.no - 1 : stop.no + 1;
         start = 0;
     }
 }
@@ -105,7 +104,7 @@ void search_again_command(editor& ed) {
     push_position(ed);
     hide_cursor(ed);
     show_message(ed, msg::searching);
-    if (find_text(ed, v.cur_line, ed.search_text, v.cur_index + 1, ed.search_up)) {
+    if (find_text(ed, v.cur_line_no, ed.search_text, v.cur_index + 1, ed.search_up)) {
         show_message(ed, msg::found);
         ed.redraw_all = true;
     } else {

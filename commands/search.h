@@ -7,29 +7,30 @@
 // next prompt.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "text/units.h"
 
 namespace mivo {
 
 struct editor;
-struct text_line;
 class line_matcher;
 
-// Looks for pattern from index start of line (the cursor's line) towards the
+// Looks for pattern from index start of line no (the cursor's line) towards the
 // end of the buffer, or its start when up; within each line the leftmost
 // match counts, and a match never spans two lines. On a match the cursor goes
 // to it, the match line in the middle of the window (or lower, near the
 // buffer's start), and 1 is returned; otherwise nothing changes and 0 is
 // returned. A key pressed during the search ends it and is thrown away.
-int find_text(editor& ed, text_line* line, const std::string& pattern, text_index start, bool up);
+int find_text(editor& ed, std::int32_t no, const std::string& pattern, text_index start, bool up);
 
-// A match found at index of line (length bytes long), or the first after
+// A match found at index of the line (length bytes long), or the first after
 // it, that begins and ends between characters (in UTF-8 a match may not
 // split one); -1 when the line holds no such match.
-int first_whole_match(const editor& ed, const line_matcher& matcher, const text_line* line,
-                      int index, int length);
+int first_whole_match(const editor& ed, const line_matcher& matcher, std::string_view line, int index,
+                      int length);
 
 // The search prompt of Alt-S and F5. Returns true when there is a search text
 // to look for; otherwise the search text is cleared and message 0 shown.

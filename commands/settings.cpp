@@ -43,7 +43,7 @@ void set_tab_width(editor& ed) {
     ed.redraw_all = true;
     // Every buffer's cursor column moves with its tabs, not only the current
     // one's: a buffer shown again later would put its cursor beside its text.
-    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) place_at_index(ed, b->last_view);
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next()) place_at_index(ed, b->last_view);
     for (edit_window& w : ed.windows)
         if (w.view.buffer()) place_at_index(ed, w.view);
 }
@@ -52,8 +52,7 @@ void cancel_block(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
     if (b.block_on) {
         b.block_on = false;
-        b.block_anchor = nullptr;
-        b.block_end = nullptr;
+        b.block_end_no = 0;
         b.block_anchor_no = 0;
     }
     show_message(ed, msg::help_hint);
@@ -69,9 +68,9 @@ namespace {
 
 // The buffer whose changes leaving would lose: the current one first.
 edit_buffer* first_modified_buffer(editor& ed) {
-    if (ed.cur_buffer()->modified) return ed.cur_buffer();
-    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer)
-        if (b->modified) return b;
+    if (ed.cur_buffer()->modified()) return ed.cur_buffer();
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next())
+        if (b->modified()) return b;
     return nullptr;
 }
 

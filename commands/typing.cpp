@@ -1,5 +1,8 @@
 #include "commands/typing.h"
 
+#include <algorithm>
+#include <string>
+
 #include "editor/editor.h"
 #include "core/messages.h"
 #include "commands/line_edit.h"
@@ -31,14 +34,14 @@ void advance_to_tab_stop(editor& ed) {
 // line holds text (a character above '!'); stored until one is refused.
 void copy_indentation(editor& ed) {
     text_view& v = ed.view();
-    const text_line* above = v.cur_line->prev_line;
-    const char* end = above->text + end_index(above);
-    bool has_text = false;
-    for (const char* s = above->text; s < end && !has_text; ++s)
-        has_text = static_cast<unsigned char>(*s) > '!';
+    // A copy: storing the indentation may move the line above in memory.
+    const std::string above(ed.cur_buffer()->line(v.cur_line_no - 1));
+    const auto has_text = std::any_of(above.begin(), above.end(), [](char c) {
+        return static_cast<unsigned char>(c) > '!';
+    });
     if (!has_text) return;
-    for (const char* s = above->text; static_cast<unsigned char>(*s) < '!'; ++s) {
-        if (!line_store_char(ed, v.cur_line, v.cur_index, *s)) return;
+    for (std::size_t i = 0; static_cast<unsigned char>(above[i]) < '!'; ++i) {
+        if (!line_store_char(ed, v.cur_line_no, v.cur_index, above[i])) return;
         ++v.cur_index;
     }
 }
@@ -52,8 +55,6 @@ void set_insert_mode(editor& ed, bool on) {
 }
 
 void insert_char(editor& ed, int ch) {
-    // A NUL would end the line's text before its newline.
-    if (ch == 0) return;
     // The cursor follows a tab to its stop, not one column on.
     if (ch == '\t') {
         insert_tab(ed);
@@ -63,14 +64,18 @@ void insert_char(editor& ed, int ch) {
     // In UTF-8 a byte above 127 (Alt-V), or any byte put inside a character,
     // may join the bytes around it into other characters: the cursor goes
     // past whatever character the new byte ends up in, at its display column.
+    const edit_buffer& b = *ed.cur_buffer();
     const auto inside_a_character = [&] {
-        const auto at = static_cast<unsigned char>(v.cur_line->text[v.cur_index.value()]);
-        return (at & 0xC0) == 0x80 && char_start(true, v.cur_line, v.cur_index) != v.cur_index;
+        const std::string_view line = b.line(v.cur_line_no);
+        if (v.cur_index >= b.end_at(v.cur_line_no)) return false;
+        const auto at = static_cast<unsigned char>(line[static_cast<std::size_t>(v.cur_index.value())]);
+        return (at & 0xC0) == 0x80 && char_start(true, line, v.cur_index) != v.cur_index;
     };
     const bool regroups = ed.utf8_text && (ch >= 0x80 || inside_a_character());
-    if (!line_store_char(ed, v.cur_line, v.cur_index, ch)) return;
+    if (!line_store_char(ed, v.cur_line_no, v.cur_index, ch)) return;
     if (regroups) {
-        v.cur_index = next_char(true, v.cur_line, char_start(true, v.cur_line, v.cur_index));
+        const std::string_view line = b.line(v.cur_line_no);
+        v.cur_index = next_char(true, line, char_start(true, line, v.cur_index));
         place_at_index(ed);
         draw_cur_line(ed);
         return;
@@ -91,7 +96,7 @@ void insert_unicode_char(editor& ed, char32_t code) {
     const int size = encode_utf8(code, bytes);
     if (size <= 0) return;
     text_view& v = ed.view();
-    if (!line_store_text(ed, v.cur_line, v.cur_index, {bytes, static_cast<std::size_t>(size)})) return;
+    if (!line_store_text(ed, v.cur_line_no, v.cur_index, {bytes, static_cast<std::size_t>(size)})) return;
     v.cur_index += size;
     place_at_index(ed);
     draw_cur_line(ed);
@@ -109,7 +114,7 @@ bool insert_text_char(editor& ed, const key_event& in) {
 
 void insert_tab(editor& ed) {
     text_view& v = ed.view();
-    if (!line_store_char(ed, v.cur_line, v.cur_index, '\t')) return;
+    if (!line_store_char(ed, v.cur_line_no, v.cur_index, '\t')) return;
     ++v.cur_index;
     advance_to_tab_stop(ed);
     draw_cur_line(ed);
@@ -119,37 +124,37 @@ void insert_tab(editor& ed) {
 void break_line(editor& ed) {
     text_view& v = ed.view();
     const int split = split_line(ed);
-    if (split && v.cur_line->next_line) {
+    if (split && v.cur_line_no < ed.cur_buffer()->line_count()) {
         // In overwrite mode inside a line nothing was broken: the cursor
         // only goes to the next line.
         step_to_next_line(ed);
         ed.redraw_all = true;
     }
     v.cur_index = {};
-    if (ed.auto_indent && v.cur_line->prev_line) copy_indentation(ed);
+    if (ed.auto_indent && v.cur_line_no > 1) copy_indentation(ed);
     place_at_index(ed);
 }
 
 void delete_left(editor& ed) {
     text_view& v = ed.view();
     if (v.cur_index > text_index(0)) {
-        v.cur_index = previous_char(ed.utf8_text, v.cur_line, v.cur_index);
-        delete_char(ed, v.cur_line, v.cur_index);
+        v.cur_index = previous_char(ed.utf8_text, ed.cur_buffer()->line(v.cur_line_no), v.cur_index);
+        delete_char(ed, v.cur_line_no, v.cur_index);
         place_at_index(ed);
         return;
     }
-    if (!v.cur_line->prev_line) return;
+    if (v.cur_line_no <= 1) return;
     step_to_previous_line(ed);
-    v.cur_index = end_at(v.cur_line);
+    v.cur_index = ed.cur_buffer()->end_at(v.cur_line_no);
     // From column 75 the placement shows a joint beyond it at column 75.
     v.cursor_col = last_cursor_col;
-    delete_char(ed, v.cur_line, v.cur_index);
+    delete_char(ed, v.cur_line_no, v.cur_index);
     place_at_index(ed);
 }
 
 void delete_at_cursor(editor& ed) {
     text_view& v = ed.view();
-    delete_char(ed, v.cur_line, v.cur_index);
+    delete_char(ed, v.cur_line_no, v.cur_index);
 }
 
 }  // namespace mivo

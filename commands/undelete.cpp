@@ -8,24 +8,20 @@
 
 namespace mivo {
 
-void undel_push(editor& ed, text_line* line) {
-    edit_buffer& b = *ed.cur_buffer();
-    if (const auto oldest = push_bounded(b.undel_stack, b.undel_count, line)) free_line(ed.store, *oldest);
-}
+void undel_push(editor& ed, line_run&& line) { push_deleted(*ed.cur_buffer(), std::move(line)); }
 
 void undelete(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
-    if (b.undel_count == 0) {
+    line_run line = pop_deleted(b);
+    if (line.empty()) {
         show_message(ed, msg::undelete_empty);
         return;
     }
-    text_line* line = b.undel_stack[--b.undel_count];
-    b.undel_stack[b.undel_count] = nullptr;
     const std::int32_t line_no = v.cur_line_no;
-    change::link_lines(ed.store, b, {v.cur_line, line_no}, {line, line, 1});
+    change::link_lines(ed.store, b, line_no, std::move(line));
     // The old cursor line is one further on.
-    take_cursor_place(v, line, line_no);
+    take_cursor_place(v, line_no);
 }
 
 void undelete_command(editor& ed) {

@@ -1,10 +1,9 @@
-// The undelete stack of a buffer: deleted line nodes themselves, oldest in
-// slot 0, at most 149 of them (the 150th slot stays free).
+// The undelete stack of a buffer: deleted lines themselves, oldest first, at
+// most 149 of them (text/buffer.h's push_deleted):
 //
-//   undel_stack: [oldest] [ ... ] [newest] [null ...]
-//                 slot 0          undel_count - 1
+//   stack: [oldest] [ ... ] [newest]
 //
-// A full stack releases its oldest line to take a new one. Undelete takes the
+// A full stack lets its oldest line go to take a new one. Undelete takes the
 // newest line and links it back above the cursor's line, wherever that is:
 // lines deleted one after another at one place come back in their order.
 #pragma once
@@ -12,10 +11,10 @@
 namespace mivo {
 
 struct editor;
-struct text_line;
+class line_run;
 
-// Stacks a node already taken out of the current buffer's chain.
-void undel_push(editor& ed, text_line* line);
+// Stacks a line already taken out of the current buffer.
+void undel_push(editor& ed, line_run&& line);
 // Puts the newest stacked line back above the cursor's line, which it
 // becomes; message 59 when nothing is stacked.
 void undelete(editor& ed);

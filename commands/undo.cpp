@@ -19,22 +19,14 @@ namespace {
 void show_change(editor& ed, const replay_spot& spot) {
     edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
-    const std::int32_t no = std::clamp(spot.no, 1, b.line_count);
-    text_line* line = find_line(b, no);
-    int row = -1;
-    const text_line* p = v.top_line;
-    for (int r = 0; p && r <= window_last_row(ed); ++r, p = p->next_line)
-        if (p == line) {
-            row = r;
-            break;
-        }
-    v.cur_line = line;
+    const std::int32_t no = std::clamp(spot.no, 1, b.line_count());
+    const int row = no >= v.top_no && no - v.top_no <= window_last_row(ed) ? no - v.top_no : -1;
     v.cur_line_no = no;
     if (row >= 0)
         v.cursor_row = row;
     else
         centre_cursor_line(ed);
-    v.cur_index = text_index(std::clamp(spot.index, 0, end_index(line)));
+    v.cur_index = text_index(std::clamp(spot.index, 0, b.length(no)));
     place_at_index(ed);
 }
 
@@ -50,9 +42,9 @@ void replay_command(editor& ed, bool undoing) {
     if (result == replay_result::no_memory) show_message(ed, msg::no_memory);
     // A replay counts as a change even where memory stopped it early.
     count_as_changed(b);
-    b.pristine = false;
+    leave_pristine(b);
     // Remembered positions keep to lines that exist.
-    for (int i = 0; i < b.pos_count; ++i) b.pos_stack[i] = std::min(b.pos_stack[i], b.line_count);
+    for (int i = 0; i < b.pos_count; ++i) b.pos_stack[i] = std::min(b.pos_stack[i], b.line_count());
     show_change(ed, spot);
     ed.redraw_all = true;
 }

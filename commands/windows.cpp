@@ -25,7 +25,7 @@ void split(editor& ed) {
     lower.top_row = ed.geometry.split_lower_top_row(s);
     lower.bottom_row = ed.geometry.split_lower_bottom_row();
     lower.view = upper.view;
-    lower.view.top_line = lower.view.cur_line;
+    lower.view.top_no = lower.view.cur_line_no;
     lower.view.cursor_row = 0;
     ed.cur_window = 1;
     ed.split_mode = true;
@@ -61,7 +61,7 @@ void other_window(editor& ed) {
     // Edits made through the other window move this one's index by bytes: in
     // UTF-8 it may now stand inside a character.
     text_view& v = ed.view();
-    v.cur_index = char_start(ed.utf8_text, v.cur_line, v.cur_index);
+    v.cur_index = char_start(ed.utf8_text, v.buffer()->line(v.cur_line_no), v.cur_index);
     place_at_index(ed);
     fit_view_to_window(ed);
     ed.redraw_all = true;

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "editor/editor.h"
+#include "file/file_record.h"
 #include "file/load.h"
 #include "text/buffer.h"
 
@@ -15,19 +16,19 @@ void show_buffer(edit_window& w, edit_buffer& b) {
 }
 
 int open_buffer(editor& ed, const std::string& name) {
-    edit_buffer* buffer = add_buffer(ed.store, name, ed.cur_buffer());
+    edit_buffer* buffer =
+        add_file_buffer(ed.store, name, ed.cur_buffer(), ed.new_lines_lf ? line_end::lf : line_end::crlf);
     if (!buffer) {
         show_message(ed, msg::no_memory);
         return 0;
     }
-    buffer->lf_only = ed.new_lines_lf;
     show_buffer(ed.current_window(), *buffer);
     return 1;
 }
 
 void load_file(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
-    load_file(ed.files, b, b.file_path, b.first_line, true);
+    load_file(ed.files, b, file_of(b).path, 1, true);
 }
 
 void free_buffer(editor& ed, edit_buffer* buffer) {

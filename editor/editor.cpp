@@ -2,11 +2,21 @@
 
 #include "core/messages.h"
 #include "screen/clock.h"
+#include "file/file_record.h"
 #include "text/buffer.h"
 
 namespace mivo {
 
-editor::editor(machine& machine_) : text_screen(machine_) { hooks = &link_; }
+namespace {
+
+std::string name_of_file(const edit_buffer& b) { return file_of(b).name; }
+
+}  // namespace
+
+editor::editor(machine& machine_) : text_screen(machine_) {
+    hooks = &link_;
+    buffer_name = name_of_file;
+}
 
 editor::~editor() {
     journals.finish();  // while the buffers are there to be summed
@@ -14,7 +24,6 @@ editor::~editor() {
     playback_step.reset();
     for (edit_window& w : windows) w.view.leave();
     store.pool.close();  // the pool takes every line with it, registers' too
-    for (text_line*& head : text_reg) head = nullptr;
 }
 
 int editor::console_link::current_message_row() const { return ed.current_window().bottom_row - 1; }

@@ -57,8 +57,8 @@ struct editor : text_screen, popup_state, file_state {
     bool snow_check = false;
     bool clock_on = false;
 
-    // Detached chains of copied lines, shared by every buffer (commands/registers.h).
-    std::array<text_line*, register_count> text_reg{};
+    // Copied lines, shared by every buffer (commands/registers.h).
+    std::array<line_run, register_count> text_reg;
 
     // ---- the command loop ----
     bool verbatim_next = false;

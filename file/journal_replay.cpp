@@ -99,9 +99,11 @@ change_result make(text_store& store, edit_buffer& b, const change_op& op, bool 
         change::unlink_lines(store, b, op.no, op.count);
         return change_result::done;
     case op_kind::link: {
+        const auto payload = payload_lines(op.payload, first_form);
+        if (!payload) return change_result::too_long;
         run_builder lines(store);
         lines.reserve(op.payload.size());
-        for (const payload_line& line : *payload_lines(op.payload, first_form))
+        for (const payload_line& line : *payload)
             if (!lines.add(line.text, line.end.value_or(b.new_end()))) return change_result::no_memory;
         change::link_lines(store, b, op.no, lines.finish());
         return change_result::done;

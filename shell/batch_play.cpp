@@ -74,7 +74,7 @@ bool loaded_whole(msg m) {
 }
 
 bool still_open(const editor& ed, const edit_buffer* b) {
-    for (const edit_buffer* p = ed.store.buffer_list; p; p = p->next_buffer)
+    for (const edit_buffer* p = ed.store.buffer_list; p; p = p->next())
         if (p == b) return true;
     return false;
 }
@@ -99,18 +99,18 @@ bool play_once(file_run& run, int n, bool stop_on_miss) {
 bool play_register(file_run& run, const play_request& play, const edit_buffer* b) {
     const bool until_done = play.times == 0;
     for (long k = 0; until_done || k < play.times; ++k) {
-        const std::uint64_t changes = b->changes;
+        const std::uint64_t changes = b->changes();
         const bool found = play_once(run, play.macro, until_done);
         if (!still_open(run.ed, b)) return false;
         if (run.ed.quit_requested) return true;
-        if (until_done && (!found || b->changes == changes)) return true;
+        if (until_done && (!found || b->changes() == changes)) return true;
     }
     return true;
 }
 
 // Saved by Alt-F2 through the command loop, its questions answered No.
 std::string save_if_changed(file_run& run, edit_buffer& b, bool& ok) {
-    if (!b.modified) return "unchanged";
+    if (!b.modified()) return "unchanged";
     show_buffer(run.ed.current_window(), b);
     run.ed.quit_requested = false;
     run.ed.verbatim_next = false;  // a macro that ends in Alt-V must not type the Alt-F2

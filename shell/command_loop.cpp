@@ -40,8 +40,9 @@ void go_to_start_position(editor& ed, const start_file& file) {
     if (file.line <= 0) return;
     go_to_line(ed, file.line);
     text_view& v = ed.view();
-    for (int column = 1; column < file.column && v.cur_index < end_at(v.cur_line); ++column)
-        v.cur_index = next_char(ed.utf8_text, v.cur_line, v.cur_index);
+    const std::string_view line = ed.cur_buffer()->line(v.cur_line_no);
+    for (int column = 1; column < file.column && v.cur_index < text_index(static_cast<int>(line.size())); ++column)
+        v.cur_index = next_char(ed.utf8_text, line, v.cur_index);
     place_at_index(ed);
 }
 
@@ -54,7 +55,7 @@ void open_named_buffers(editor& ed, const std::vector<start_file>& files) {
             load_stream(ed.files, *ed.cur_buffer(), file.text_fd);
             // The text is nowhere else: leaving or closing asks before it is
             // lost, and a hang-up writes it to a recovery file.
-            if (!ed.cur_buffer()->pristine) take_as_new_text(*ed.cur_buffer());
+            if (!ed.cur_buffer()->pristine()) take_as_new_text(*ed.cur_buffer());
         }
         if (from_stream) close(file.text_fd);
         if (!opened) continue;

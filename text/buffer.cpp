@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "text/change_listener.h"
 #include "text/store.h"
 #include "text/store_access.h"
 
@@ -129,6 +130,7 @@ edit_buffer* add_buffer(text_store& store, edit_buffer* after, line_end new_end)
         return nullptr;
     }
     set_new_end(*buffer, new_end);
+    store_access::id(*buffer) = ++store.buffers_made;
     store_access::lines(*buffer).insert(0, line_entry::owned(room));
     buffer->last_view.show(*buffer, {});
     buffer->pos_stack[0] = 1;
@@ -142,6 +144,11 @@ edit_buffer* add_buffer(text_store& store, edit_buffer* after, line_end new_end)
 }
 
 void destroy_buffer(text_store& store, edit_buffer* buffer) {
+    // A listener may take itself off while it is told.
+    for (const std::vector<change_listener*> listeners = store_access::listeners(*buffer);
+         change_listener* listener : listeners)
+        listener->buffer_gone(*buffer);
+    store_access::listeners(*buffer).clear();
     clear_history(store, *buffer);
     store_access::deleted(*buffer).clear();
     if (!store.pool.closing()) store.budget.give(lines_cost(store_access::lines(*buffer)));

@@ -145,6 +145,9 @@ public:
     std::uint64_t changes() const { return changes_; }
     edit_buffer* next() const { return next_; }
     const history& hist() const { return hist_; }
+    // Unique among the buffers of its store, also those long gone (an
+    // address may be taken again by a later buffer).
+    std::uint64_t id() const { return id_; }
 
     // ---- kept with the buffer by the commands ----
     std::int32_t block_anchor_no = 0;  // 0: no anchor
@@ -160,6 +163,7 @@ private:
 
     line_table lines_;
     edit_buffer* next_ = nullptr;
+    std::uint64_t id_ = 0;
     line_end new_end_ = line_end::lf;
     bool modified_ = false;
     bool unsaved_ = false;

@@ -25,6 +25,8 @@ struct edit_buffer;
 class change_listener {
 public:
     virtual void changed(edit_buffer& b, const change_op& made) = 0;
+    // The buffer is about to be destroyed: the listener is off it from now on.
+    virtual void buffer_gone(edit_buffer&) {}
 
 protected:
     ~change_listener() = default;

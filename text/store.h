@@ -32,6 +32,7 @@ struct text_store {
     line_pool pool;
     edit_buffer* buffer_list = nullptr;  // in the order they were put in the list
     undo_steps steps;
+    std::uint64_t buffers_made = 0;  // the last buffer's id
 };
 
 }  // namespace mivo

@@ -24,6 +24,7 @@ struct store_access {
     static std::uint64_t& changes(edit_buffer& b) { return b.changes_; }
     static line_end& new_end(edit_buffer& b) { return b.new_end_; }
     static edit_buffer*& next(edit_buffer& b) { return b.next_; }
+    static std::uint64_t& id(edit_buffer& b) { return b.id_; }
     static history& hist(edit_buffer& b) { return b.hist_; }
     static std::vector<line_run>& deleted(edit_buffer& b) { return b.deleted_; }
     static const std::vector<line_run>& deleted(const edit_buffer& b) { return b.deleted_; }

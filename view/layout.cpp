@@ -1,5 +1,6 @@
 #include "view/layout.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/messages.h"
@@ -18,7 +19,7 @@ namespace {
 void keep_cursor_visible(text_screen& screen) {
     text_view& v = screen.view();
     while (v.cursor_row > window_last_row(screen)) {
-        v.top_line = v.top_line->next_line;
+        ++v.top_no;
         --v.cursor_row;
     }
 }
@@ -43,22 +44,14 @@ void fit_view_to_window(text_screen& screen) {
     text_view& v = screen.view();
     const int last = window_last_row(screen);
     if (!screen.split_mode && v.cursor_row <= last) return;
-    v.top_line = v.cur_line;
     if (v.cursor_row > last) v.cursor_row = last;
-    for (int n = v.cursor_row; n > 0; --n) {
-        if (v.top_line->prev_line)
-            v.top_line = v.top_line->prev_line;
-        else
-            --v.cursor_row;
-    }
+    v.cursor_row = std::min(v.cursor_row, v.cur_line_no - 1);
+    v.top_no = v.cur_line_no - v.cursor_row;
 }
 
 void settle_view(text_view& v) {
-    text_line* first = v.cur_line;
-    int row = 0;
-    for (; row < v.cursor_row && first->prev_line; ++row) first = first->prev_line;
-    v.top_line = first;
-    v.cursor_row = row;
+    v.cursor_row = std::min(v.cursor_row, v.cur_line_no - 1);
+    v.top_no = v.cur_line_no - v.cursor_row;
 }
 
 void draw_other_window(text_screen& screen) {

@@ -18,7 +18,7 @@ namespace {
 // cut by either edge shows as a blank.
 class row_writer {
 public:
-    row_writer(std::span<cell> row, int skip) : row_(row), skip_(skip) {}
+    row_writer(std::span<cell> row, int skip, int position) : row_(row), skip_(skip), position_(position) {}
 
     bool full() const { return written_ >= static_cast<int>(row_.size()); }
     int position() const { return position_; }
@@ -52,9 +52,22 @@ public:
 private:
     std::span<cell> row_;
     int skip_;
-    int position_ = 1;  // display position of the next character
+    int position_;  // display position of the next character, from 1
     int written_ = 0;
 };
+
+void put_cp437(text_screen& screen, row_writer& out, std::string_view line, std::uint8_t attr) {
+    const int tab = screen.tab_width;
+    for (std::size_t i = 0; i < line.size() && !out.full(); ++i) {
+        const auto b = static_cast<unsigned char>(line[i]);
+        if (b == '\t') {
+            for (int n = tab - out.position() % tab; n > 0; --n) out.blank(attr);
+            continue;
+        }
+        // Control bytes show as blanks, the form feed as its glyph.
+        out.put(cell{(b >= 32 || b == 12) ? b : static_cast<unsigned char>(' '), attr}, 1);
+    }
+}
 
 void put_utf8(text_screen& screen, row_writer& out, std::string_view line, std::uint8_t attr) {
     const char* const text = line.data();
@@ -63,7 +76,7 @@ void put_utf8(text_screen& screen, row_writer& out, std::string_view line, std::
     for (const char* s = text; s < end && !out.full();) {
         const auto b = static_cast<unsigned char>(*s);
         // Most text is ASCII: a byte before another ASCII byte is one cell.
-        if (b >= 0x20 && b < 0x7F && static_cast<unsigned char>(s[1]) < 0x80) {
+        if (b >= 0x20 && b < 0x7F && (s + 1 == end || static_cast<unsigned char>(s[1]) < 0x80)) {
             out.put(cell{b, attr}, 1);
             ++s;
             continue;
@@ -81,8 +94,6 @@ void put_utf8(text_screen& screen, row_writer& out, std::string_view line, std::
             out.put(cell{byte, attr, c.code, c.mark}, c.width);
         } else if (b >= 0x20 && b < 0x7F) {
             out.put(cell{b, attr}, 1);  // ASCII before a byte beyond it
-        } else if (b == '\n') {
-            out.blank(attr);  // the line's end
         } else {
             // A control byte, a byte that is no character, a code not drawn.
             const char32_t stand_in = stand_in_glyph(c, b);
@@ -100,18 +111,19 @@ std::uint8_t stray_attr(const text_screen& screen, std::uint8_t attr) {
                               : static_cast<std::uint8_t>(attr ^ 0x08);
 }
 
-line_cell_cache::entry& line_cell_cache::slot(std::string_view text, int skip, int tab_width,
+line_cell_cache::entry& line_cell_cache::slot(std::string_view text, int skip, int phase, int tab_width,
                                                std::uint8_t attr, std::uint8_t fill_attr,
                                                std::uint8_t stray, bool& found) {
     const std::size_t key = std::hash<std::string_view>{}(text) ^
-                            (static_cast<std::size_t>(skip) * 0x9E3779B97F4A7C15ull) ^
+                            (static_cast<std::size_t>(skip * 64 + phase) * 0x9E3779B97F4A7C15ull) ^
                             (static_cast<std::size_t>(attr) << 8 | fill_attr);
     entry& e = entries_[key % size];
-    found = e.skip == skip && e.tab_width == tab_width && e.attr == attr &&
+    found = e.skip == skip && e.phase == phase && e.tab_width == tab_width && e.attr == attr &&
             e.fill_attr == fill_attr && e.stray_attr == stray && e.bytes == text;
     if (!found) {
         e.bytes = text;
         e.skip = skip;
+        e.phase = phase;
         e.tab_width = tab_width;
         e.attr = attr;
         e.fill_attr = fill_attr;
@@ -120,28 +132,36 @@ line_cell_cache::entry& line_cell_cache::slot(std::string_view text, int skip, i
     return e;
 }
 
-void put_line_cells(text_screen& screen, int row, int skip, const char* text, std::uint8_t attr,
-                    std::uint8_t fill_attr) {
-    if (!screen.utf8_text) {
-        put_string(screen, row, 0, skip, text, attr, fill_attr);
-        return;
-    }
+void put_line_cells(text_screen& screen, int row, int skip, std::string_view line, column_point start,
+                    std::uint8_t attr, std::uint8_t fill_attr) {
     auto video = screen.pc.video();
-    const long start = static_cast<long>(row) * screen_cols;
-    if (start < 0 || start + screen_cols > static_cast<long>(video.size())) return;
-    const std::span<cell> cells = video.subspan(static_cast<std::size_t>(start), screen_cols);
-    const std::string_view line(text);
-    bool found = false;
-    line_cell_cache::entry& cached = screen.line_cells.slot(line, skip, screen.tab_width, attr, fill_attr,
-                                                        stray_attr(screen, attr), found);
-    if (found) {
-        std::ranges::copy(cached.cells, cells.begin());
-        return;
+    const long first = static_cast<long>(row) * screen_cols;
+    if (first < 0 || first + screen_cols > static_cast<long>(video.size())) return;
+    const std::span<cell> cells = video.subspan(static_cast<std::size_t>(first), screen_cols);
+    const std::string_view rest = line.substr(static_cast<std::size_t>(start.index.value()));
+    // Where the drawing starts matters only as the cells it leaves out and
+    // the tab stops' phase.
+    const int lead = skip - start.col.value();
+    const int phase = start.col.value() % screen.tab_width;
+    const bool kept = screen.utf8_text && rest.size() <= line_cell_cache::longest_kept;
+    line_cell_cache::entry* cached = nullptr;
+    if (kept) {
+        bool found = false;
+        cached = &screen.line_cells.slot(rest, lead, phase, screen.tab_width, attr, fill_attr, stray_attr(screen, attr),
+                                         found);
+        if (found) {
+            std::ranges::copy(cached->cells, cells.begin());
+            return;
+        }
     }
-    row_writer out(cells, skip);
-    put_utf8(screen, out, line, attr);
+    row_writer out(cells, skip, start.col.value() + 1);
+    if (screen.utf8_text)
+        put_utf8(screen, out, rest, attr);
+    else
+        put_cp437(screen, out, rest, attr);
+    out.blank(attr);  // the line's end
     out.pad(fill_attr);
-    std::ranges::copy(cells, cached.cells.begin());
+    if (cached) std::ranges::copy(cells, cached->cells.begin());
 }
 
 }  // namespace mivo

@@ -67,7 +67,7 @@ void draw_status_line(text_screen& screen, const edit_window& w) {
     row.put(0, " Row:");
     row.put(6, std::to_string(v.cur_line_no));
     row.put(11, "/");
-    row.put(13, std::to_string(b.line_count));
+    row.put(13, std::to_string(b.line_count()));
     row.put(20, "Col:", label_gap);
     row.put(26, std::to_string(shown_at(v.hscroll, v.cursor_col).value() + 1));
     row.put(32, "MEM:", label_gap);
@@ -83,7 +83,8 @@ void draw_status_line(text_screen& screen, const edit_window& w) {
                screen.attr_status);
     // The name's end, in the 20 columns it has or in what a wide figure left.
     const int at = row.place(59);
-    put_text_end(screen, w.bottom_row, at, std::min(20, 79 - at), b.file_name, screen.attr_status);
+    const std::string name = screen.buffer_name ? screen.buffer_name(b) : std::string(unnamed_buffer);
+    put_text_end(screen, w.bottom_row, at, std::min(20, 79 - at), name, screen.attr_status);
 }
 
 }  // namespace mivo

@@ -14,8 +14,10 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "core/console.h"
+#include "view/columns.h"
 #include "view/line_cells.h"
 #include "view/window.h"
 
@@ -36,6 +38,10 @@ struct text_screen : console {
     bool search_up = false;
 
     line_cell_cache line_cells;  // UTF-8 rows drawn lately
+    column_cache columns;        // the checkpoints of a long line (view/columns.h)
+    // The name the status row shows for a buffer (the floor that keeps the
+    // buffers' files gives it; until then every buffer is unnamed).
+    std::string (*buffer_name)(const edit_buffer& b) = nullptr;
 
     edit_window& current_window() { return windows[cur_window]; }
     const edit_window& current_window() const { return windows[cur_window]; }

@@ -1,8 +1,10 @@
 #include "view/window.h"
 
+#include <algorithm>
+
 #include "core/video.h"
 #include "text/buffer.h"
-#include "text/utf8_text.h"
+#include "view/columns.h"
 #include "view/line_cells.h"
 #include "view/text_screen.h"
 
@@ -11,36 +13,6 @@ namespace mivo {
 int window_last_row(text_screen& screen) {
     const edit_window& w = screen.current_window();
     return w.bottom_row - 2 - w.top_row;
-}
-
-namespace {
-
-// The display cells of the character at index, whose display position
-// (from 1) is p; a tab reaches the next stop.
-int char_cells(const text_screen& screen, const text_line* line, int index, int p, int& size) {
-    const char* s = line->text + index;
-    size = 1;
-    if (*s == '\t') return screen.tab_width - p % screen.tab_width;
-    if (!screen.utf8_text) return 1;
-    const text_char c = utf8_char_at(s, line->text + end_index(line));
-    size = c.size;
-    return c.width;
-}
-
-}  // namespace
-
-display_col display_column(const text_screen& screen, const text_line* line, text_index index) {
-    int p = 1;
-    for (int i = 0, size = 1; i < index.value(); i += size) p += char_cells(screen, line, i, p, size);
-    return display_col(p - 1);
-}
-
-text_index index_at(const text_screen& screen, const text_line* line, display_col column) {
-    const int n = end_index(line);
-    int p = 1;
-    int i = 0;
-    for (int size = 1; p <= column.value() && i < n; i += size) p += char_cells(screen, line, i, p, size);
-    return text_index(i);
 }
 
 namespace {
@@ -75,75 +47,52 @@ void place_column(text_screen& screen, view_place& v, display_col c) {
 void place_column(text_screen& screen, display_col column) { place_column(screen, screen.view(), column); }
 
 void place_at_index(text_screen& screen, text_view& v) {
-    place_column(screen, v, display_column(screen, v.cur_line, v.cur_index));
+    place_column(screen, v, display_column(screen, *v.buffer(), v.cur_line_no, v.cur_index));
 }
 
 void place_at_index(text_screen& screen) { place_at_index(screen, screen.view()); }
 
 void fit_cursor_column(text_screen& screen) {
     text_view& v = screen.view();
-    const text_index n = end_at(v.cur_line);
+    edit_buffer& b = *v.buffer();
+    const text_index n = b.end_at(v.cur_line_no);
     if (v.cur_index > n)
         v.cur_index = n;
     else
-        v.cur_index = index_at(screen, v.cur_line, shown_at(v.hscroll, v.cursor_col));
+        v.cur_index = index_at(screen, b, v.cur_line_no, shown_at(v.hscroll, v.cursor_col));
     place_at_index(screen);
     screen.redraw_all = true;
 }
 
 namespace {
 
-// Which rows of a marked block are drawn marked, walked row by row from the
-// window's first line. The block runs from the anchor line to the cursor's
-// line, whichever comes first; marking is always by whole lines.
-struct block_walk {
-    enum class mode { none, below, above } how = mode::none;
-    bool in_block = false;
-
-    block_walk(const edit_buffer& b, const view_place& v) {
-        if (!b.block_on) return;
-        const auto anchor = b.block_anchor_no;
-        const auto cursor = v.cur_line_no;
-        if (anchor > cursor) {
-            how = mode::below;
-        } else if (anchor < cursor) {
-            how = mode::above;
-            in_block = v.cursor_row >= 1 && cursor - anchor >= v.cursor_row;
-        }
-    }
-
-    void step(const edit_buffer& b, const view_place& v, const text_line* p) {
-        if (how == mode::below) {
-            if (p == v.cur_line) in_block = true;
-            else if (p == b.block_anchor) in_block = false;
-        } else if (how == mode::above) {
-            if (p == v.cur_line) in_block = false;
-            else if (p->next_line == b.block_anchor) in_block = true;
-        }
-    }
-};
+// The rows of a marked block: whole lines from the anchor's line to the
+// cursor's, whichever comes first.
+bool in_block(const edit_buffer& b, const view_place& v, std::int32_t no) {
+    if (!b.block_on) return false;
+    const std::int32_t anchor = b.block_anchor_no;
+    return no >= std::min(anchor, v.cur_line_no) && no <= std::max(anchor, v.cur_line_no);
+}
 
 }  // namespace
 
 void draw_window(text_screen& screen, const edit_window& w) {
     const text_view& v = w.view;
-    const edit_buffer& b = *v.buffer();
+    edit_buffer& b = *v.buffer();
     // Only the current window's drawing is left for later at a waiting key.
     const bool current = &w == &screen.current_window();
-    block_walk block(b, v);
     int row = w.top_row;
-    for (text_line* p = v.top_line; p && row <= w.bottom_row - 2; p = p->next_line, ++row) {
+    for (std::int32_t no = v.top_no; no <= b.line_count() && row <= w.bottom_row - 2; ++no, ++row) {
         if (current && screen.pc.key_waiting()) {
             screen.redraw_pending = true;
             return;
         }
         std::uint8_t attr = screen.attr_text;
-        if (block.in_block)
-            attr = screen.attr_block;
-        else if (p == v.cur_line)
+        if (no == v.cur_line_no)
             attr = b.block_on ? screen.attr_block : screen.attr_text | screen.attr_highlight;
-        put_line_cells(screen, row, v.hscroll.value(), p->text, attr, screen.attr_text);
-        if (b.block_on) block.step(b, v, p);
+        else if (in_block(b, v, no))
+            attr = screen.attr_block;
+        draw_line(screen, row, b, no, v.hscroll, attr);
     }
     if (current && row > w.top_row && screen.pc.key_waiting()) {
         screen.redraw_pending = true;
@@ -151,6 +100,12 @@ void draw_window(text_screen& screen, const edit_window& w) {
     }
     for (; row <= w.bottom_row - 2; ++row) put_string(screen, row, 0, 0, " ", screen.attr_text, screen.attr_text);
     if (current) screen.redraw_pending = false;
+}
+
+void draw_line(text_screen& screen, int row, edit_buffer& b, std::int32_t no, display_col hscroll,
+               std::uint8_t attr) {
+    const column_point start = drawing_start(screen, b, no, hscroll);
+    put_line_cells(screen, row, hscroll.value(), b.line(no), start, attr, screen.attr_text);
 }
 
 }  // namespace mivo

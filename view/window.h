@@ -1,6 +1,5 @@
-// The text windows: drawing a window's rows from its view, the mapping
-// between text indices and display columns (tab expansion)
-// with the horizontal scrolling rule. The cursor functions work on the
+// The text windows: drawing a window's rows from its view, and the
+// horizontal scrolling rule. The cursor functions work on the
 // current window's view.
 //
 // Rows of a window:  top_row .. bottom_row-2  text
@@ -16,7 +15,6 @@ namespace mivo {
 
 struct text_screen;
 struct edit_buffer;
-struct text_line;
 
 // A window: the rows it takes on the screen and the view it shows there.
 struct edit_window {
@@ -32,12 +30,10 @@ inline constexpr screen_col last_cursor_col{75};
 // view's hscroll, the view's cursor line highlighted. The current window
 // gives up at a waiting key (redraw_pending then asks for the rest).
 void draw_window(text_screen& screen, const edit_window& w);
-// Where the character at `index` is shown: tabs expanded by the tab width,
-// wide characters two columns.
-display_col display_column(const text_screen& screen, const text_line* line, text_index index);
-// The character shown at display column `column` (the newline's index past
-// the text's end).
-text_index index_at(const text_screen& screen, const text_line* line, display_col column);
+// Draws line no of b into a screen row, scrolled by hscroll, in attr.
+void draw_line(text_screen& screen, int row, edit_buffer& b, std::int32_t no, display_col hscroll,
+               std::uint8_t attr);
+// (The mapping between indices and display columns is view/columns.h's.)
 // Puts the cursor of the current view at display column `column`, scrolling
 // the view where the cursor would leave the screen.
 void place_column(text_screen& screen, display_col column);
