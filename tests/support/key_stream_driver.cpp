@@ -1,5 +1,7 @@
 #include "support/key_stream_driver.h"
 
+#include "file/file_record.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,42 +58,33 @@ bool is_recovery_question(const std::string& row) {
 
 std::string encode(const edit_buffer& b) {
     std::string out;
-    const bool crlf = line_ends_of(b) == line_ends::crlf;
-    for (const text_line* line = b.first_line; line; line = line->next_line)
-        for (const char* p = line->text; *p; ++p) {
-            if (*p == '\n' && crlf) out += '\r';
-            out += *p;
-        }
+    for (std::int32_t no = 1; no <= b.line_count(); ++no) {
+        out += b.line(no);
+        out += end_bytes(b.end_of(no));
+    }
     return out;
 }
 
-// The lines the reading rules make of a file's bytes.
-std::vector<std::string> read_by_the_rules(const std::string& bytes) {
+// The lines the reading rules make of a file's bytes: one for each LF (a CR
+// before it is the line's end), the bytes after the last LF a last line;
+// in code page 437 a Ctrl-Z ends the data.
+std::vector<std::string> read_by_the_rules(std::string bytes, bool cp437) {
+    if (cp437) bytes = bytes.substr(0, bytes.find('\x1a'));
     std::vector<std::string> out;
-    std::string piece;
-    for (char c : bytes) {
-        if (c == 26) break;
-        if (c == '\r') continue;
-        if (c == '\n') {
-            out.push_back(piece.substr(0, piece.find('\0')));
-            piece.clear();
-            continue;
-        }
-        piece += c;
-        if (piece.size() == 511) {
-            out.push_back(piece.substr(0, piece.find('\0')));
-            piece.clear();
-        }
+    std::size_t from = 0;
+    for (std::size_t lf; (lf = bytes.find('\n', from)) != std::string::npos; from = lf + 1) {
+        std::string line = bytes.substr(from, lf - from);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
     }
-    if (!piece.empty()) out.push_back(piece.substr(0, piece.find('\0')));
+    if (from < bytes.size()) out.push_back(bytes.substr(from));
     if (out.empty()) out.push_back("");
     return out;
 }
 
 std::vector<std::string> lines_of(const edit_buffer& b) {
     std::vector<std::string> out;
-    for (const text_line* line = b.first_line; line; line = line->next_line)
-        out.emplace_back(line->text, std::strlen(line->text) - 1);
+    for (std::int32_t no = 1; no <= b.line_count(); ++no) out.emplace_back(b.line(no));
     return out;
 }
 
@@ -102,7 +95,7 @@ std::string slurp(const std::string& name) {
 
 int buffer_count(const editor& ed) {
     int n = 0;
-    for (const edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) ++n;
+    for (const edit_buffer* b = ed.store.buffer_list; b; b = b->next()) ++n;
     return n;
 }
 
@@ -157,16 +150,9 @@ std::set<std::string> key_stream_driver::subjects_kept_aside() const {
 // that does not load back so (a carriage return typed into a line) starts its
 // journal from a text its file no longer gives, and the next session keeps
 // that journal aside as one of a changed file.
-bool loads_as_written(const std::string& bytes) {
-    std::size_t line = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\0' || c == 26 || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) return false;
-        line = c == '\n' ? 0 : line + (c == '\r' ? 0 : 1);
-        if (line >= 511) return false;
-    }
-    return true;
-}
+// Every byte comes back as it was written, but for the Ctrl-Z that ends
+// code page 437 data.
+bool loads_as_written(const std::string& bytes, bool cp437) { return !cp437 || bytes.find('\x1a') == std::string::npos; }
 
 // The editor ends between two keys as a kill ends it (its journals are on the
 // disk as of the last wait for a key); a new one opens the files the killed
@@ -180,16 +166,17 @@ std::string key_stream_driver::kill_and_recover() {
     std::map<std::string, std::vector<std::string>> work;
     std::map<std::string, int> buffers_of;
     std::vector<std::string> files;
-    for (const edit_buffer* b = h_->ed.store.buffer_list; b; b = b->next_buffer) {
-        if (b->file_name == "NEWFILE") continue;
-        if (buffers_of[b->file_path]++ == 0 && files.size() < most_files) files.push_back(b->file_path);
+    for (const edit_buffer* b = h_->ed.store.buffer_list; b; b = b->next()) {
+        if (is_unnamed(*b)) continue;
+        const file_record& file = file_of(*b);
+        if (buffers_of[file.path]++ == 0 && files.size() < most_files) files.push_back(file.path);
         struct stat info;
-        const bool comparable = b->disk.state == file_stamp::kind::present &&
-                                stat(b->file_path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                                b->disk.name == b->file_path &&
-                                compare_with_disk(b->disk, b->file_path) == disk_change::same &&
-                                loads_as_written(slurp(b->file_path));
-        if (b->unsaved && comparable) work[b->file_path] = lines_of(*b);
+        const bool comparable = file.disk.state == file_stamp::kind::present &&
+                                stat(file.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                                file.disk.name == file.path &&
+                                compare_with_disk(file.disk, file.path) == disk_change::same &&
+                                loads_as_written(slurp(file.path), !h_->ed.utf8_text);
+        if (b->unsaved() && comparable) work[file.path] = lines_of(*b);
     }
     if (files.empty()) files = {start_files[0], start_files[1]};
     h_.reset();
@@ -210,8 +197,8 @@ std::string key_stream_driver::kill_and_recover() {
             ++kept_aside_;
             continue;
         }
-        for (const edit_buffer* b = h_->ed.store.buffer_list; b; b = b->next_buffer) {
-            if (b->file_path != path) continue;
+        for (const edit_buffer* b = h_->ed.store.buffer_list; b; b = b->next()) {
+            if (file_of(*b).path != path) continue;
             if (lines_of(*b) != held->second)
                 return "the journal of " + path + " gave back other text than the killed editor held";
             ++recovered_;
@@ -240,20 +227,18 @@ std::string key_stream_driver::check_rules() {
 // Saves each buffer, reads the file back with a second editor and compares.
 std::string key_stream_driver::round_trip() {
     int n = 0;
-    for (const edit_buffer* b = h_->ed.store.buffer_list; b && n < 4; b = b->next_buffer, ++n) {
+    for (const edit_buffer* b = h_->ed.store.buffer_list; b && n < 4; b = b->next(), ++n) {
         const std::string name = options_.directory + "/round-trip-" + std::to_string(n);
-        edit_buffer& buffer = const_cast<edit_buffer&>(*b);
-        if (!save_file(h_->ed.files, name, buffer.first_line, buffer.last_line,
-                       line_ends_of(buffer)))
+        if (!save_file(h_->ed.files, name, *b, 1, b->line_count()))
             continue;  // a full disk or no memory: nothing to compare
         const std::string bytes = slurp(name);
-        if (bytes != encode(*b)) return "saved bytes differ from the buffer " + b->file_name;
+        if (bytes != encode(*b)) return "saved bytes differ from the buffer " + file_of(*b).name;
         editor_harness reader(pc_rows, 3, 1ull << 30);
         reader.check_invariants = false;
         reader.start({name});
-        const std::vector<std::string> want = read_by_the_rules(bytes);
+        const std::vector<std::string> want = read_by_the_rules(bytes, !reader.ed.utf8_text);
         if (lines_of(*reader.ed.cur_buffer()) != want)
-            return "reloaded lines differ from the saved bytes of " + b->file_name;
+            return "reloaded lines differ from the saved bytes of " + file_of(*b).name;
         unlink(name.c_str());
     }
     ++round_trips_;

@@ -7,11 +7,15 @@ namespace mivo::testing {
 
 namespace {
 
-line_text shared(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
+std::shared_ptr<const std::string> shared(std::string text) {
+    return std::make_shared<const std::string>(std::move(text));
+}
+
+bool valid_end(std::int32_t end) { return end >= 0 && end <= static_cast<std::int32_t>(line_end::none); }
 
 }  // namespace
 
-buffer_model::buffer_model() : lines_{shared("")} {}
+buffer_model::buffer_model() : lines_{{shared(""), line_end::lf}} {}
 
 void buffer_model::shift_after(std::int32_t no, std::int32_t delta) {
     for (auto& [name, m] : marks)
@@ -26,7 +30,7 @@ bool buffer_model::replace_chars(std::int32_t no, int at, int remove, std::strin
     now.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(remove), text);
     const int inserted = static_cast<int>(text.size());
     const int end = static_cast<int>(now.size());
-    lines_[static_cast<std::size_t>(no - 1)] = shared(std::move(now));
+    lines_[static_cast<std::size_t>(no - 1)].text = shared(std::move(now));
     for (auto& [name, m] : marks) {
         if (m.no != no || m.index <= at) continue;
         m.index = m.index < at + remove ? at : m.index + inserted - remove;
@@ -36,10 +40,15 @@ bool buffer_model::replace_chars(std::int32_t no, int at, int remove, std::strin
 }
 
 bool buffer_model::split(std::int32_t no, int at) {
+    if (no < 1 || no > count()) return false;
+    return split(no, at, end(no) == line_end::none ? new_end : end(no));
+}
+
+bool buffer_model::split(std::int32_t no, int at, line_end first_end) {
     if (no < 1 || no > count() || at < 0 || static_cast<std::size_t>(at) > line(no).size()) return false;
-    const std::string old = line(no);
-    lines_[static_cast<std::size_t>(no - 1)] = shared(old.substr(0, static_cast<std::size_t>(at)));
-    lines_.insert(lines_.begin() + no, shared(old.substr(static_cast<std::size_t>(at))));
+    const model_line old = lines_[static_cast<std::size_t>(no - 1)];
+    lines_[static_cast<std::size_t>(no - 1)] = {shared(old.text->substr(0, static_cast<std::size_t>(at))), first_end};
+    lines_.insert(lines_.begin() + no, {shared(old.text->substr(static_cast<std::size_t>(at))), old.end});
     shift_after(no, +1);
     for (auto& [name, m] : marks)
         if (m.no == no && m.index > at) m = {no + 1, m.index - at};
@@ -50,7 +59,7 @@ bool buffer_model::join(std::int32_t no) {
     if (no < 1 || no > count()) return false;
     if (no == count()) return true;  // the last line: nothing to join
     const int offset = static_cast<int>(line(no).size());
-    lines_[static_cast<std::size_t>(no - 1)] = shared(line(no) + line(no + 1));
+    lines_[static_cast<std::size_t>(no - 1)] = {shared(line(no) + line(no + 1)), end(no + 1)};
     lines_.erase(lines_.begin() + no);
     for (auto& [name, m] : marks)
         if (m.no == no + 1) m = {no, m.index < 0 ? -1 : m.index + offset};
@@ -58,13 +67,26 @@ bool buffer_model::join(std::int32_t no) {
     return true;
 }
 
-bool buffer_model::link(std::int32_t before, const std::vector<std::string>& texts) {
+bool buffer_model::set_end(std::int32_t no, line_end end) {
+    if (no < 1 || no > count()) return false;
+    lines_[static_cast<std::size_t>(no - 1)].end = end;
+    return true;
+}
+
+bool buffer_model::insert(std::int32_t before, const std::vector<plain_line>& lines) {
     if (before < 1 || before > count() + 1) return false;
     model_lines linked;
-    for (const std::string& text : texts) linked.push_back(shared(text));
+    for (const plain_line& line : lines) linked.push_back({shared(line.text), line.end});
     lines_.insert(lines_.begin() + (before - 1), linked.begin(), linked.end());
-    shift_after(before - 1, static_cast<std::int32_t>(texts.size()));
+    shift_after(before - 1, static_cast<std::int32_t>(lines.size()));
     return true;
+}
+
+bool buffer_model::link(std::int32_t before, std::vector<plain_line> lines) {
+    if (before < 1 || before > count() + 1 || lines.empty()) return false;
+    if (before == count() + 1 && end(count()) == line_end::none) set_end(count(), new_end);
+    if (before <= count() && lines.back().end == line_end::none) lines.back().end = new_end;
+    return insert(before, lines);
 }
 
 bool buffer_model::unlink(std::int32_t first, std::int32_t n) {
@@ -82,26 +104,28 @@ bool buffer_model::unlink(std::int32_t first, std::int32_t n) {
 bool buffer_model::apply(const change_op& told) {
     switch (told.kind) {
     case op_kind::chars: return replace_chars(told.no, told.at, told.count, told.payload);
-    case op_kind::split: return split(told.no, told.at);
+    case op_kind::split: return valid_end(told.count) && split(told.no, told.at, static_cast<line_end>(told.count));
     case op_kind::join: return told.no < count() && join(told.no);
+    case op_kind::end: return valid_end(told.count) && set_end(told.no, static_cast<line_end>(told.count));
     case op_kind::unlink: return unlink(told.no, told.count);
     case op_kind::link: {
-        std::vector<std::string> texts;
-        return payload_texts(told.payload, told.count, texts) && link(told.no, texts);
+        std::vector<plain_line> lines;
+        return payload_lines(told.payload, told.count, lines) && insert(told.no, lines);
     }
     }
     return false;
 }
 
-bool payload_texts(std::string_view payload, std::int32_t count, std::vector<std::string>& texts) {
+bool payload_lines(std::string_view payload, std::int32_t count, std::vector<plain_line>& lines) {
     std::size_t at = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-        std::uint16_t length = 0;
-        if (payload.size() < at + 2) return false;
-        std::memcpy(&length, payload.data() + at, 2);
-        at += 2;
-        if (length == 0 || payload.size() < at + length || payload[at + length - 1] != '\n') return false;
-        texts.emplace_back(payload.substr(at, length - 1u));
+        std::uint32_t length = 0;
+        if (payload.size() < at + 5) return false;
+        std::memcpy(&length, payload.data() + at, 4);
+        const auto end = static_cast<unsigned char>(payload[at + 4]);
+        at += 5;
+        if (!valid_end(end) || payload.size() < at + length) return false;
+        lines.push_back({std::string(payload.substr(at, length)), static_cast<line_end>(end)});
         at += length;
     }
     return at == payload.size();

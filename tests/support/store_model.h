@@ -1,7 +1,7 @@
 // A plain model of one buffer of the line store, for the store's stream
-// driver (tests/support/store_stream_driver.h): its lines as strings and
-// where each mark registered on it stands, changed by the rules that
-// text/change.h promises, with none of the store's code.
+// driver (tests/support/store_stream_driver.h): its lines as strings with
+// their ends and where each mark registered on it stands, changed by the
+// rules that text/change.h promises, with none of the store's code.
 //
 // Lines are shared strings, so that keeping the text of every undo step
 // costs a vector of pointers, not a copy of the text.
@@ -16,11 +16,21 @@
 #include <vector>
 
 #include "text/change_log.h"
+#include "text/line_end.h"
 
 namespace mivo::testing {
 
-using line_text = std::shared_ptr<const std::string>;  // without its newline
-using model_lines = std::vector<line_text>;
+struct model_line {
+    std::shared_ptr<const std::string> text;  // without its end
+    line_end end = line_end::lf;
+};
+using model_lines = std::vector<model_line>;
+
+// A line's text and end as plain values (what the driver makes and links).
+struct plain_line {
+    std::string text;
+    line_end end = line_end::lf;
+};
 
 // Where a mark stands: its line's number (0: on no line) and, for a mark
 // that keeps one, the index into it (-1: it keeps none).
@@ -35,9 +45,11 @@ public:
     buffer_model();
 
     const model_lines& lines() const { return lines_; }
-    void set_lines(model_lines lines) { lines_ = std::move(lines); }
     std::int32_t count() const { return static_cast<std::int32_t>(lines_.size()); }
-    const std::string& line(std::int32_t no) const { return *lines_[static_cast<std::size_t>(no - 1)]; }
+    const std::string& line(std::int32_t no) const { return *lines_[static_cast<std::size_t>(no - 1)].text; }
+    line_end end(std::int32_t no) const { return lines_[static_cast<std::size_t>(no - 1)].end; }
+    // The end new lines get (the buffer's new_end()).
+    line_end new_end = line_end::lf;
 
     // Marks by the driver's names for them.
     std::map<int, mark_spot> marks;
@@ -46,22 +58,28 @@ public:
     // and changes nothing, when the change does not fit the text.
     bool replace_chars(std::int32_t no, int at, int remove, std::string_view text);
     bool split(std::int32_t no, int at);
+    bool split(std::int32_t no, int at, line_end first_end);
     bool join(std::int32_t no);
-    bool link(std::int32_t before, const std::vector<std::string>& texts);
+    bool set_end(std::int32_t no, line_end end);
+    // As link_lines does it: a line without an end is given new_end where
+    // another line would follow it.
+    bool link(std::int32_t before, std::vector<plain_line> lines);
     bool unlink(std::int32_t first, std::int32_t count);
 
-    // A change as a buffer's listener is told it (text/change_listener.h).
+    // A change as a buffer's listener is told it (text/change_listener.h):
+    // carried out as told, with no end given by the rules.
     bool apply(const change_op& told);
 
 private:
     void shift_after(std::int32_t no, std::int32_t delta);
+    bool insert(std::int32_t before, const std::vector<plain_line>& lines);
 
     model_lines lines_;
 };
 
-// The texts of a link's payload: each line's text after its length in two
-// bytes, newline included (dropped here). False when it is not of that form.
-bool payload_texts(std::string_view payload, std::int32_t count, std::vector<std::string>& texts);
+// The lines of a link's payload (text/change.h's line_texts). False when it
+// is not of that form.
+bool payload_lines(std::string_view payload, std::int32_t count, std::vector<plain_line>& lines);
 
 // One direction of a buffer's undo history as the model keeps it: for each
 // step the history holds (by its serial), the text it should give back.

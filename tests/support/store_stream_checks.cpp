@@ -4,6 +4,7 @@
 
 #include "support/store_stream_state.h"
 #include "text/buffer_check.h"
+#include "text/store_access.h"
 
 namespace mivo::testing {
 
@@ -15,27 +16,29 @@ std::string shown(std::string_view text) {
     return "\"" + std::string(text.substr(0, 40)) + (text.size() > 40 ? "...\"" : "\"");
 }
 
-// The first line where the chain and the model differ, or empty.
-std::string lines_fault(const edit_buffer& b, const model_lines& lines, const char* whose) {
-    std::size_t n = 0;
-    for (const text_line* line = b.first_line; line; line = line->next_line, ++n) {
-        const std::string_view text(line->text, std::strlen(line->text) - 1);
-        if (n == lines.size())
-            return std::string("line ") + std::to_string(n + 1) + " is past the end of " + whose;
-        if (text != *lines[n])
-            return "line " + std::to_string(n + 1) + " holds " + shown(text) + ", " + whose + " " +
-                   shown(*lines[n]);
+std::string end_name(line_end end) {
+    return end == line_end::lf ? "LF" : end == line_end::crlf ? "CR LF" : "no end";
+}
+
+// The first line where the lines and the model differ, or empty.
+template <class Lines>
+std::string lines_fault(const Lines& lines, std::int32_t count, const model_lines& model, const char* whose) {
+    if (count != static_cast<std::int32_t>(model.size()))
+        return "there are " + std::to_string(count) + " lines, " + whose + " " + std::to_string(model.size());
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::string_view text = lines.text(i);
+        if (text != *model[static_cast<std::size_t>(i)].text)
+            return "line " + std::to_string(i + 1) + " holds " + shown(text) + ", " + whose + " " +
+                   shown(*model[static_cast<std::size_t>(i)].text);
+        if (lines.end(i) != model[static_cast<std::size_t>(i)].end)
+            return "line " + std::to_string(i + 1) + " ends in " + end_name(lines.end(i)) + ", " + whose + " in " +
+                   end_name(model[static_cast<std::size_t>(i)].end);
     }
-    if (n != lines.size()) return std::string("the buffer has fewer lines than ") + whose;
     return {};
 }
 
-std::int32_t position_of(const edit_buffer& b, const text_line* line) {
-    if (!line) return 0;
-    std::int32_t no = 1;
-    for (const text_line* p = b.first_line; p; p = p->next_line, ++no)
-        if (p == line) return no;
-    return -1;
+std::string lines_fault(const edit_buffer& b, const model_lines& model, const char* whose) {
+    return lines_fault(b.lines(), b.line_count(), model, whose);
 }
 
 std::string spot_fault(const char* what, mark_spot is, mark_spot want) {
@@ -50,10 +53,9 @@ std::string view_fault(const edit_buffer& b, const text_view& v, int view, const
     if (v.buffer() != &b)
         return cursor == model.marks.end() && top == model.marks.end() ? "" : "a view left its buffer";
     if (cursor == model.marks.end() || top == model.marks.end()) return "a view shows a buffer it never went to";
-    const std::int32_t at = position_of(b, v.cur_line);
-    if (at != v.cur_line_no) return "a view's cursor line number is stale";
-    if (std::string f = spot_fault("a view's cursor", {at, v.cur_index.value()}, cursor->second); !f.empty()) return f;
-    return spot_fault("a view's first line", {position_of(b, v.top_line), -1}, top->second);
+    if (std::string f = spot_fault("a view's cursor", {v.cur_line_no, v.cur_index.value()}, cursor->second); !f.empty())
+        return f;
+    return spot_fault("a view's first line", {v.top_no, -1}, top->second);
 }
 
 std::string marks_fault(const state& s, const buffer_slot& slot) {
@@ -63,42 +65,29 @@ std::string marks_fault(const state& s, const buffer_slot& slot) {
         if (s.views[v].buffer() == &b) registered += 2;
         if (std::string f = view_fault(b, s.views[v], v, slot.model); !f.empty()) return f;
     }
-    if (b.marks.size() != registered) return "the buffer has marks registered that no one keeps";
+    if (store_access::marks(b).size() != registered) return "the buffer has marks registered that no one keeps";
     if (std::string f = view_fault(b, b.last_view, driver_views, slot.model); !f.empty())
         return "the buffer's own view: " + f;
-    const std::int32_t anchor = position_of(b, b.block_anchor);
-    if (b.block_anchor && anchor != b.block_anchor_no) return "the block anchor's number is stale";
-    if (std::string f = spot_fault("the block anchor", {anchor, -1}, slot.model.marks.at(anchor_mark)); !f.empty())
+    if (std::string f = spot_fault("the block anchor", {b.block_anchor_no, -1}, slot.model.marks.at(anchor_mark));
+        !f.empty())
         return f;
-    return spot_fault("the block end", {position_of(b, b.block_end), -1}, slot.model.marks.at(block_end_mark));
+    return spot_fault("the block end", {b.block_end_no, -1}, slot.model.marks.at(block_end_mark));
 }
 
-std::string chain_fault(const held_chain& held) {
-    const line_chain& c = held.chain;
-    if (!c.first || c.first->prev_line || !c.last || c.last->next_line) return "a detached chain is not cut loose";
-    std::size_t n = 0;
-    for (const text_line* line = c.first; line; line = line->next_line, ++n) {
-        if (n == held.texts.size() || std::string(line->text) != held.texts[n] + "\n")
-            return "a detached chain's line " + std::to_string(n + 1) + " changed";
-        if (line->next_line ? line->next_line->prev_line != line : line != c.last)
-            return "a detached chain's links are broken";
-    }
-    return n == held.texts.size() && c.count == static_cast<std::int32_t>(n) ? "" : "a detached chain lost lines";
-}
-
-std::uint64_t chain_cost(const text_line* first) {
-    std::uint64_t cost = 0;
-    for (const text_line* line = first; line; line = line->next_line) cost += line_cost(line->capacity);
-    return cost;
+std::string run_fault(const held_run& held) {
+    model_lines model;
+    for (const plain_line& line : held.lines) model.push_back({std::make_shared<const std::string>(line.text), line.end});
+    const std::string f = lines_fault(held.run, held.run.count(), model, "what it was made of");
+    return f.empty() ? "" : "a detached run changed: " + f;
 }
 
 // What the budget should count: every buffer's record, lines and history,
-// the detached chains and what was taken away.
+// the detached runs and what was taken away.
 std::string budget_fault(const state& s) {
     std::uint64_t want = 0;
     for (const buffer_slot& slot : s.slots)
-        if (slot.b) want += buffer_cost() + chain_cost(slot.b->first_line) + history_bytes(*slot.b);
-    for (const held_chain& held : s.held) want += chain_cost(held.chain.first);
+        if (slot.b) want += buffer_cost() + lines_cost(slot.b->lines()) + history_bytes(*slot.b);
+    for (const held_run& held : s.held) want += lines_cost(store_access::lines(held.run));
     for (const std::size_t bytes : s.squeezed) want += bytes;
     if (s.budget.used() == want) return {};
     return "the budget counts " + std::to_string(s.budget.used()) + " bytes used, what exists costs " +
@@ -112,11 +101,10 @@ std::string slot_fault(const state& s, const buffer_slot& slot) {
     if (std::string f = lines_fault(b, slot.journal.lines(), "the told changes'"); !f.empty())
         return "what the listener was told does not make the text: " + f;
     if (std::string f = marks_fault(s, slot); !f.empty()) return f;
-    if (b.modified != slot.modified) return b.modified ? "modified with no change made" : "a change left it unmodified";
-    if (b.pristine != slot.pristine) return "pristine is wrong";
-    if (b.unsaved != slot.unsaved) return b.unsaved ? "unsaved with no change made" : "a change left it saved";
-    const std::int32_t probe = 1 + static_cast<std::int32_t>(s.operations % static_cast<std::uint64_t>(b.line_count));
-    if (position_of(b, find_line(b, probe)) != probe) return "find_line misses line " + std::to_string(probe);
+    if (b.modified() != slot.modified)
+        return b.modified() ? "modified with no change made" : "a change left it unmodified";
+    if (b.pristine() != slot.pristine) return "pristine is wrong";
+    if (b.unsaved() != slot.unsaved) return b.unsaved() ? "unsaved with no change made" : "a change left it saved";
     return {};
 }
 
@@ -125,7 +113,7 @@ std::string slot_fault(const state& s, const buffer_slot& slot) {
 bool same_text(const model_lines& a, const model_lines& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && *a[i] != *b[i]) return false;
+        if (a[i].end != b[i].end || (a[i].text != b[i].text && *a[i].text != *b[i].text)) return false;
     return true;
 }
 
@@ -161,8 +149,8 @@ std::string follow_history(buffer_slot& slot, const model_lines& before) {
         if (steps.front().serial != log.oldest_serial()) return "the history holds a step no operation made";
         return {};
     };
-    if (std::string f = follow(slot.b->hist.undo, slot.undo); !f.empty()) return "undo: " + f;
-    if (std::string f = follow(slot.b->hist.redo, slot.redo); !f.empty()) return "redo: " + f;
+    if (std::string f = follow(slot.b->hist().undo, slot.undo); !f.empty()) return "undo: " + f;
+    if (std::string f = follow(slot.b->hist().redo, slot.redo); !f.empty()) return "redo: " + f;
     return {};
 }
 
@@ -170,8 +158,8 @@ std::string store_fault(state& s) {
     for (std::size_t k = 0; k < s.slots.size(); ++k)
         if (s.slots[k].b)
             if (std::string f = slot_fault(s, s.slots[k]); !f.empty()) return "buffer " + std::to_string(k) + ": " + f;
-    for (const held_chain& held : s.held)
-        if (std::string f = chain_fault(held); !f.empty()) return f;
+    for (const held_run& held : s.held)
+        if (std::string f = run_fault(held); !f.empty()) return f;
     if (std::string f = budget_fault(s); !f.empty()) return f;
     if (s.store.steps.serial != s.serial) return "the step serial is not what the groups opened make it";
     if (s.store.steps.open_groups != static_cast<int>(s.groups.size())) return "the open groups are miscounted";

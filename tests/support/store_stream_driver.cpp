@@ -8,12 +8,6 @@ namespace mivo::testing {
 
 using state = store_stream_driver::state;
 
-namespace {
-
-constexpr const char* slot_names[] = {"one", "two"};
-
-}  // namespace
-
 void open_slot(state& s, int k) {
     buffer_slot& slot = s.slots[k];
     slot.model = buffer_model();
@@ -22,9 +16,9 @@ void open_slot(state& s, int k) {
     slot.redo.clear();
     slot.modified = slot.unsaved = false;
     slot.pristine = true;
-    slot.b = add_buffer(s.store, slot_names[k], nullptr);
+    slot.b = add_buffer(s.store, nullptr);
     if (!slot.b) return;
-    slot.b->listener = &slot.listener;
+    add_listener(*slot.b, &slot.listener);
     slot.model.marks = {{cursor_mark(driver_views), {1, 0}},
                         {top_mark(driver_views), {1, -1}},
                         {anchor_mark, {0, -1}},
@@ -41,7 +35,8 @@ using store_operation = void (*)(state& s, byte_source& in);
 constexpr store_operation operation_table[] = {
     store_ops::replace_text, store_ops::replace_text, store_ops::replace_text, store_ops::replace_text,
     store_ops::split, store_ops::split, store_ops::join, store_ops::join, store_ops::link_new,
-    store_ops::link_new, store_ops::link_held, store_ops::unlink, store_ops::unlink, store_ops::clear,
+    store_ops::link_new, store_ops::link_held, store_ops::link_read, store_ops::link_built, store_ops::set_end,
+    store_ops::unlink, store_ops::unlink, store_ops::clear,
     store_ops::undo, store_ops::undo, store_ops::undo, store_ops::redo, store_ops::redo,
     store_ops::replay_squeezed, store_ops::replay_squeezed, store_ops::open_group, store_ops::close_group,
     store_ops::close_group, store_ops::loaded, store_ops::reading, store_ops::move_view,
@@ -72,9 +67,10 @@ store_stream_driver::state::state(std::uint64_t spare)
 store_stream_driver::state::~state() {
     groups.clear();
     for (text_view& v : views) v.leave();
+    held.clear();
     for (buffer_slot& slot : slots) {
         slot.reading.reset();
-        if (slot.b) slot.b->listener = nullptr;
+        if (slot.b) remove_listener(*slot.b, &slot.listener);
     }
 }
 

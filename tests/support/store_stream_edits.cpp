@@ -3,8 +3,12 @@
 // the bytes, carried out on the store and on the model the same way.
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "support/store_stream_ops.h"
+#include "text/loaded_text.h"
+#include "text/run_builder.h"
+#include "text/store_access.h"
 
 namespace mivo::testing {
 
@@ -27,21 +31,19 @@ int pick_upto(byte_source& in, int most) {
 
 namespace {
 
+// Any byte but a newline: NULs and carriage returns are text too.
 char text_byte(unsigned v) {
-    const auto c = static_cast<char>(1 + v % 255);  // no NUL
-    return c == '\n' ? 'n' : c;
+    const auto c = static_cast<char>(v % 256);
+    return c == '\n' ? '\r' : c;
 }
 
-// Text for a line that keeps `kept` characters of its own: mostly short,
-// sometimes long, sometimes just what fills the largest room or one more.
-std::string pick_text(byte_source& in, int kept) {
-    constexpr int fill_largest = -1, past_largest = -2;
-    constexpr int lengths[] = {0,  0,  1,  1,  1,   2,   3,   4,    5,    7,     8,            9,
-                               15, 16, 17, 31, 33,  64,  100, 255,  511,  1000,  4000,         30000,
-                               1,  2,  3,  8,  16,  fill_largest, past_largest};
-    int n = lengths[in.next() % std::size(lengths)];
-    if (n == fill_largest) n = std::max(0, largest_line - kept);
-    if (n == past_largest) n = std::max(0, largest_line + 1 - kept);
+}  // namespace
+
+std::string pick_text(byte_source& in) {
+    constexpr int lengths[] = {0,  0,  1,   1,   1,    2,    3,    4,     5,     7,     8,      9,    15,
+                               16, 17, 31,  33,  64,   100,  255,  511,   1000,  1023,  1024,   1025, 4000,
+                               30000, 65535, 65536, 70000, 1, 2, 3, 8, 16, 200000};
+    const int n = lengths[in.next() % std::size(lengths)];
     std::string text(static_cast<std::size_t>(n), ' ');
     if (n <= 8) {
         for (char& c : text) c = text_byte(in.next());
@@ -52,35 +54,54 @@ std::string pick_text(byte_source& in, int kept) {
     return text;
 }
 
-// The place before line `before` (1 to count + 1, the end).
-line_at before_line(const edit_buffer& b, std::int32_t before) {
-    return {before <= b.line_count ? find_line(b, before) : nullptr, before};
+line_end pick_end(byte_source& in, bool last) {
+    const unsigned how = in.next() % 8;
+    if (last && how == 0) return line_end::none;
+    return how < 3 ? line_end::crlf : line_end::lf;
 }
 
-bool carried_out(change_result r) { return r == change_result::done || r == change_result::kept_larger_room; }
+namespace {
 
 const char* result_name(change_result r) {
     switch (r) {
     case change_result::done: return "done";
-    case change_result::kept_larger_room: return "done, larger room kept";
     case change_result::no_memory: return "no memory";
     case change_result::too_long: return "too long";
     }
     return "?";
 }
 
-// Chains out of the buffers are kept a while; the oldest goes when too many are.
-void hold(state& s, line_chain chain, std::vector<std::string> texts) {
-    if (s.held.size() == 6) {
-        release_chain(s.store, s.held.front().chain.first);
-        s.held.erase(s.held.begin());
-    }
-    s.held.push_back({chain, std::move(texts)});
+// Runs out of the buffers are kept a while; the oldest goes when too many are.
+void hold(state& s, line_run run, std::vector<plain_line> lines) {
+    if (s.held.size() == 6) s.held.erase(s.held.begin());
+    s.held.push_back({std::move(run), std::move(lines)});
 }
 
-// A joined line is too long when its text, with room_for more characters,
-// would not fit the largest room.
-bool join_too_long(int joined, int room_for) { return joined + room_for > largest_line; }
+// New lines for a link: a few, their ends mixed, the last sometimes without one.
+std::vector<plain_line> pick_lines(byte_source& in) {
+    constexpr int sizes[] = {1, 1, 1, 2, 3, 4, 40};
+    const int count = sizes[in.next() % std::size(sizes)];
+    std::vector<plain_line> lines;
+    for (int i = 0; i < count; ++i) lines.push_back({pick_text(in), pick_end(in, i + 1 == count)});
+    return lines;
+}
+
+// Links a run made of `lines` into the current buffer, or keeps it out.
+void link_or_hold(state& s, byte_source& in, line_run run, std::vector<plain_line> lines, const std::string& what) {
+    buffer_slot* slot = s.current_slot();
+    if (in.next() % 8 == 0 || !slot) {
+        s.what = what + ", kept out of the buffers";
+        hold(s, std::move(run), std::move(lines));
+        return;
+    }
+    edit_buffer& b = *slot->b;
+    const std::int32_t before = pick_line(in, b.line_count() + 1);
+    change::link_lines(s.store, b, before, std::move(run));
+    s.what = what + ", linked before line " + to_string(before);
+    slot->model.link(before, std::move(lines));
+    count_change(*slot);
+    s.count_result(true);
+}
 
 }  // namespace
 
@@ -90,43 +111,43 @@ void replace_text(state& s, byte_source& in) {
     buffer_slot* slot = s.current_slot();
     if (!slot) return;
     edit_buffer& b = *slot->b;
-    const std::int32_t no = pick_line(in, b.line_count);
-    text_line* line = find_line(b, no);
-    const int size = end_index(line);
+    const std::int32_t no = pick_line(in, b.line_count());
+    const int size = b.length(no);
     const int at = pick_upto(in, size);
     const int remove = pick_upto(in, size - at);
-    const std::string text = pick_text(in, size - remove);
-    const bool by_address = in.next() % 4 == 0;
+    const std::string text = pick_text(in);
     const int inserted = static_cast<int>(text.size());
-    const text_index where(at);
-    const change_result r = by_address ? change::replace_chars(s.store, b, line, where, remove, text)
-                                       : change::replace_chars(s.store, b, {line, no}, where, remove, text);
-    s.what = "replace_chars line " + to_string(no) + (by_address ? " (by address)" : "") + " at " + to_string(at) +
-             ": " + to_string(remove) + " by " + to_string(inserted) + ", " + result_name(r);
-    const bool past_largest = inserted > remove && size - remove + inserted > largest_line;
-    if ((r == change_result::too_long) != past_largest)
-        s.fault = past_largest ? "a line past the largest room was made" : "a line that fits was refused as too long";
-    if (inserted <= remove && !carried_out(r)) s.fault = "a change that needs no more room was refused";
-    if (carried_out(r)) slot->model.replace_chars(no, at, remove, text);
-    if (carried_out(r) && (remove > 0 || inserted > 0)) count_change(*slot);
-    s.count_result(carried_out(r));
+    const change_result r = change::replace_chars(s.store, b, no, text_index(at), remove, text);
+    s.what = "replace_chars line " + to_string(no) + " at " + to_string(at) + ": " + to_string(remove) + " by " +
+             to_string(inserted) + ", " + result_name(r);
+    if (r == change_result::too_long) s.fault = "a line far shorter than the longest was refused as too long";
+    if (inserted <= remove && r != change_result::done) s.fault = "a change that needs no more room was refused";
+    if (r == change_result::done) slot->model.replace_chars(no, at, remove, text);
+    if (r == change_result::done && (remove > 0 || inserted > 0)) count_change(*slot);
+    s.count_result(r == change_result::done);
 }
 
 void split(state& s, byte_source& in) {
     buffer_slot* slot = s.current_slot();
     if (!slot) return;
     edit_buffer& b = *slot->b;
-    const std::int32_t no = pick_line(in, b.line_count);
-    text_line* line = find_line(b, no);
-    const int at = pick_upto(in, end_index(line));
-    const change_result r = change::split_line(s.store, b, {line, no}, text_index(at));
-    s.what = "split_line line " + to_string(no) + " at " + to_string(at) + ", " + result_name(r);
+    const std::int32_t no = pick_line(in, b.line_count());
+    const int at = pick_upto(in, b.length(no));
+    const bool end_given = in.next() % 4 == 0;
+    const line_end first_end = pick_end(in, false);
+    const change_result r = end_given ? change::split_line(s.store, b, no, text_index(at), first_end)
+                                      : change::split_line(s.store, b, no, text_index(at));
+    s.what = "split_line line " + to_string(no) + " at " + to_string(at) + (end_given ? ", its end given" : "") +
+             ", " + result_name(r);
     if (r == change_result::too_long) s.fault = "a split was refused as too long";
-    if (carried_out(r)) {
-        slot->model.split(no, at);
+    if (r == change_result::done) {
+        if (end_given)
+            slot->model.split(no, at, first_end);
+        else
+            slot->model.split(no, at);
         count_change(*slot);
     }
-    s.count_result(carried_out(r));
+    s.count_result(r == change_result::done);
 }
 
 void join(state& s, byte_source& in) {
@@ -134,52 +155,81 @@ void join(state& s, byte_source& in) {
     if (!slot) return;
     edit_buffer& b = *slot->b;
     constexpr int room_fors[] = {0, 0, 0, 0, 1, 7, 8, 9, 100, 5000};
-    const std::int32_t no = pick_line(in, b.line_count);
+    const std::int32_t no = pick_line(in, b.line_count());
     const int room_for = room_fors[in.next() % std::size(room_fors)];
-    text_line* line = find_line(b, no);
-    const bool has_next = line->next_line != nullptr;
-    const int joined = end_index(line) + (has_next ? end_index(line->next_line) : 0);
-    const change_result r = change::join_next(s.store, b, {line, no}, room_for);
+    const bool has_next = no < b.line_count();
+    const change_result r = change::join_next(s.store, b, no, room_for);
     s.what = "join_next line " + to_string(no) + " room for " + to_string(room_for) + ", " + result_name(r);
-    const bool too_long = has_next && join_too_long(joined, room_for);
-    if ((r == change_result::too_long) != too_long)
-        s.fault = too_long ? "a join past the largest room was made" : "a join that fits was refused as too long";
-    if (carried_out(r)) slot->model.join(no);
-    if (carried_out(r) && has_next) count_change(*slot);
-    s.count_result(carried_out(r));
+    if (r == change_result::too_long) s.fault = "a join far shorter than the longest line was refused as too long";
+    if (r == change_result::done) slot->model.join(no);
+    if (r == change_result::done && has_next) count_change(*slot);
+    s.count_result(r == change_result::done);
 }
 
-void link_new(state& s, byte_source& in) {
+void set_end(state& s, byte_source& in) {
     buffer_slot* slot = s.current_slot();
     if (!slot) return;
     edit_buffer& b = *slot->b;
-    constexpr int sizes[] = {1, 1, 1, 2, 3, 4, 40};
-    const int lines = sizes[in.next() % std::size(sizes)];
-    line_chain chain;
-    std::vector<std::string> texts;
-    for (int i = 0; i < lines; ++i) {
-        const std::string text = pick_text(in, 0).substr(0, largest_line) + "\n";
-        text_line* line = new_line(s.store, text.data(), text.size(), capacity_for(text.size()));
-        if (!line) {
-            release_chain(s.store, chain.first);
-            s.what = "link_lines: no memory for " + to_string(lines) + " new lines";
+    const std::int32_t no = pick_line(in, b.line_count());
+    const line_end end = pick_end(in, no == b.line_count());
+    const bool changes = b.end_of(no) != end;
+    change::set_end(s.store, b, no, end);
+    s.what = "set_end line " + to_string(no) + " to " + to_string(static_cast<int>(end));
+    slot->model.set_end(no, end);
+    if (changes) count_change(*slot);
+    s.count_result(true);
+}
+
+void link_new(state& s, byte_source& in) {
+    std::vector<plain_line> lines = pick_lines(in);
+    line_run run(s.store);
+    for (const plain_line& line : lines)
+        if (!run.append(line.text, line.end)) {
+            s.what = "line_run: no memory for " + to_string(lines.size()) + " new lines";
             s.count_result(false);
             return;
         }
-        append_line(chain, line);
-        texts.push_back(text.substr(0, text.size() - 1));
-    }
-    if (in.next() % 8 == 0) {
-        s.what = "append_line: " + to_string(lines) + " new lines kept out of the buffers";
-        hold(s, chain, std::move(texts));
+    link_or_hold(s, in, std::move(run), std::move(lines), to_string(lines.size()) + " new lines");
+}
+
+void link_built(state& s, byte_source& in) {
+    std::vector<plain_line> lines = pick_lines(in);
+    run_builder built(s.store);
+    for (const plain_line& line : lines)
+        if (!built.add(line.text, line.end)) {
+            s.what = "run_builder: no memory for " + to_string(lines.size()) + " lines";
+            s.count_result(false);
+            return;
+        }
+    link_or_hold(s, in, built.finish(), std::move(lines), to_string(lines.size()) + " lines built in a block");
+}
+
+// The lines' bytes as a file holds them, cut into lines as a load cuts them.
+void link_read(state& s, byte_source& in) {
+    std::vector<plain_line> lines = pick_lines(in);
+    std::string bytes;
+    for (const plain_line& line : lines) bytes += line.text + std::string(end_bytes(line.end));
+    // A line whose bytes end in a CR before its LF reads as one ending in CR LF.
+    for (plain_line& line : lines)
+        if (line.end == line_end::lf && !line.text.empty() && line.text.back() == '\r') {
+            line.text.pop_back();
+            line.end = line_end::crlf;
+        }
+    std::shared_ptr<text_block> block = text_block::make(bytes.size());
+    if (!block) return;
+    std::copy(bytes.begin(), bytes.end(), block->data());
+    block->set_size(bytes.size());
+    scanned_lines scanned;
+    scan_lines(block, 0, bytes.size(), true, scanned, INT32_MAX, UINT64_MAX);
+    const bool whole = charge_scanned(s.budget, scanned);
+    lines.resize(static_cast<std::size_t>(scanned.count));
+    if (scanned.count == 0) {
+        s.what = "lines read: no memory";
+        s.count_result(false);
         return;
     }
-    const std::int32_t before = pick_line(in, b.line_count + 1);
-    change::link_lines(s.store, b, before_line(b, before), chain);
-    s.what = "link_lines " + to_string(lines) + " new lines before line " + to_string(before);
-    slot->model.link(before, texts);
-    count_change(*slot);
-    s.count_result(true);
+    link_or_hold(s, in, adopt_scanned(s.store, std::move(scanned)), std::move(lines),
+                 to_string(lines.size()) + " lines read" + (whole ? "" : ", cut short by the budget"));
 }
 
 void link_held(state& s, byte_source& in) {
@@ -187,34 +237,32 @@ void link_held(state& s, byte_source& in) {
     if (!slot || s.held.empty()) return;
     edit_buffer& b = *slot->b;
     const auto i = static_cast<std::size_t>(in.below(static_cast<std::int64_t>(s.held.size())));
-    const held_chain held = s.held[i];
+    held_run held = std::move(s.held[i]);
     s.held.erase(s.held.begin() + static_cast<std::ptrdiff_t>(i));
-    const std::int32_t before = pick_line(in, b.line_count + 1);
-    change::link_lines(s.store, b, before_line(b, before), held.chain);
-    s.what = "link_lines " + to_string(held.chain.count) + " detached lines before line " + to_string(before);
-    slot->model.link(before, held.texts);
+    const std::int32_t before = pick_line(in, b.line_count() + 1);
+    const std::int32_t count = held.run.count();
+    change::link_lines(s.store, b, before, std::move(held.run));
+    s.what = "link_lines " + to_string(count) + " detached lines before line " + to_string(before);
+    slot->model.link(before, std::move(held.lines));
     count_change(*slot);
     s.count_result(true);
 }
 
 void unlink(state& s, byte_source& in) {
     buffer_slot* slot = s.current_slot();
-    if (!slot || slot->b->line_count == 1) return;
+    if (!slot || slot->b->line_count() == 1) return;
     edit_buffer& b = *slot->b;
-    const std::int32_t first = pick_line(in, b.line_count);
-    const std::int32_t most = std::min(b.line_count - first + 1, b.line_count - 1);
+    const std::int32_t first = pick_line(in, b.line_count());
+    const std::int32_t most = std::min(b.line_count() - first + 1, b.line_count() - 1);
     const std::int32_t n = 1 + in.below(most);
-    std::vector<std::string> texts;
-    for (std::int32_t no = first; no < first + n; ++no) texts.push_back(slot->model.line(no));
-    const line_chain chain = change::unlink_lines(s.store, b, {find_line(b, first), first}, n);
+    std::vector<plain_line> lines;
+    for (std::int32_t no = first; no < first + n; ++no) lines.push_back({slot->model.line(no), slot->model.end(no)});
+    line_run run = change::unlink_lines(s.store, b, first, n);
     const bool keep = in.next() % 4 != 0;
     s.what = "unlink_lines " + to_string(n) + " from line " + to_string(first) + (keep ? ", kept" : ", freed");
     slot->model.unlink(first, n);
     count_change(*slot);
-    if (keep)
-        hold(s, chain, std::move(texts));
-    else
-        release_chain(s.store, chain.first);
+    if (keep) hold(s, std::move(run), std::move(lines));
     s.count_result(true);
 }
 
@@ -224,15 +272,16 @@ void clear(state& s, byte_source&) {
     if (!slot) return;
     edit_buffer& b = *slot->b;
     s.what = "unlink_lines all but line 1, replace_only_line";
-    if (b.line_count > 1) {
-        const std::int32_t rest = b.line_count - 1;
-        release_chain(s.store, change::unlink_lines(s.store, b, {b.first_line->next_line, 2}, rest).first);
+    if (b.line_count() > 1) {
+        const std::int32_t rest = b.line_count() - 1;
+        change::unlink_lines(s.store, b, 2, rest);
         slot->model.unlink(2, rest);
         count_change(*slot);
     }
+    const line_end end = b.end_of(1);
     const bool done = change::replace_only_line(s.store, b);
     if (done) {
-        slot->model.link(2, {""});
+        slot->model.link(2, {{"", end}});
         slot->model.unlink(1, 1);
         count_change(*slot);
     }

@@ -42,7 +42,7 @@ std::string rest_fault(const state& s, const change_log& log, std::uint64_t seri
 // checked against the text the model kept for the step.
 replay_result replay(state& s, buffer_slot& slot, bool undoing) {
     edit_buffer& b = *slot.b;
-    const change_log& log = undoing ? b.hist.undo : b.hist.redo;
+    const change_log& log = undoing ? b.hist().undo : b.hist().redo;
     steps_model& kept = undoing ? slot.undo : slot.redo;
     const std::uint64_t serial = log.empty() ? 0 : log.newest_serial();
     const std::optional<std::string> step_ops = newest_step(log);
@@ -63,7 +63,7 @@ replay_result replay(state& s, buffer_slot& slot, bool undoing) {
     step_model step = std::move(kept.back());
     kept.pop_back();
     s.count_result(r == replay_result::done);
-    if (spot.no < 1 || spot.no > b.line_count) s.fault = "the replay ends outside the buffer";
+    if (spot.no < 1 || spot.no > b.line_count()) s.fault = "the replay ends outside the buffer";
     if (r == replay_result::done && !same_text(slot.model.lines(), step.text))
         s.fault = "the replay did not give back the text of its step";
     if (r == replay_result::no_memory) {

@@ -15,6 +15,11 @@ namespace mivo::testing {
 std::int32_t pick_line(byte_source& in, std::int32_t count);
 // From 0 to most; both ends come often.
 int pick_upto(byte_source& in, int most);
+// Bytes for a line (any byte but a newline): mostly short, sometimes longer
+// than any room of the pool, up to lines of hundreds of kilobytes.
+std::string pick_text(byte_source& in);
+// An end for a line: LF, CR LF, or with `last` sometimes none.
+line_end pick_end(byte_source& in, bool last);
 
 namespace store_ops {
 
@@ -24,8 +29,11 @@ using state = store_stream_driver::state;
 void replace_text(state& s, byte_source& in);
 void split(state& s, byte_source& in);
 void join(state& s, byte_source& in);
-void link_new(state& s, byte_source& in);   // lines made now, or kept out of the buffers
-void link_held(state& s, byte_source& in);  // a chain unlinked or made before
+void link_new(state& s, byte_source& in);    // lines made now, or kept out of the buffers
+void link_held(state& s, byte_source& in);   // a run unlinked or made before
+void link_read(state& s, byte_source& in);   // lines cut out of a block as a file's are
+void link_built(state& s, byte_source& in);  // lines built in a block of their own, as a paste's
+void set_end(state& s, byte_source& in);
 void unlink(state& s, byte_source& in);
 void clear(state& s, byte_source& in);      // all lines but one go, and it gives way to an empty one
 

@@ -49,14 +49,13 @@ void move_view(state& s, byte_source& in) {
         return;
     }
     text_view& v = view < driver_views ? s.views[view] : b.last_view;
-    const std::int32_t no = pick_line(in, b.line_count);
+    const std::int32_t no = pick_line(in, b.line_count());
     const std::int32_t top = 1 + in.below(no);
     view_place place;
-    place.cur_line = find_line(b, no);
     place.cur_line_no = no;
-    const int index = pick_upto(in, end_index(place.cur_line));
+    const int index = pick_upto(in, b.length(no));
     place.cur_index = text_index(index);
-    place.top_line = find_line(b, top);
+    place.top_no = top;
     if (v.buffer() != &b) forget_view(s, v, view);
     v.show(b, place);
     slot->model.marks[cursor_mark(view)] = {no, index};
@@ -76,16 +75,15 @@ void block(state& s, byte_source& in) {
     if (!slot) return;
     edit_buffer& b = *slot->b;
     const unsigned how = in.next() % 4;
-    const std::int32_t no = pick_line(in, b.line_count);
+    const std::int32_t no = pick_line(in, b.line_count());
     if (how == 0) {
-        b.block_anchor = find_line(b, no);
         b.block_anchor_no = no;
         slot->model.marks[anchor_mark] = {no, -1};
     } else if (how == 1) {
-        b.block_end = find_line(b, no);
+        b.block_end_no = no;
         slot->model.marks[block_end_mark] = {no, -1};
     } else {
-        b.block_anchor = b.block_end = nullptr;
+        b.block_anchor_no = b.block_end_no = 0;
         slot->model.marks[anchor_mark] = slot->model.marks[block_end_mark] = {0, -1};
     }
     b.block_on = how < 2;
@@ -119,9 +117,8 @@ void reopen(state& s, byte_source& in) {
 void free_held(state& s, byte_source& in) {
     if (s.held.empty()) return;
     const auto i = static_cast<std::size_t>(in.below(static_cast<std::int64_t>(s.held.size())));
-    release_chain(s.store, s.held[i].chain.first);
     s.held.erase(s.held.begin() + static_cast<std::ptrdiff_t>(i));
-    s.what = "a detached chain freed";
+    s.what = "a detached run freed";
 }
 
 // Takes bytes from the budget as other allocations do, or gives the last

@@ -1,7 +1,7 @@
 // What the store's stream driver keeps between operations
 // (tests/support/store_stream_driver.h): the store, its two buffer slots
-// with their models, the views, the open undo groups, detached chains and
-// the bytes taken from the budget. Shared by the operations
+// with their models, the views, the open undo groups, runs of lines out of
+// the buffers and the bytes taken from the budget. Shared by the operations
 // (store_stream_driver.cpp) and the checks (store_stream_checks.cpp).
 #pragma once
 
@@ -51,10 +51,6 @@ inline constexpr int top_mark(int view) { return 2 * view + 1; }
 inline constexpr int anchor_mark = top_mark(driver_views) + 1;
 inline constexpr int block_end_mark = anchor_mark + 1;
 
-// The largest number of characters before a line's newline: its room, of
-// the largest capacity, holds them with the newline, the NUL and the spare byte.
-inline constexpr int largest_line = max_capacity - 2;
-
 // Keeps what a buffer's listener is told, payloads copied, until the driver
 // carries it out on its models.
 class told_changes final : public change_listener {
@@ -79,10 +75,10 @@ struct buffer_slot {
     std::optional<file_reading> reading;
 };
 
-// A chain out of every buffer, with the texts its lines hold.
-struct held_chain {
-    line_chain chain;
-    std::vector<std::string> texts;
+// A run of lines out of every buffer, with the lines it holds.
+struct held_run {
+    line_run run;
+    std::vector<plain_line> lines;
 };
 
 struct store_stream_driver::state {
@@ -99,7 +95,7 @@ struct store_stream_driver::state {
     std::array<buffer_slot, 2> slots;
     std::array<text_view, driver_views> views;
     std::vector<std::unique_ptr<undo_group>> groups;  // innermost last
-    std::vector<held_chain> held;
+    std::vector<held_run> held;
     std::vector<std::size_t> squeezed;  // bytes taken from the budget, as taken
     int current = 0;
     std::uint64_t serial;  // what the store's step serial should be
