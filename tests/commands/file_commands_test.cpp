@@ -125,7 +125,7 @@ TEST_F(FileCommands, CancellingTheNameSavesNothingAndMarksTheBufferModified) {
         EXPECT_TRUE(h.ed.cur_buffer()->modified);
         EXPECT_TRUE(entries().empty());
         if (command == key::f2) {
-            EXPECT_TRUE(h.ed.prompt_buf.empty());
+            EXPECT_TRUE(h.ed.previous_answer.empty());
         }
     }
 }
@@ -139,7 +139,7 @@ TEST_F(FileCommands, AltF2OnNewfileNamesTheBufferAndKeepsIt) {
     h.keys({key::enter});
     EXPECT_EQ(read("kept.txt"), "\r\n");
     EXPECT_EQ(h.ed.cur_buffer()->file_name, path("kept.txt"));
-    EXPECT_EQ(h.ed.prompt_buf, path("kept.txt")) << "the typed name stays the default";
+    EXPECT_EQ(h.ed.previous_answer, path("kept.txt")) << "the typed name stays the default";
     h.keys({key::alt_f2});
     EXPECT_EQ(h.message(), " File Saved - OK") << "no second question";
 }
@@ -301,7 +301,7 @@ TEST_F(FileCommands, LoadingAChosenFileOpensABufferAfterTheCurrentOne) {
     EXPECT_EQ(buffer_lines(h.ed), (lines{"one", "two"}));
     EXPECT_TRUE(h.ed.cur_buffer()->lf_only);
     EXPECT_EQ(h.message(), " File Loaded - OK");
-    EXPECT_TRUE(h.ed.prompt_buf.empty());
+    EXPECT_TRUE(h.ed.previous_answer.empty());
 }
 
 TEST_F(FileCommands, LoadingAMissingFileRemovesTheNewBufferAgain) {
@@ -315,7 +315,7 @@ TEST_F(FileCommands, LoadingAMissingFileRemovesTheNewBufferAgain) {
     EXPECT_EQ(h.ed.store.buffer_list->next_buffer, nullptr);
     load_chosen_file(h.ed, path("empty.txt"));
     EXPECT_EQ(h.ed.cur_buffer()->file_name, path("empty.txt")) << "an empty file is a buffer to edit";
-    load_chosen_file(h.ed, std::string(1, '\x01'));
+    load_chosen_file(h.ed, std::nullopt);
     EXPECT_EQ(h.message(), " Press F1 for Help") << "nothing chosen";
 }
 
