@@ -13,6 +13,9 @@
 
 namespace mivo::testing {
 
+// A file's bytes, whole ("" when it cannot be read).
+std::string read_file(const std::string& path);
+
 class file_test : public ::testing::Test {
 protected:
     void SetUp() override;
