@@ -93,8 +93,7 @@ TEST_F(FileCommands, F2OnNewfileAsksForANameThenSavesAndEnds) {
 }
 
 TEST_F(FileCommands, ARealSourceFileSurvivesAltF2AndF2ByteForByte) {
-    std::ifstream in(__FILE__, std::ios::binary);  // a real source file: this one
-    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string source = read_file(__FILE__);  // a real source file: this one
     ASSERT_GT(source.size(), 1000u);
     std::string dos;
     for (char c : source) dos += c == '\n' ? std::string("\r\n") : std::string(1, c);

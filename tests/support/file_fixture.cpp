@@ -32,11 +32,6 @@ void file_test::write(const std::string& name, std::string_view bytes, mode_t mo
     chmod(path(name).c_str(), mode);
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string file_test::read(const std::string& name) const { return read_file(path(name)); }
 
 bool file_test::exists(const std::string& name) const {

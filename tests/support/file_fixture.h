@@ -11,10 +11,9 @@
 #include <string_view>
 #include <vector>
 
-namespace mivo::testing {
+#include "support/scratch_files.h"
 
-// A file's bytes, whole ("" when it cannot be read).
-std::string read_file(const std::string& path);
+namespace mivo::testing {
 
 class file_test : public ::testing::Test {
 protected:

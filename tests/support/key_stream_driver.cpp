@@ -18,6 +18,7 @@
 #include "core/messages.h"
 #include "support/editor_harness.h"
 #include "support/rule_check.h"
+#include "support/scratch_files.h"
 #include "file/save.h"
 #include "file/stamp.h"
 #include "file/journal_format.h"
@@ -105,11 +106,6 @@ std::vector<std::string> lines_of(const edit_buffer& b) {
     return out;
 }
 
-std::string slurp(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 int buffer_count(const editor& ed) {
     int n = 0;
     for (const edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) ++n;
@@ -155,7 +151,7 @@ std::set<std::string> key_stream_driver::subjects_kept_aside() const {
     const std::string kept = state_directory() + "/kept";
     if (!std::filesystem::is_directory(kept)) return subjects;
     for (const auto& entry : std::filesystem::directory_iterator(kept)) {
-        const std::string bytes = slurp(entry.path());
+        const std::string bytes = read_file(entry.path());
         const read_journal journal = read_journal_bytes(bytes);
         if (journal.origin) subjects.insert(journal.origin->subject);
     }
@@ -198,7 +194,7 @@ std::string key_stream_driver::kill_and_recover() {
                                 stat(b->file_path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
                                 b->disk.name == b->file_path &&
                                 compare_with_disk(b->disk, b->file_path) == disk_change::same &&
-                                loads_as_written(slurp(b->file_path));
+                                loads_as_written(read_file(b->file_path));
         if (b->unsaved && comparable) work[b->file_path] = lines_of(*b);
     }
     if (files.empty()) files = {start_files[0], start_files[1]};
@@ -256,7 +252,7 @@ std::string key_stream_driver::round_trip() {
         if (!save_file(h_->ed.files, name, buffer.first_line, buffer.last_line,
                        line_ends_of(buffer)))
             continue;  // a full disk or no memory: nothing to compare
-        const std::string bytes = slurp(name);
+        const std::string bytes = read_file(name);
         if (bytes != encode(*b)) return "saved bytes differ from the buffer " + b->file_name;
         editor_harness reader(pc_rows, 3, 1ull << 30);
         reader.check_invariants = false;
