@@ -102,8 +102,8 @@ bool may_write_to_new_name(editor& ed, const std::string& name) {
 }
 
 void save_and_close(editor& ed) {
-    ed.macro_file_default = ed.cur_buffer()->file_name;
-    if (ed.macro_file_default == unnamed) {
+    ed.macro_file_default = ed.cur_buffer()->file_name;  // what a macro save offers next
+    if (ed.cur_buffer()->file_name == unnamed) {
         if (!name_buffer(ed)) {
             ed.previous_answer.clear();
             return;
@@ -123,8 +123,8 @@ void save_and_close(editor& ed) {
 }
 
 void save_and_keep(editor& ed) {
-    ed.macro_file_default = ed.cur_buffer()->file_name;
-    if (ed.macro_file_default == unnamed) {
+    ed.macro_file_default = ed.cur_buffer()->file_name;  // what a macro save offers next
+    if (ed.cur_buffer()->file_name == unnamed) {
         if (!name_buffer(ed)) return;
         hide_cursor(ed);
         save_buffer(ed);

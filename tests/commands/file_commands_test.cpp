@@ -123,9 +123,9 @@ TEST_F(FileCommands, CancellingTheNameSavesNothingAndMarksTheBufferModified) {
         EXPECT_EQ(h.ed.cur_buffer()->file_name, "NEWFILE");
         EXPECT_TRUE(h.ed.cur_buffer()->modified);
         EXPECT_TRUE(entries().empty());
-        if (command == key::f2) {
-            EXPECT_TRUE(h.ed.previous_answer.empty());
-        }
+        h.keys({key::alt_f3});
+        EXPECT_EQ(h.trimmed(h.ed.message_row()), " Buffer To Open:") << "Esc leaves no answer to offer again";
+        h.keys({key::esc});
     }
 }
 
