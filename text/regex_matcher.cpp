@@ -18,10 +18,24 @@ constexpr std::uint32_t heap_limit_kib = 64 * 1024;
 constexpr std::size_t jit_stack_start = 64 * 1024;
 constexpr std::size_t jit_stack_max = 4 * 1024 * 1024;
 
-std::uint32_t compile_options(regex_mode mode) {
+// Whether the pattern may hold an item that PCRE2_UCP changes (\b \B \d \D
+// \s \S \w \W and the POSIX classes: case folding is Unicode in UTF mode
+// without it). Guessing yes costs only speed: UCP slows some patterns that
+// do not need it by half ([0-9]+).
+bool may_need_ucp(std::string_view pattern) {
+    for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+        if (pattern[i] == '[' && pattern[i + 1] == ':') return true;
+        if (pattern[i] == '\\' && std::string_view("bBdDsSwW").find(pattern[i + 1]) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+std::uint32_t compile_options(std::string_view pattern, regex_mode mode) {
     std::uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_BACKSLASH_C;
     if (mode.ignore_case) options |= PCRE2_CASELESS;
-    if (mode.utf8) options |= PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP;
+    if (mode.utf8) options |= PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
+    if (mode.utf8 && may_need_ucp(pattern)) options |= PCRE2_UCP;
     return options;
 }
 
@@ -51,6 +65,7 @@ struct regex_matcher::pcre {
     pcre2_match_data* data = nullptr;
     pcre2_match_context* context = nullptr;
     pcre2_jit_stack* jit_stack = nullptr;
+    bool jit = false;
 
     pcre() = default;
     pcre(const pcre&) = delete;
@@ -68,13 +83,13 @@ regex_matcher::regex_matcher(std::string_view pattern, regex_mode mode) : mode_(
     PCRE2_SIZE offset = 0;
     auto made = std::make_unique<pcre>();
     made->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                               compile_options(mode), &code, &offset, nullptr);
+                               compile_options(pattern, mode), &code, &offset, nullptr);
     if (!made->code) {
         error_ = {pcre2_reason(code), characters_before(pattern, offset, mode.utf8)};
         return;
     }
     // Without a JIT for this processor the interpreter matches: slower, the same.
-    (void)pcre2_jit_compile(made->code, PCRE2_JIT_COMPLETE);
+    made->jit = pcre2_jit_compile(made->code, PCRE2_JIT_COMPLETE) == 0;
     made->data = pcre2_match_data_create_from_pattern(made->code, nullptr);
     made->context = pcre2_match_context_create(nullptr);
     made->jit_stack = pcre2_jit_stack_create(jit_stack_start, jit_stack_max, nullptr);
@@ -100,8 +115,13 @@ std::string regex_matcher::error_message() const {
 }
 
 regex_result regex_matcher::run(std::string_view line, std::size_t from, bool anchored) {
-    const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), from,
-                               anchored ? PCRE2_ANCHORED : 0, code_->data, code_->context);
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(line.data());
+    // pcre2_jit_match skips pcre2_match's checks of its arguments, some 10 ns
+    // a line; an anchored try is the interpreter's (the JIT has no such mode).
+    const int rc = code_->jit && !anchored
+                       ? pcre2_jit_match(code_->code, subject, line.size(), from, 0, code_->data, code_->context)
+                       : pcre2_match(code_->code, subject, line.size(), from, anchored ? PCRE2_ANCHORED : 0,
+                                     code_->data, code_->context);
     if (rc >= 0) return regex_result::found;
     switch (rc) {
         case PCRE2_ERROR_NOMATCH:

@@ -17,8 +17,9 @@
 //     not valid UTF-8 is searched rather than refused (no match crosses or
 //     holds a byte that is no character), and PCRE2_UCP, so that \w, \d, \b
 //     and the POSIX classes know every script's letters and digits and a
-//     whole word ends where its letters end. Ignoring case is Unicode case
-//     folding (É and é, Σ σ ς).
+//     whole word ends where its letters end (set only for a pattern that
+//     holds one of them: it slows others that do not need it). Ignoring case
+//     is Unicode case folding (É and é, Σ σ ς).
 //   - Code page 437 text: bytes, PCRE2's built-in ASCII tables; ignoring case
 //     folds A to Z only, as the plain search does.
 //   - \C, which could stop a match inside a UTF-8 character, is refused.
