@@ -28,7 +28,7 @@ replacement_template::replacement_template(std::string_view typed) {
 void replacement_template::add_text(char c) {
     if (pieces_.empty() || pieces_.back().what != replacement_piece::kind::text)
         pieces_.push_back({replacement_piece::kind::text, {}, 0});
-    pieces_.back().text += c;
+    pieces_.back().literal += c;
 }
 
 void replacement_template::expand(std::string_view line, const match_groups& groups,
@@ -37,7 +37,7 @@ void replacement_template::expand(std::string_view line, const match_groups& gro
     for (const replacement_piece& piece : pieces_) {
         switch (piece.what) {
             case replacement_piece::kind::text:
-                lines.back() += piece.text;
+                lines.back() += piece.literal;
                 break;
             case replacement_piece::kind::group:
                 if (const auto& span = groups[static_cast<std::size_t>(piece.group)])

@@ -32,7 +32,7 @@ namespace mivo {
 struct replacement_piece {
     enum class kind { text, group, line_break };
     kind what = kind::text;
-    std::string text;  // kind::text
+    std::string literal;  // kind::text
     int group = 0;     // kind::group: 0 to 9
 };
 
