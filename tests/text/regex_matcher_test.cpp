@@ -16,6 +16,16 @@ constexpr regex_mode utf8_fold{true, true};
 constexpr regex_mode cp437{false, false};
 constexpr regex_mode cp437_fold{true, false};
 
+// The search gave the match [start, end), or for a start of -1 nothing.
+void expect_match(const regex_matcher& m, regex_result r, int start, int end) {
+    if (start < 0) {
+        EXPECT_EQ(r, regex_result::not_found);
+        return;
+    }
+    ASSERT_EQ(r, regex_result::found);
+    EXPECT_EQ(m.match(), (text_span{text_index(start), text_index(end)}));
+}
+
 struct find_case {
     const char* name;
     std::string pattern;
@@ -60,13 +70,7 @@ TEST_P(RegexFind, FindsTheLeftmostMatchAtOrAfterTheIndex) {
     const find_case& c = GetParam();
     regex_matcher m(c.pattern, c.mode);
     ASSERT_TRUE(m.compiled()) << m.error_message();
-    const regex_result r = m.find(c.line, text_index(c.from));
-    if (c.start < 0) {
-        EXPECT_EQ(r, regex_result::not_found);
-        return;
-    }
-    ASSERT_EQ(r, regex_result::found);
-    EXPECT_EQ(m.match(), (text_span{text_index(c.start), text_index(c.end)}));
+    expect_match(m, m.find(c.line, text_index(c.from)), c.start, c.end);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RegexFind, ::testing::ValuesIn(find_cases),
@@ -102,14 +106,10 @@ TEST_P(RegexFindBefore, FindsTheMatchThatStartsLastBeforeTheIndex) {
     const before_case& c = GetParam();
     regex_matcher m(c.pattern, utf8);
     ASSERT_TRUE(m.compiled()) << m.error_message();
-    const regex_result r = m.find_before(c.line, text_index(c.at));
-    if (c.start < 0) {
-        EXPECT_EQ(r, regex_result::not_found);
-        return;
+    expect_match(m, m.find_before(c.line, text_index(c.at)), c.start, c.end);
+    if (c.start >= 0) {
+        EXPECT_EQ(m.group(0), m.match());
     }
-    ASSERT_EQ(r, regex_result::found);
-    EXPECT_EQ(m.match(), (text_span{text_index(c.start), text_index(c.end)}));
-    EXPECT_EQ(m.group(0), m.match());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RegexFindBefore, ::testing::ValuesIn(before_cases),
