@@ -17,10 +17,11 @@
 // given (at start-up), and each answer that changes its list is saved at
 // once, so that a killed editor loses none: the file is read again, the
 // answer put at the head of its list, and the whole written to a temporary
-// file, synced and renamed over the old one (some 4 KiB, a few hundred
-// microseconds, once per prompt answered; an answer that is already the
-// newest of its list writes nothing, so a macro answering the same prompt
-// in a loop costs no disk work). Reading it again first keeps what other
+// file, synced and renamed over the old one (at most some 50 KB of usual
+// answers; 2 ms on the development machine's disk, nearly all of it the
+// sync, once per prompt answered; an answer that is already the newest of
+// its list writes nothing, so a macro answering the same prompt in a loop
+// costs no disk work). Reading it again first keeps what other
 // editors added meanwhile: the last answer of each editor wins the head of
 // the list, none is lost. Nothing is left to do at exit.
 //
