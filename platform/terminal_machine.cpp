@@ -111,7 +111,7 @@ struct terminal_machine::impl {
     int cursor_address = 0;
     cursor_shape shape = 0x0607;
     int mouse_row = -1, mouse_col = -1;
-    cell mouse_look{};
+    pointer_masks mouse_masks{};
     bool mouse_reporting = false;
 
     screen_renderer renderer;
@@ -194,7 +194,7 @@ struct terminal_machine::impl {
         frame.shape = shape;
         frame.mouse_row = mouse_row;
         frame.mouse_col = mouse_col;
-        frame.mouse_look = mouse_look;
+        frame.mouse_masks = mouse_masks;
         std::string bytes = renderer.render(video, rows, frame);
         if (!bytes.empty() && !write_all(out_fd, bytes) && errno == EIO) gone = true;
         last_present_ms = coarse_ms();
@@ -402,11 +402,11 @@ cursor_shape terminal_machine::startup_cursor_shape() const {
     return impl_->settings.video_mode == 7 ? 0x0B0C : 0x0607;
 }
 
-void terminal_machine::set_mouse_cursor(int row, int col, cell look) {
+void terminal_machine::set_mouse_cursor(int row, int col, pointer_masks masks) {
     impl& m = *impl_;
     m.mouse_row = row < 0 ? -1 : row;
     m.mouse_col = row < 0 ? -1 : col;
-    m.mouse_look = look;
+    m.mouse_masks = masks;
 }
 
 void terminal_machine::present() { impl_->present(); }

@@ -129,4 +129,10 @@ private:
     int mouse_mode_ = 0;
 };
 
+// Whether the mouse pointer shows on a cell: the editor draws it as the
+// cell's own character in colours other than those of the cells beside it.
+inline bool pointer_at(pty_screen& s, int row, int col) {
+    return s.bg(row, col) != s.bg(row, col + 1) && s.bg(row, col) != s.bg(row, col - 1);
+}
+
 }  // namespace mivo::e2e
