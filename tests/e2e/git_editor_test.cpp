@@ -42,8 +42,12 @@ TEST(GitEditor, TheFarewellAndGitsHintAreOnLinesOfTheirOwn) {
         const bool has_hint = line.find("hint: Waiting for your editor") != std::string::npos;
         const bool has_farewell = line.find("Thank you for using Mivo") != std::string::npos;
         EXPECT_FALSE(has_hint && has_farewell) << line;
-        if (has_hint) EXPECT_TRUE(line.starts_with("hint: ")) << line;
-        if (has_farewell) EXPECT_TRUE(line.starts_with("Thank you for using Mivo")) << line;
+        if (has_hint) {
+            EXPECT_TRUE(line.starts_with("hint: ")) << line;
+        }
+        if (has_farewell) {
+            EXPECT_TRUE(line.starts_with("Thank you for using Mivo")) << line;
+        }
         hint = hint || has_hint;
         farewell = farewell || has_farewell;
     }

@@ -45,7 +45,7 @@ struct screen_options {
     std::uint64_t file_size_limit = 0;
     // Written to the terminal just before the editor starts, as another
     // program would leave it (a prompt, git's hint without a line end).
-    std::string printed_before;
+    std::string printed_before{};
     // The emulator answers the program's queries (where the cursor is, ...)
     // as a terminal does; false: a terminal that never answers.
     bool answers = true;
