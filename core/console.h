@@ -6,9 +6,11 @@
 #pragma once
 
 #include <array>
+#include <deque>
 
 #include "core/console_hooks.h"
 #include "core/geometry.h"
+#include "core/keyboard.h"
 #include "core/macro_register.h"
 #include "core/video.h"
 #include "platform/machine.h"
@@ -51,6 +53,10 @@ struct console : video_attributes {
     bool macro_recording = false;
     bool macro_playing = false;
     int play_steps = 0;
+
+    // The characters of a pasted run still to be read one by one (by a
+    // dialog, or while a macro is recorded: core/keyboard.cpp).
+    std::deque<key_event> pasted_chars;
 
     console_hooks* hooks = nullptr;
 

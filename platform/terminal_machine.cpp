@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -122,6 +123,8 @@ struct terminal_machine::impl {
     key_decoder decoder;
     std::vector<input_event> events;
     std::deque<key_input> keys;
+    std::deque<std::string> pasted_runs;  // the texts of the pasted_text keys, in order
+    std::string pasted_run;               // of the one read last
     std::deque<mouse_report> mice;
     std::uint64_t mouse_arrivals = 0;
     teletype console;
@@ -255,8 +258,9 @@ struct terminal_machine::impl {
     // ---- input ----
 
     void queue_events() {
-        for (const input_event& e : events) {
+        for (input_event& e : events) {
             if (e.type == input_event::kind::keyboard) {
+                if (e.key.type == key_input::kind::pasted_text) pasted_runs.push_back(std::move(e.text));
                 keys.push_back(e.key);
                 continue;
             }
@@ -466,8 +470,14 @@ key_input terminal_machine::read_key() {
     if (m.keys.empty()) return {};
     const key_input key = m.keys.front();
     m.keys.pop_front();
+    if (key.type == key_input::kind::pasted_text && !m.pasted_runs.empty()) {
+        m.pasted_run = std::move(m.pasted_runs.front());
+        m.pasted_runs.pop_front();
+    }
     return key;
 }
+
+std::string terminal_machine::take_pasted_text() { return std::exchange(impl_->pasted_run, {}); }
 
 void terminal_machine::wait_for_input(int timeout_ms) { impl_->wait_for_input(timeout_ms); }
 

@@ -44,6 +44,7 @@ public:
 
     bool key_waiting() override;
     key_input read_key() override;
+    std::string take_pasted_text() override;
     void wait_for_input(int timeout_ms) override;
 
     bool mouse_available() const override;

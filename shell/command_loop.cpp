@@ -70,7 +70,7 @@ void open_named_buffers(editor& ed, const std::vector<start_file>& files) {
 }
 
 bool typed_text(const key_event& in) {
-    return in.typed || in.paste == paste_part::text || types_text(in.code);
+    return in.typed || in.paste == paste_part::text || in.paste == paste_part::run || types_text(in.code);
 }
 
 // One undo step is one command as the user sees it. A new one begins with
@@ -195,7 +195,7 @@ void command_pass(editor& ed) {
     if (in.code == 0 && in.unicode == 0) return;
     const key_step step(ed, in);
     reset_message_row(ed);
-    if (in.paste == paste_part::text) {
+    if (in.paste == paste_part::text || in.paste == paste_part::run) {
         insert_pasted(ed, in);
         return;
     }
