@@ -29,13 +29,13 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive  # noqa: E402
-from drive import BIG_LINES, FIRST, LAST, Session  # noqa: E402
+from drive import BIG_LINES, FIRST, LAST  # noqa: E402
 
 MODES = ("down", "down, ignoring case", "up")
 
 
 def time_searches(editor, path, cwd, runs):
-    s = Session(editor.argv(path), cwd)
+    s = drive.start(editor, path, cwd)
     s.wait(editor.loaded(BIG_LINES), 120)
     s.settle(0.1)
     times = {mode: [] for mode in MODES}
