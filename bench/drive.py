@@ -28,7 +28,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal import (KEYS, ROWS, SGR_COLOURS, Session, any_row, cursor_on,  # noqa: E402,F401
+from terminal import (COLS, KEYS, ROWS, SGR_COLOURS, Session, any_row, cursor_on,  # noqa: E402,F401
                       cursor_on_line)
 
 BIG_LINES = 1_000_000
