@@ -18,7 +18,9 @@ empty file, in drive.py's 80 x 25 pseudo-terminal:
     with cc), which reads the file on as many threads as Mivo reads with, cut
     as Mivo cuts it, into fresh memory and counts its lines, timed the same
     way from its start to its end, less its time for the empty file; N runs
-    alternating between the two, medians, and Mivo's over the floor's.
+    alternating between the two, medians, and Mivo's over the floor's; and
+    the CPU time of each (user and system, from its rusage), which moves
+    less with the machine's other load than the wall time does.
 
 Mivo runs with colouring off (MIVO_SYNTAX=off), in UTF-8.
 """
@@ -50,14 +52,15 @@ class ParallelRead:
 
 def open_and_quit(program, path, lines, cwd):
     """From the start to the first screen, quit, to the end: (seconds, peak
-    RSS in KiB before the quit; ru_maxrss would count the Python that forked it)."""
+    RSS in KiB before the quit (ru_maxrss would count the Python that forked
+    it), user and system seconds)."""
     s = drive.start(program, path, cwd)
     s.wait(program.loaded(lines), 600)
     rss = s.peak_rss_kib()
     if program.quit:
         s.send(program.quit)
     ended = s.finish(600)
-    return ended - s.started, rss
+    return ended - s.started, rss, sum(s.usage)
 
 
 def medians(programs, path, lines, empty, cwd, runs):
@@ -68,7 +71,7 @@ def medians(programs, path, lines, empty, cwd, runs):
         for p in programs:
             seen[p.name]["empty"].append(open_and_quit(p, empty, p.empty_lines, cwd))
             seen[p.name]["file"].append(open_and_quit(p, path, lines, cwd))
-    return {name: {which: tuple(statistics.median(x[i] for x in v) for i in (0, 1))
+    return {name: {which: tuple(statistics.median(x[i] for x in v) for i in range(3))
                    for which, v in kinds.items()} for name, kinds in seen.items()}
 
 
@@ -89,16 +92,18 @@ def memory_table(mivo, vim, files, empty, work, runs):
 def load_table(mivo, floor, files, empty, work, runs):
     print("| open to the first screen and quit, less the same for an empty file (median of %d), ms "
           "| lines | MB | mivo | parallel_read | mivo / parallel_read | mivo, empty file | "
-          "parallel_read, empty file |" % runs)
-    print("|---|---|---|---|---|---|---|---|")
+          "parallel_read, empty file | CPU (user + system): mivo | parallel_read |" % runs)
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for n, path in files.items():
         lines = n * 1_000_000
         m = medians((mivo, floor), path, lines, empty, work, runs)
         net = {name: r["file"][0] - r["empty"][0] for name, r in m.items()}
-        print("| | %dM | %.0f | %.0f | %.0f | %.2f | %.0f | %.0f |" % (
+        cpu = {name: r["file"][2] - r["empty"][2] for name, r in m.items()}
+        print("| | %dM | %.0f | %.0f | %.0f | %.2f | %.0f | %.0f | %.0f | %.0f |" % (
             n, os.path.getsize(path) / 1e6, 1000 * net["mivo"], 1000 * net["parallel_read"],
             net["mivo"] / net["parallel_read"], 1000 * m["mivo"]["empty"][0],
-            1000 * m["parallel_read"]["empty"][0]), flush=True)
+            1000 * m["parallel_read"]["empty"][0], 1000 * cpu["mivo"], 1000 * cpu["parallel_read"]),
+            flush=True)
     print()
 
 
