@@ -34,7 +34,15 @@ def screen_classes():
         are ignored; a bare CSI r resets the region; SU and SD scroll it;
         above or below the region the cursor moves to the screen's edge;
         erasing and scrolling blank in the background colour; bright
-        colours (SGR 90-107) are told from bold."""
+        colours (SGR 90-107) are told from bold; the cursor position and
+        status reports are answered, as a terminal answers them."""
+
+        replies = None  # what the terminal answers the program (a list, the Session's)
+
+        def write_process_input(self, data):
+            """Answers to the program's questions (the cursor's position,
+            the device's status), as a terminal gives them."""
+            self.replies.append(data)
 
         def select_graphic_rendition(self, *attrs, private=False, **_):
             if private:
@@ -170,6 +178,7 @@ class Session:
         self.fd = master
         screen, stream = screen_classes()
         self.screen = screen(COLS, ROWS)
+        self.screen.replies = []
         self.stream = stream(self.screen)
         self.received = 0
         self.last_output = self.started  # when the program last wrote
@@ -200,6 +209,12 @@ class Session:
             self.app_cursor = on > off
         self.tail = seen[-8:]
         self.stream.feed(data)
+        if self.screen.replies:
+            try:
+                self.send("".join(self.screen.replies))
+            except OSError:  # the program has gone
+                pass
+            self.screen.replies.clear()
         return True
 
     def rows(self):
