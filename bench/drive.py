@@ -22,6 +22,7 @@ import argparse
 import os
 import random
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -150,7 +151,6 @@ def machine():
 
 def print_header():
     """The machine and the command that gives these figures again."""
-    import shlex
     script = os.path.relpath(os.path.abspath(sys.argv[0]), SOURCE_DIR)
     print("machine: " + machine())
     print("command: " + " ".join(shlex.quote(a) for a in [script] + sys.argv[1:]))

@@ -23,6 +23,8 @@ mivo_paste_bench gives the in-process figure for 1 MB.
 
 import os
 import random
+import re
+import shlex
 import statistics
 import subprocess
 import sys
@@ -68,13 +70,11 @@ class Tmux:
 
     def window(self, argv):
         """A new window running argv: its pane."""
-        import shlex
         return self.run("new-window", "-d", "-P", "-F", "#{pane_id}", "-t", "bench",
                         " ".join(shlex.quote(a) for a in argv)).strip()
 
     def wait(self, pane, pattern, timeout=300.0):
         """Reads the pane until a row matches pattern: the time it did."""
-        import re
         rx = re.compile(pattern, re.M)
         end = time.perf_counter() + timeout
         while True:
