@@ -22,8 +22,11 @@ int next_played_key(console& con) {
         return 0;
     }
     if (!playback_has_key(con)) {
+        // A register that plays a register and reached the limit plays
+        // itself, most likely: say why it stopped.
+        const bool stopped = con.play_chained && con.play_steps >= macro_key_limit;
         end_playback(con);
-        show_message(con, msg::help_hint);
+        show_message(con, stopped ? msg::macro_stopped_at_limit : msg::help_hint);
         return 0;
     }
     ++con.play_steps;

@@ -114,6 +114,7 @@ constexpr const char* messages[message_count] = {
     " Save Failed - The Old Text Is Kept In ",                        // 98
     " Loading Stopped by a Key - File Truncated",                     // 99
     " Not a Regular File - Loading Stopped After 64 MB",              // 100
+    " Macro Stopped After 510 Keys - It Plays Itself or Another",     // 101
 };
 
 }  // namespace

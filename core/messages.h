@@ -120,10 +120,12 @@ enum class msg : std::uint8_t {
     // A load that could not be read to its end.
     load_stopped_by_key,  // 99
     stream_stopped,  // 100
+    // A playback that played registers itself, stopped at the limit.
+    macro_stopped_at_limit,  // 101
 };
 
-inline constexpr int message_count = 101;
-static_assert(static_cast<int>(msg::stream_stopped) == message_count - 1);
+inline constexpr int message_count = 102;
+static_assert(static_cast<int>(msg::macro_stopped_at_limit) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);
