@@ -131,8 +131,8 @@ constexpr int status_work_lost = 3;
 
 // Where each buffer's work went, on the terminal the editor was started on
 // (which may be gone: never wait on it long): a recovery file, else the
-// journal that keeps it (`journaled`: the files whose journals were kept),
-// else nowhere. Names go out as glyphs, so that none can send the terminal a
+// journal that keeps it (`journaled`: the files whose journals hold all of
+// their work), else nowhere. Names go out as glyphs, so that none can send the terminal a
 // control sequence. Returns the exit status.
 int report_recovery(mivo::terminal_machine& pc, const std::vector<mivo::recovery_outcome>& outcomes,
                     const std::vector<std::string>& journaled) {
@@ -217,7 +217,8 @@ int main(int argc, char** argv) {
         // not cut the recovery files short.
         mivo::signals::hold_off_endings();
         pc.release_display();
-        const std::vector<std::string> journaled = ed.journals.finish();  // on the disk first: it is quick
+        // On the disk first: it is quick.
+        const std::vector<std::string> journaled = mivo::whole_journals(ed.journals.finish());
         exit_status = report_recovery(pc, mivo::save_unsaved_buffers(ed.files), journaled);
         pc.wait_for_shell();  // a shell escape that ran on: it has the terminal until it ends
     } catch (const mivo::program_exit&) {

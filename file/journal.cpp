@@ -118,19 +118,28 @@ void journal_keeper::abandon_all() {
     journals_.clear();
 }
 
-std::vector<std::string> journal_keeper::finish() {
-    std::vector<std::string> kept;
+std::vector<journal_ending> journal_keeper::finish() {
+    std::vector<journal_ending> endings;
     for (auto& journal : journals_) {
         journal->buffer()->listener = nullptr;
         if (journal->holds_work()) {
-            journal->flush_and_sync(true);
-            if (!journal->file_name().empty()) kept.push_back(journal->subject());
+            // A journal the disk refused a change keeps what it has, which
+            // is not the work.
+            const bool whole = journal->flush_and_sync(true) && !journal->file_name().empty();
+            endings.push_back({journal->subject(), journal->buffer()->file_name, whole});
         } else {
             journal->remove_file();
         }
     }
     journals_.clear();
-    return kept;
+    return endings;
+}
+
+std::vector<std::string> whole_journals(const std::vector<journal_ending>& endings) {
+    std::vector<std::string> subjects;
+    for (const journal_ending& ending : endings)
+        if (ending.whole) subjects.push_back(ending.subject);
+    return subjects;
 }
 
 bool journal_keeper::idle(const edit_buffer* buffers) {

@@ -51,6 +51,18 @@ class buffer_journal;
 // The part of a journal's name that every journal of `subject` shares.
 std::string journal_stem(const std::string& subject);
 
+// What a journal that held work became when its editor ended.
+struct journal_ending {
+    std::string subject;  // the file it stands for
+    std::string name;     // the buffer's name, as the status row shows it
+    // The journal on the disk holds all of the work; otherwise a change
+    // could not be written (the disk was full, a file-size limit).
+    bool whole = false;
+};
+
+// The subjects of the endings whose journals hold all of their work.
+std::vector<std::string> whole_journals(const std::vector<journal_ending>& endings);
+
 class journal_keeper {
 public:
     explicit journal_keeper(machine& pc);
@@ -90,8 +102,8 @@ public:
     void close(edit_buffer& b);
     void abandon_all();
     // The editor ends: every journal that holds work is written out, synced
-    // and kept, the rest removed. The names of the files whose work is kept.
-    std::vector<std::string> finish();
+    // and kept, the rest removed. What became of each buffer's work.
+    std::vector<journal_ending> finish();
 
     // Called each time the editor waits for a key and none is waiting
     // (`buffers`: the editor's buffer list). True when a journal could not be

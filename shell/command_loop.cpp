@@ -20,6 +20,7 @@
 #include "commands/settings.h"
 #include "file/load.h"
 #include "file/output.h"
+#include "platform/term_output.h"
 #include "view/layout.h"
 #include "view/status_row.h"
 #include "view/window.h"
@@ -224,13 +225,16 @@ void shut_down(editor& ed) {
     if (!change_directory(ed.start_dir)) {
         // Nothing to report to: the screen is about to be given back.
     }
-    const std::vector<std::string> kept = ed.journals.finish();
+    const std::vector<journal_ending> endings = ed.journals.finish();
     clear_screen(ed);
     set_cursor(ed, 0, 0);
     ed.pc.release_display();
     ed.pc.write_stdout("Thank you for using Mivo\n");
-    for (const std::string& name : kept)
-        ed.pc.write_stdout("Mivo: the unsaved work of " + name + " is kept; opening it again offers it back\n");
+    // Names as glyphs: none can send the terminal a control sequence.
+    for (const journal_ending& ending : endings)
+        ed.pc.write_stdout("Mivo: the unsaved work of " + glyph_text(ending.subject) +
+                           (ending.whole ? " is kept; opening it again offers it back\n"
+                                         : " is NOT kept: its journal could not be written whole\n"));
 }
 
 void run_editor(editor& ed, const std::vector<start_file>& files) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +173,32 @@ TEST_F(KilledEditor, ASecondEditorOnTheSameFileIsTold) {
     ASSERT_TRUE(
         second.wait_for_text(message_row, "Another Mivo Is Editing This File - Edits May Be Lost"))
         << second.row_text(message_row);
+}
+
+// Under a file-size limit a large paste is more than the journal may take
+// (" Work NOT Journaled") and more than any recovery file: SIGTERM then says
+// that the work is lost, and the exit status says so too.
+TEST_F(KilledEditor, AJournalTheDiskRefusedIsNotSaidToKeepTheWork) {
+    const std::string file = dir.path + "/f.txt";
+    std::ofstream(file) << "base\n";
+    screen_options options = options_for({file});
+    options.env["HOME"] = dir.path + "/home";
+    options.env["TMPDIR"] = dir.path + "/tmp";
+    options.file_size_limit = 50 * 1024;
+    pty_screen s(options);
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(0, "base")) << s.row_text(0);
+    std::string paste;
+    while (paste.size() < 122'000) paste += "pasted line " + std::to_string(paste.size()) + "\r";
+    s.send("\x1b[200~" + paste + "\x1b[201~");
+    ASSERT_TRUE(s.wait_for_text(message_row, "Work NOT Journaled", std::chrono::seconds(10)))
+        << s.row_text(message_row);
+    s.send_signal(SIGTERM);
+    EXPECT_EQ(s.wait_exit(), 3);
+    const std::string said = s.printed_text();
+    EXPECT_EQ(said.find("journal keeps"), std::string::npos) << said;
+    EXPECT_NE(said.find("the changes to " + file + " could NOT be saved"), std::string::npos) << said;
+    EXPECT_EQ(slurp(file), "base\n");
 }
 
 TEST_F(KilledEditor, RecoverListsTheWorkAndLeaves) {
