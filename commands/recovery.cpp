@@ -88,6 +88,10 @@ void start_journal(editor& ed) {
         case found_journal::kind::in_use: in_use = true; break;
         case found_journal::kind::out_of_date:
             set_aside(ed, journal, msg::journal_out_of_date);
+            // A save in place that was killed changed the file: where its
+            // old text is matters more than where the journal went.
+            if (ed.io_msg == msg::interrupted_save_copy)
+                show_message_with(ed, msg::interrupted_save_journal_kept, ed.io_detail);
             break;
         case found_journal::kind::recoverable:
         case found_journal::kind::from_elsewhere:

@@ -115,6 +115,7 @@ constexpr const char* messages[message_count] = {
     " Loading Stopped by a Key - File Truncated",                     // 99
     " Not a Regular File - Loading Stopped After 64 MB",              // 100
     " Macro Stopped After 510 Keys - It Plays Itself or Another",     // 101
+    " Save Interrupted - Journal Kept Aside, Old Text In: ",          // 102
 };
 
 }  // namespace

@@ -122,10 +122,12 @@ enum class msg : std::uint8_t {
     stream_stopped,  // 100
     // A playback that played registers itself, stopped at the limit.
     macro_stopped_at_limit,  // 101
+    // Followed by where a copy of the file's old text is.
+    interrupted_save_journal_kept,  // 102
 };
 
-inline constexpr int message_count = 102;
-static_assert(static_cast<int>(msg::macro_stopped_at_limit) == message_count - 1);
+inline constexpr int message_count = 103;
+static_assert(static_cast<int>(msg::interrupted_save_journal_kept) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);
