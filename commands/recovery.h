@@ -23,7 +23,8 @@ namespace mivo {
 
 struct editor;
 
-// For the current buffer, which has just got its text.
-void start_journal(editor& ed);
+// For the current buffer, which has just got its text. True when an ended
+// session's work was taken into it.
+bool start_journal(editor& ed);
 
 }  // namespace mivo

@@ -124,10 +124,18 @@ enum class msg : std::uint8_t {
     macro_stopped_at_limit,  // 101
     // Followed by where a copy of the file's old text is.
     interrupted_save_journal_kept,  // 102
+    // Followed by a figure.
+    journal_recovered_cut,  // 103
+    // Followed by a path.
+    journal_renamed_here,  // 104
+    journal_also_kept,  // 105
+    journal_in_use_and_said,  // 106
+    // What the journals cannot do.
+    journal_no_place,  // 107
 };
 
-inline constexpr int message_count = 103;
-static_assert(static_cast<int>(msg::interrupted_save_journal_kept) == message_count - 1);
+inline constexpr int message_count = 108;
+static_assert(static_cast<int>(msg::journal_no_place) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);

@@ -28,6 +28,9 @@ std::uint64_t word_at(const char* p) {
     return w;
 }
 
+// One line (its text and newline) into the chain of a text's checksum.
+std::uint64_t chain_line(std::uint64_t h, std::string_view line) { return (h ^ hash_bytes(line, k2)) * k1; }
+
 }  // namespace
 
 std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed) {
@@ -55,14 +58,15 @@ text_summer::text_summer(const edit_buffer& b) : next_(b.first_line), h_(k1) {}
 
 bool text_summer::add_lines(std::int32_t lines) {
     for (; next_ && lines > 0; next_ = next_->next_line, --lines, ++lines_)
-        h_ =
-            (h_ ^ hash_bytes({next_->text, static_cast<std::size_t>(line_length(next_))}, k2)) * k1;
+        h_ = chain_line(h_, {next_->text, static_cast<std::size_t>(line_length(next_))});
     return !next_;
 }
 
 text_sum text_summer::result() const {
     return {lines_, mix(h_ ^ static_cast<std::uint64_t>(lines_))};
 }
+
+text_sum sum_of_new_buffer() { return {1, mix(chain_line(k1, "\n") ^ 1u)}; }
 
 text_sum sum_of_text(const edit_buffer& b) {
     text_summer summer(b);

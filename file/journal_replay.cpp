@@ -133,30 +133,34 @@ void note_end(const change_op& op, const edit_buffer& b, replay_outcome& result)
 replay_outcome replay_journal(text_store& store, edit_buffer& b, const read_journal& journal) {
     replay_outcome result;
     line_walker lines(b);
-    for (const journal_record& record : journal.records) {
+    const auto stop = [&](std::size_t at) {
+        result.whole = false;
+        result.stopped_at = at;
+        return result;
+    };
+    for (std::size_t at = 0; at < journal.records.size(); ++at) {
+        const journal_record& record = journal.records[at];
         switch (record.type) {
         case journal_record_type::change:
-            if (!fits(b, record.op, lines)) {
-                result.whole = false;
-                return result;
-            }
+            if (!fits(b, record.op, lines)) return stop(at);
             if (const change_result r = make(store, b, record.op, lines);
                 r == change_result::no_memory || r == change_result::too_long) {
-                result.whole = false;
                 result.no_memory = r == change_result::no_memory;
-                return result;
+                return stop(at);
             }
             ++result.applied;
             note_end(record.op, b, result);
             break;
         case journal_record_type::sum:
         case journal_record_type::saving:
-            if (sum_of_text(b) != record.text) {
-                result.whole = false;
-                return result;
-            }
+            if (sum_of_text(b) != record.text) return stop(at);
             break;
         case journal_record_type::name: b.file_name = record.name; break;
+        case journal_record_type::renamed:
+            // The buffer stands for its new file again: a save goes there.
+            b.file_name = record.name;
+            b.file_path = record.path;
+            break;
         default: break;
         }
     }

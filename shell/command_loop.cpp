@@ -150,8 +150,8 @@ bool start_up(editor& ed, const std::vector<start_file>& files) {
             draw_status_line(ed);
             hide_cursor(ed);
             show_banner(ed, ed.frames);
-            banner_wait = true;
-            start_journal(ed);
+            // Work taken back from a journal is shown at once, not under the banner.
+            banner_wait = !start_journal(ed);
         }
         ed.redraw_all = true;
     } else {

@@ -348,7 +348,12 @@ TEST_F(Journal, AJournalCutAtEveryByteOfItsLastRecordsGivesBackEveryWholeChange)
         h->start({path("notes.txt")});
         ASSERT_EQ(h->message(), recover_question);
         h->type("y");
-        EXPECT_EQ(h->message(), recovered);
+        // A cut inside a record is said, with the bytes it cost.
+        const std::size_t lost = cut - after_key[keys_kept].journal_size;
+        EXPECT_EQ(h->message(),
+                  lost == 0 ? recovered
+                            : " Unsaved Work Recovered up to a Cut in Its Journal - Bytes Lost: " +
+                                  std::to_string(lost));
         EXPECT_EQ(buffer_lines(h->ed), after_key[keys_kept].text);
     }
 }
