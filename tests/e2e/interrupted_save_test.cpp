@@ -17,12 +17,13 @@
 
 #include "e2e/loop_mount.h"
 #include "e2e/pty_screen.h"
-#include "e2e/scratch_files.h"
+#include "support/scratch_files.h"
 
 namespace mivo::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using mivo::testing::read_file;
 
 constexpr int message_row = 23;
 constexpr const char* alt_f2 = "\x1b[1;3Q";
@@ -61,7 +62,7 @@ protected:
             std::ofstream out(file, std::ios::binary);
             for (int i = 0; i < 200'000; ++i) out << line;  // 20 MB
         }
-        original = slurp(file);
+        original = read_file(file);
         // A second name: the save must write in place.
         fs::create_hard_link(file, disk.path + "/other-name.txt");
     }
@@ -114,11 +115,11 @@ TEST_F(InterruptedSave, AKillWhileTheOldTextIsCopiedLeavesNoShortCopyNamed) {
             if (const auto size = size_of(copy); size > 0 && size < original.size()) return true;
         return false;
     });
-    EXPECT_TRUE(slurp(file) == original) << "the file as it was";
+    EXPECT_TRUE(read_file(file) == original) << "the file as it was";
     // Where a load looks for the old text, nothing short stands.
     for (const std::string& copy : copies()) {
         if (!copy.ends_with(".partial")) {
-            EXPECT_TRUE(slurp(copy) == original) << copy << " is cut short";
+            EXPECT_TRUE(read_file(copy) == original) << copy << " is cut short";
         }
     }
     pty_screen s(options());
@@ -147,7 +148,7 @@ TEST_F(InterruptedSave, AKillWhileTheFileIsWrittenIsToldAtTheFirstReopen) {
     for (const std::string& copy : copies()) {
         if (!names(said, copy)) continue;
         named = true;
-        EXPECT_TRUE(slurp(copy) == original) << copy << " is not the old text";
+        EXPECT_TRUE(read_file(copy) == original) << copy << " is not the old text";
     }
     EXPECT_TRUE(named) << said;
 }

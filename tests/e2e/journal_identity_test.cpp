@@ -15,7 +15,7 @@
 
 #include "e2e/killed_editor.h"
 #include "e2e/pty_screen.h"
-#include "e2e/scratch_files.h"
+#include "support/scratch_files.h"
 
 namespace mivo::e2e {
 namespace {
@@ -92,9 +92,9 @@ TEST_F(KilledEditor, AKillDuringARecoveryLeavesOneJournalThatGivesBackTheWholeWo
     pty_screen s(options);
     s.start();
     recover_and_save(s);
-    EXPECT_TRUE(s.wait_until([&] { return slurp(file).size() == expected.size(); }))
-        << slurp(file).size() << " bytes of " << expected.size();
-    EXPECT_TRUE(slurp(file) == expected);
+    EXPECT_TRUE(s.wait_until([&] { return read_file(file).size() == expected.size(); }))
+        << read_file(file).size() << " bytes of " << expected.size();
+    EXPECT_TRUE(read_file(file) == expected);
     EXPECT_TRUE(journals_in(journal_dir() + "/kept").empty()) << "no work was set aside";
 }
 
@@ -130,8 +130,8 @@ TEST_F(KilledEditor, ARenamedBufferRecoveredSavesToItsNewName) {
     s.start();
     recover_and_save(s);
     EXPECT_NE(s.row_text(24).find("b.txt"), std::string::npos) << s.row_text(24);
-    EXPECT_TRUE(s.wait_until([&] { return slurp(b) == "onetwoorig\n"; })) << slurp(b);
-    EXPECT_EQ(slurp(a), "orig\n");
+    EXPECT_TRUE(s.wait_until([&] { return read_file(b) == "onetwoorig\n"; })) << read_file(b);
+    EXPECT_EQ(read_file(a), "orig\n");
 }
 
 // However the path is spelled, and through either kind of link, the file's

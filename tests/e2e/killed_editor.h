@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "e2e/pty_screen.h"
-#include "e2e/scratch_files.h"
+#include "support/scratch_files.h"
 
 namespace mivo::e2e {
+
+using mivo::testing::read_file;
+using mivo::testing::scratch_dir;
 
 namespace fs = std::filesystem;
 

@@ -13,9 +13,12 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e/scratch_files.h"
+#include "support/scratch_files.h"
 
 namespace mivo::e2e {
+
+using mivo::testing::read_file;
+using mivo::testing::scratch_dir;
 
 class loop_mount {
 public:
