@@ -148,6 +148,11 @@ bool start_journal(editor& ed) {
             break;
         }
     }
+    // A save killed before its rename left its temporary file: named, not
+    // removed (it may be another editor's save under way).
+    if (!r.said_any && !r.recovered && !unnamed)
+        for (const std::string& left : unfinished_saves_of(subject))
+            say(ed, r, msg::unfinished_save, left);
     if (!r.recovered) {
         // Text that came from standard input is in no file: the journal
         // holds it, from a new buffer's empty line on.

@@ -121,6 +121,7 @@ constexpr const char* messages[message_count] = {
     " Unsaved Work Recovered - Another Journal Kept In: ",            // 105
     " Another Mivo Is Editing This File - Journal Kept In: ",         // 106
     " Work NOT Journaled: No State Directory (XDG_STATE_HOME, HOME)", // 107
+    " A Save Was Interrupted - Its Unfinished File Is Left: ",        // 108
 };
 
 }  // namespace

@@ -132,10 +132,12 @@ enum class msg : std::uint8_t {
     journal_in_use_and_said,  // 106
     // What the journals cannot do.
     journal_no_place,  // 107
+    // Followed by a path.
+    unfinished_save,  // 108
 };
 
-inline constexpr int message_count = 108;
-static_assert(static_cast<int>(msg::journal_no_place) == message_count - 1);
+inline constexpr int message_count = 109;
+static_assert(static_cast<int>(msg::unfinished_save) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);

@@ -158,7 +158,16 @@ TEST_F(KilledEditor, RecoverListsTheWorkAndLeaves) {
         listed.find(file + "  2 changes, 2 bytes of text  (ended: open the file to recover it)"),
         std::string::npos)
         << listed;
-    EXPECT_EQ(journals_in(journal_dir()).size(), 1u);
+    ASSERT_EQ(journals_in(journal_dir()).size(), 1u);
+    EXPECT_NE(listed.find("      journal: " + journals_in(journal_dir())[0]), std::string::npos)
+        << listed;
+    // One change is one.
+    killed_while_typing("one.txt", "text", "1");
+    pty_screen again(options_for({"--recover"}));
+    again.start();
+    EXPECT_EQ(again.wait_exit(), 0);
+    EXPECT_NE(again.printed_text().find("one.txt  1 change, 1 bytes of text"), std::string::npos)
+        << again.printed_text();
 }
 
 }  // namespace

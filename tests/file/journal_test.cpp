@@ -465,6 +465,16 @@ TEST_F(Journal, AStateDirectoryOthersMayWriteIsRefusedAndTheUserTold) {
     EXPECT_TRUE(journals().empty());
 }
 
+// A save killed before its rename leaves its temporary file beside the
+// file: the next open names it.
+TEST_F(Journal, ASaveKilledBeforeItsRenameLeavesNoTemporaryUnmentioned) {
+    write("notes.txt", "alpha\n");
+    write(".notes.txt.mivo-Ab12Cd", "alp");
+    auto h = open({path("notes.txt")});
+    EXPECT_EQ(h->message(), said_with_path(" A Save Was Interrupted - Its Unfinished File Is Left: ",
+                                           path(".notes.txt.mivo-Ab12Cd")));
+}
+
 // A hang-up writes a recovery file only for work not saved since.
 TEST_F(Journal, AHangUpAfterASaveWritesNoRecoveryFile) {
     write("notes.txt", "alpha\n");
