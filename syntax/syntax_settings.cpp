@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/program_location.h"
 
 namespace mivo {
 
@@ -47,11 +46,11 @@ std::string user_syntax_directory(env_lookup lookup) { return user_data_director
 
 std::string library_syntax_directory() { return MIVO_T3HIGHLIGHT_DATA_DIR; }
 
-std::vector<std::string> syntax_directories(env_lookup lookup) {
+std::vector<std::string> syntax_directories(env_lookup lookup, const std::string& program_dir) {
     std::vector<std::string> candidates{user_syntax_directory(lookup), user_data_directory(lookup, "libt3highlight")};
-    if (const std::string own = executable_directory(); !own.empty()) {
-        candidates.push_back(own + "/syntax");
-        candidates.push_back(own + "/../share/mivo/syntax");
+    if (!program_dir.empty()) {
+        candidates.push_back(program_dir + "/syntax");
+        candidates.push_back(program_dir + "/../share/mivo/syntax");
     }
     candidates.push_back(std::string(MIVO_DATA_DIR) + "/syntax");
     candidates.push_back(library_syntax_directory());

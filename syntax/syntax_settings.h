@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/program_location.h"
 
 namespace mivo {
 
@@ -22,9 +23,10 @@ std::string user_syntax_directory(env_lookup lookup);
 
 // The search path of language_catalog, the directories that exist only:
 // the user's, the user's for the library, Mivo's own beside the program
-// (the build tree), in share/mivo beside its bin and where it is installed,
-// then the library's.
-std::vector<std::string> syntax_directories(env_lookup lookup);
+// (`program_dir`: the build tree), in share/mivo beside its bin and where it
+// is installed, then the library's.
+std::vector<std::string> syntax_directories(env_lookup lookup,
+                                            const std::string& program_dir = executable_directory());
 
 // The library's own directory of definitions, as found when Mivo was built.
 std::string library_syntax_directory();
