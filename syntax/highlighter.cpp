@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "syntax/pattern.h"
 #include "text/utf8_validity.h"
 
 namespace mivo {
@@ -66,6 +67,29 @@ void add_span(std::vector<style_span>& spans, std::string_view text, bool utf8, 
     spans.push_back({b, e, style});
 }
 
+// Every pattern of a definition without PCRE2's look-ahead (syntax/pattern.h)
+// but the end patterns of a highlight that extracts a delimiter: the library
+// puts the delimiter's definition before those.
+void patterns_without_look_ahead(t3_config_t* section, bool ends_are_dynamic) {
+    ends_are_dynamic = ends_are_dynamic || t3_config_get(section, "extract");
+    for (t3_config_t* item = t3_config_get(section, nullptr); item; item = t3_config_get_next(item)) {
+        const char* name = t3_config_get_name(item);
+        const std::string_view key = name ? name : "";
+        if (t3_config_get_type(item) == T3_CONFIG_STRING) {
+            if (key == "regex" || key == "start" || (key == "end" && !ends_are_dynamic))
+                t3_config_add_string(section, name, without_look_ahead(t3_config_get_string(item)).c_str());
+        } else if (t3_config_is_list(item)) {
+            // The highlights of an on-entry list end as dynamically as their
+            // owner; sub-highlights have ends of their own.
+            for (t3_config_t* entry = t3_config_get(item, nullptr); entry; entry = t3_config_get_next(entry))
+                if (t3_config_get_type(entry) == T3_CONFIG_SECTION)
+                    patterns_without_look_ahead(entry, key == "on-entry" && ends_are_dynamic);
+        } else if (t3_config_get_type(item) == T3_CONFIG_SECTION) {
+            patterns_without_look_ahead(item, false);
+        }
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<const syntax_language> syntax_language::load(const std::string& path,
@@ -92,6 +116,7 @@ std::shared_ptr<const syntax_language> syntax_language::load(const std::string& 
                          read_error.line_number, read_error.extra);
         return nullptr;
     }
+    patterns_without_look_ahead(config, false);
     // The library checks each line itself unless told not to; lines reach it
     // checked already (highlightable), and with one byte a character there
     // is nothing to check.
