@@ -122,6 +122,9 @@ bool syntax_state_cache::states_for_rows(std::int32_t first, std::int32_t count,
     std::int64_t lines_left = std::int64_t{limits_.look_back_lines} + (last - first + 1);
     std::int64_t bytes_left = static_cast<std::int64_t>(limits_.look_back_bytes);
     for (std::int32_t line = first; line < last; ++line) bytes_left += static_cast<std::int64_t>(cost(line));
+    // Carrying the states on past the computed ones cannot get there: go
+    // straight to the look-back.
+    if (last - states_.size() > lines_left) lines_left = 0;
     while (exact_through() < last && lines_left-- > 0 && bytes_left > 0) {
         const std::int64_t bytes = step();
         if (bytes < 0) break;
