@@ -67,5 +67,18 @@ TEST(StateArray, HoldsWhatAPlainVectorHolds) {
     check(-1);
 }
 
+TEST(StateArray, AMillionLinesCostAboutAByteEach) {
+    state_array states;
+    for (std::int32_t i = 0; i < 1'000'000; ++i) states.push_back(i % 7 == 0 ? 1 : 0);
+    EXPECT_LT(states.memory_bytes(), 1'100'000u);
+    // Lines going in and out in the middle leave it about as small.
+    for (int i = 0; i < 1000; ++i) {
+        states.insert(500'000 + i * 7, 3, 2);
+        states.erase(200'000 + i * 11, 3);
+    }
+    EXPECT_EQ(states.size(), 1'000'000);
+    EXPECT_LT(states.memory_bytes(), 1'300'000u);
+}
+
 }  // namespace
 }  // namespace mivo

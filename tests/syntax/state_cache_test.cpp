@@ -66,6 +66,18 @@ TEST_F(StateCache, OpeningACommentAtTheTopColoursTheScreenAtOnceAndClosingItRest
     EXPECT_TRUE(exact);
 }
 
+TEST_F(StateCache, LinesPutInBeforeALineNotWorkedOutYetAreNotTakenAsKnown) {
+    fill(10, "int x;");
+    finish();
+    lines.lines[3] = "/* open";
+    cache.chars_changed(4);
+    lines.lines.insert(lines.lines.begin() + 4, {"a", "b"});
+    cache.lines_inserted(5, 2);
+    bool exact = false;
+    EXPECT_EQ(rows(5, 4, exact), std::vector<syntax_state>(4, in_comment()));
+    EXPECT_TRUE(exact);
+}
+
 TEST_F(StateCache, AJumpFarAheadLooksBackABoundedWay) {
     fill(200000, "int x;");
     lines.lines[99] = "/* never closed";
@@ -85,9 +97,9 @@ TEST_F(StateCache, AJumpFarAheadLooksBackABoundedWay) {
 }
 
 TEST_F(StateCache, ALookBackIsBoundedInBytesToo) {
-    fill(1000, std::string(60000, 'x'));
+    fill(1000, std::string(20000, 'x'));
     state_cache_limits limits;
-    limits.look_back_bytes = 200000;
+    limits.look_back_bytes = 50000;
     syntax_state_cache bounded(highlighter, lines, limits);
     std::vector<syntax_state> states;
     EXPECT_FALSE(bounded.states_for_rows(900, 10, states));
@@ -124,13 +136,6 @@ TEST_F(StateCache, LinesRemovedWithoutAWordAreForgotten) {
     EXPECT_EQ(cache.computed_lines(), 40);
 }
 
-TEST_F(StateCache, AMillionLinesCostAboutAByteEach) {
-    fill(1000000, "int x;");
-    finish();
-    EXPECT_EQ(cache.computed_lines(), 1000000);
-    EXPECT_LT(cache.memory_bytes(), 1100000u);
-}
-
 // Random edits as the store would report them, beside the states worked out
 // from scratch: whatever the cache calls exact is, and once the idle work is
 // done all of it is.
@@ -146,11 +151,14 @@ TEST_F(StateCache, RandomEditsKeepEveryExactStateRight) {
     };
     for (int i = 0; i < 300; ++i) lines.lines.push_back(random_line());
     std::vector<syntax_state> states;
+    int last_edit = 1;
     for (int op = 0; op < 4000; ++op) {
         auto& text = lines.lines;
         const int count = static_cast<int>(text.size());
-        const int line = 1 + pick(count);
-        switch (pick(8)) {
+        // Edits cluster, as typing does, so that they meet lines still marked.
+        const int line = pick(2) ? std::clamp(last_edit + pick(5) - 2, 1, count) : 1 + pick(count);
+        last_edit = line;
+        switch (pick(12)) {
         case 0:
             text[line - 1] = random_line();
             cache.chars_changed(line);
@@ -186,6 +194,10 @@ TEST_F(StateCache, RandomEditsKeepEveryExactStateRight) {
         }
         case 5:
             cache.idle_step(pick(300), nullptr);
+            break;
+        case 6:
+        case 7:
+        case 8:
             break;
         default: {
             const int first = 1 + pick(count), rows = 1 + pick(30);
