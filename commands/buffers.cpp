@@ -55,10 +55,16 @@ void close_current_buffer(editor& ed) {
     if (other_showed_it) draw_other_window(ed);
 }
 
+// Asks only over work that is not on disk: a buffer saved since its last
+// change closes at once.
 void close_buffer_command(editor& ed) {
     hide_cursor(ed);
-    show_message(ed, msg::abandon_edits);
-    if (!ed.cur_buffer()->modified || std::toupper(get_key(ed)) == 'Y') close_current_buffer(ed);
+    bool close = !ed.cur_buffer()->unsaved;
+    if (!close) {
+        show_message(ed, msg::abandon_edits);
+        close = std::toupper(get_key(ed)) == 'Y';
+    }
+    if (close) close_current_buffer(ed);
     show_message(ed, msg::help_hint);
 }
 
@@ -90,6 +96,9 @@ void rename_buffer(editor& ed) {
         set_file_name(b, ed.prompt_buf);
         if (b.disk.state == file_stamp::kind::unknown && b.file_path != old_path)
             b.disk = file_stamp{file_stamp::kind::absent, old_path};
+        // Under its new name the text is on no disk until it is saved there:
+        // leaving and F4 ask, and a hang-up writes it to a recovery file.
+        if (b.file_path != old_path) take_as_new_text(b);
         ed.journals.renamed(b);
     } else
         show_message(ed, msg::help_hint);

@@ -108,10 +108,15 @@ void headless_machine::set_screen_rows(int rows) {
     video_.resize(static_cast<std::size_t>(rows) * screen_cols, cell{});
 }
 
-void headless_machine::set_mouse_cursor(int row, int col, cell look) {
+void headless_machine::set_mouse_cursor(int row, int col, pointer_masks masks) {
     mouse_row_ = row;
     mouse_col_ = row < 0 ? -1 : col;
-    mouse_look_ = look;
+    mouse_masks_ = masks;
+}
+
+cell headless_machine::shown_at(int row, int col) const {
+    const cell under = at(row, col);
+    return row == mouse_row_ && col == mouse_col_ ? pointer_over(under, mouse_masks_) : under;
 }
 
 bool headless_machine::read_mouse(mouse_report& out) {

@@ -81,7 +81,9 @@ public:
     // Where the software mouse cursor is drawn (row -1: nowhere) and how.
     int mouse_cursor_row() const { return mouse_row_; }
     int mouse_cursor_col() const { return mouse_col_; }
-    cell mouse_cursor_look() const { return mouse_look_; }
+    pointer_masks mouse_cursor_masks() const { return mouse_masks_; }
+    // The cell as the display shows it: with the mouse pointer over it, if it is there.
+    cell shown_at(int row, int col) const;
 
     // ---- machine ----
     int video_mode() const override { return mode_; }
@@ -92,7 +94,7 @@ public:
     void set_cursor(int row, int col) override { cursor_address_ = row * screen_cols + col; }
     void set_cursor_shape(cursor_shape shape) override { shape_ = shape; }
     cursor_shape startup_cursor_shape() const override { return startup_shape_; }
-    void set_mouse_cursor(int row, int col, cell look) override;
+    void set_mouse_cursor(int row, int col, pointer_masks masks) override;
     void present() override {}
     void invalidate() override {}
     bool key_waiting() override;
@@ -151,7 +153,7 @@ private:
     local_time time_{};
     std::int64_t clock_ms_ = 0;
     int mouse_row_ = -1, mouse_col_ = -1;
-    cell mouse_look_{};
+    pointer_masks mouse_masks_{};
     bool mouse_available_ = true;
     bool mouse_reporting_ = false;
     std::deque<mouse_report> mice_;

@@ -462,6 +462,15 @@ void key_decoder::finish_csi(std::uint8_t final_byte, std::vector<input_event>& 
         return;
     }
     if (p.prefix != 0) return;
+    if (cursor_report_expected_ && final_byte == 'R' && p.count == 2 && !in_paste_) {
+        cursor_report_expected_ = false;
+        input_event e;
+        e.type = input_event::kind::cursor_report;
+        e.mouse.row = p.value[0];
+        e.mouse.col = p.value[1];
+        out.push_back(e);
+        return;
+    }
     const bool marker = final_byte == '~' && p.count == 1;
     if (marker && p.value[0] == 200 && !in_paste_) {
         in_paste_ = true;

@@ -17,9 +17,10 @@
 namespace mivo {
 
 struct input_event {
-    enum class kind { keyboard, mouse } type = kind::keyboard;
+    enum class kind { keyboard, mouse, cursor_report } type = kind::keyboard;
     key_input key;       // kind::keyboard: a key or a typed character
-    mouse_report mouse;  // kind::mouse: 0-based cell, left button
+    mouse_report mouse;  // kind::mouse: 0-based cell, left button;
+                         // kind::cursor_report: the terminal's cursor, 1-based
 };
 
 class key_decoder {
@@ -38,6 +39,11 @@ public:
     // Ends an unterminated paste (the terminal went quiet without its end
     // marker): a partial sequence inside it is dropped, then paste_end.
     void end_paste(std::vector<input_event>& out);
+    // The terminal was asked where its cursor is (CSI 6 n): the next
+    // CSI row ; col R is its answer, a cursor_report, rather than the key
+    // that it also spells (CSI 1 ; 2 R is Shift-F3). Off again after it,
+    // or when the caller gives up waiting.
+    void expect_cursor_report(bool expected) { cursor_report_expected_ = expected; }
 
 private:
     // Longest run of parameter and intermediate bytes kept; a longer sequence
@@ -74,6 +80,7 @@ private:
     bool in_paste_ = false;
     bool paste_after_cr_ = false;  // a pasted CR LF is one line break
     bool mouse_left_down_ = false;
+    bool cursor_report_expected_ = false;
 };
 
 // BIOS key words the decoder produces for keys other code refers to by name.

@@ -38,7 +38,7 @@ public:
     void set_cursor(int row, int col) override;
     void set_cursor_shape(cursor_shape shape) override;
     cursor_shape startup_cursor_shape() const override;
-    void set_mouse_cursor(int row, int col, cell look) override;
+    void set_mouse_cursor(int row, int col, pointer_masks masks) override;
     void present() override;
     void invalidate() override;
 

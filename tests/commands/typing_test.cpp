@@ -19,8 +19,8 @@ std::string digits(int n) {
     return s;
 }
 
-// The buffer counts as modified when leaving asks first; N keeps editing.
-// (Unmodified, the editor would end.)
+// The buffer holds unsaved work when leaving asks first; N keeps editing.
+// (Without any, the editor would end.)
 bool leaving_asks(editor_harness& h) {
     h.keys({key::alt_x});
     const bool asks = h.message_row().starts_with(" Abandon Edits");
@@ -66,7 +66,8 @@ TEST(Typing, AFullLineTakesNoMoreCharactersInInsertMode) {
     h.type("z");
     EXPECT_EQ(read_status(h).column, 510) << "refused: the cursor stays after character 509";
     EXPECT_EQ(h.message_row().substr(0, 19), " Press F1 for Help ") << "silently";
-    EXPECT_TRUE(leaving_asks(h)) << "the refused insertion still counts as a change";
+    EXPECT_TRUE(h.ed.cur_buffer()->modified) << "the refused insertion still counts as a change";
+    EXPECT_FALSE(h.ed.cur_buffer()->unsaved) << "but leaves no work to lose: leaving would not ask";
     h.keys({key::ins});
     h.type("z");
     EXPECT_EQ(read_status(h).column, 511) << "overwrite at the end appends a 510th character";

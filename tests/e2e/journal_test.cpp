@@ -121,9 +121,7 @@ TEST_F(KilledEditor, TwoBuffersOfWorkComeBackAfterKillAndY) {
     s.send("\x1b[20~\x1b[1;3Q");
     ASSERT_TRUE(s.wait_until([&] { return slurp(two).substr(0, 2) == "b "; }));
     s.send("\x1bx");
-    ASSERT_TRUE(s.wait_for_text(message_row, "Abandon Edits")) << s.row_text(message_row);
-    s.send("y");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.wait_exit(), 0) << "both saved: nothing to ask about. " << s.row_text(message_row);
     EXPECT_EQ(slurp(one).substr(0, typed_one[0].size()), typed_one[0]);
     EXPECT_TRUE(journals_in(journal_dir()).empty());
 }

@@ -116,7 +116,7 @@ struct emulator_callbacks {
     // The emulator's answers to the program's queries go back as a terminal's would.
     static void output(const char* bytes, std::size_t length, void* user) {
         auto* s = static_cast<pty_screen*>(user);
-        if (s->master_ >= 0) write_all(s->master_, std::string_view(bytes, length));
+        if (s->master_ >= 0 && s->options_.answers) write_all(s->master_, std::string_view(bytes, length));
     }
 };
 
@@ -178,6 +178,7 @@ void pty_screen::exec_child() {
         if (value.empty()) unsetenv(name.c_str());
         else setenv(name.c_str(), value.c_str(), 1);
     }
+    if (!options_.printed_before.empty()) write_all(STDOUT_FILENO, options_.printed_before);
     std::vector<std::string> words{binary_};
     words.insert(words.end(), options_.args.begin(), options_.args.end());
     std::vector<char*> argv;

@@ -117,9 +117,7 @@ TEST_F(SaveThroughTerminal, TypedUtf8IsSavedAsItsCodePage437Bytes) {
     s.send(alt_f2);
     ASSERT_TRUE(s.wait_for_text(23, "File Saved - OK")) << s.row_text(23);
     s.send("\x1bx");
-    ASSERT_TRUE(s.wait_for_text(23, "Abandon Edits")) << "a saved buffer still counts as modified";
-    s.send("y");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.wait_exit(), 0) << "saved: nothing to ask about. " << s.row_text(23);
     EXPECT_EQ(read(path("names.txt")), "Gr\x81\xE1" "e, \x8Fse, \x99mer" "end\n");
 }
 

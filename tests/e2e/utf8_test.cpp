@@ -29,12 +29,10 @@ screen_options new_file_in_locale(const char* lang) {
     return options;
 }
 
-// Alt-X, and yes to its question.
-void leave_abandoning_edits(pty_screen& s) {
+// Alt-X after a save: the work is on disk, so the editor ends unasked.
+void leave_after_saving(pty_screen& s) {
     s.send("\x1bx");
-    ASSERT_TRUE(s.wait_for_text(23, "Abandon Edits")) << s.row_text(23);
-    s.send("y");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.wait_exit(), 0) << s.row_text(23);
 }
 
 TEST(Utf8ThroughTerminal, ShowsTheCharactersAndSavesWhatWasTyped) {
@@ -61,7 +59,7 @@ TEST(Utf8ThroughTerminal, ShowsTheCharactersAndSavesWhatWasTyped) {
         return read(file) == "// caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80 \xe4\xb8\xad\xe6\x96\x87 end \xe2\x82\xac\xe4\xb8\xad\n"
                              "x\x01\xff" "y\n";
     })) << read(file);
-    leave_abandoning_edits(s);
+    leave_after_saving(s);
     std::filesystem::remove_all(dir);
 }
 
@@ -76,7 +74,7 @@ TEST(Utf8ThroughTerminal, ANewFileTakesTypedAndPastedCharactersAsUtf8WithLineFee
     ASSERT_TRUE(s.wait_until([&] {
         return read(s.directory() + "/new.txt") == "caf\xc3\xa9\n\xe2\x86\x92 \xe2\x80\xa2\n";
     })) << read(s.directory() + "/new.txt");
-    leave_abandoning_edits(s);
+    leave_after_saving(s);
 }
 
 // A locale that is not UTF-8 gives the PC's code page; what the code page
@@ -94,7 +92,7 @@ TEST(CodePageThroughTerminal, NoTypedOrPastedCharacterBecomesAControlByte) {
     s.send(alt_f2);
     ASSERT_TRUE(s.wait_until([&] { return read(s.directory() + "/new.txt") == "caf\x82   ok\n"; }))
         << read(s.directory() + "/new.txt");
-    leave_abandoning_edits(s);
+    leave_after_saving(s);
 }
 
 }  // namespace

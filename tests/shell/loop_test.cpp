@@ -153,11 +153,11 @@ TEST(LeaveEditor, AsksOverAnotherBufferThatHoldsChanges) {
     EXPECT_TRUE(h.finished());
 }
 
-TEST(LeaveEditor, AsksWhenModifiedAndOnlyYesLeaves) {
+TEST(LeaveEditor, AsksOverUnsavedWorkAndOnlyYesLeaves) {
     for (int answer : {int{'n'}, key::esc, key::enter}) {
         editor_harness h;
         h.start({"x"});
-        h.ed.cur_buffer()->modified = true;
+        h.type("work");
         h.keys({key::alt_x});
         EXPECT_EQ(h.trimmed(23), " Abandon Edits - Are You REALLY Sure ?? (Y/N)");
         EXPECT_TRUE(h.pc.cursor_hidden());
@@ -168,7 +168,7 @@ TEST(LeaveEditor, AsksWhenModifiedAndOnlyYesLeaves) {
     for (int answer : {'y', 'Y'}) {
         editor_harness h;
         h.start({"x"});
-        h.ed.cur_buffer()->modified = true;
+        h.type("work");
         h.keys({key::alt_x, answer});
         EXPECT_TRUE(h.finished()) << answer;
     }
