@@ -52,6 +52,8 @@ struct state_cache_limits {
 
 class syntax_state_cache {
 public:
+    // The highlighter (whose state numbers the cache keeps) and the lines
+    // outlive the cache; a buffer in another language gets a new cache.
     syntax_state_cache(syntax_highlighter& highlighter, const syntax_lines& lines,
                        state_cache_limits limits = {});
 
