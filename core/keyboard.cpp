@@ -119,8 +119,4 @@ key_event get_command_input(console& con) { return read_input(con, reader::comma
 
 key_event get_paste_input(console& con) { return read_input(con, reader::paste); }
 
-// Keyboard repeat rate and delay belong to the terminal; there is nothing to
-// set from here.
-void set_typematic(console&) {}
-
 }  // namespace mivo

@@ -35,6 +35,9 @@ inline constexpr int shift_f3 = 214, ctrl_f9 = 230, alt_f2 = 233, alt_f3 = 234, 
                      alt_f8 = 239, alt_f9 = 240, alt_f10 = 241, ctrl_left = 243,
                      ctrl_right = 244, ctrl_end = 245, ctrl_pgdn = 246, ctrl_home = 247;
 inline constexpr int alt_1 = 248;  // Alt-1 .. Alt-8 are 248 .. 255
+
+// The Alt-digit that plays keyboard-macro register n (0..9).
+constexpr int alt_digit(int n) { return n == 0 ? alt_0 : n == 9 ? alt_9 : alt_1 + n - 1; }
 }  // namespace key
 
 // The key code of a BIOS key word.
@@ -69,7 +72,6 @@ key_event get_command_input(console& con);
 // The next event of a paste under way: a pasted character or its end. Waits
 // for it (the terminal ends a paste whose end marker is lost).
 key_event get_paste_input(console& con);
-void set_typematic(console& con);
 
 // The most keys a definition stores and a playback takes.
 inline constexpr int macro_key_limit = 510;

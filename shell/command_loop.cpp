@@ -129,23 +129,20 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
 
 bool start_up(editor& ed, const std::vector<start_file>& files) {
     bind_click(ed);
-    set_typematic(ed);
     ed.save_reserve = budget_block(ed.budget, save_reserve_size);
     ed.geometry.rows = std::max(ed.pc.display_rows(), min_rows);
     ed.pc.set_screen_rows(ed.geometry.rows);
     set_single_window(ed);
     ed.start_dir = current_directory();
     if (ed.start_dir.empty()) ed.start_dir.assign(1, '/');
-    ed.picked_name = ed.start_dir;
     clear_screen(ed);
     ed.redraw_all = true;
-    ed.work_name = unnamed_buffer;
     if (!video_init(ed)) return false;
     if (!init_frames(ed, ed.frames)) return false;
     mouse_check(ed);
     bool banner_wait = false;
     if (files.empty()) {
-        if (open_buffer(ed, ed.work_name)) {
+        if (open_buffer(ed, unnamed_buffer)) {
             draw_status_line(ed);
             hide_cursor(ed);
             show_banner(ed, ed.frames);
@@ -168,7 +165,7 @@ bool start_up(editor& ed, const std::vector<start_file>& files) {
         start_journal(ed);
     }
     mouse_show(ed);
-    ed.work_name = ed.start_dir;
+    ed.macro_file_default = ed.start_dir;
     // The key that ends the banner stays queued: the first pass carries it out.
     if (banner_wait) wait_for_first_key(ed);
     return true;
@@ -221,9 +218,9 @@ void command_loop(editor& ed) {
 void shut_down(editor& ed) {
     mouse_before_shell(ed);
     set_cursor_shape(ed, ed.cursor_normal);
-    if (!change_directory(ed.start_dir)) {
-        // Nothing to report to: the screen is about to be given back.
-    }
+    // Where the editor was started; a failure has nothing to tell it to, the
+    // screen being about to be given back.
+    change_directory(ed.start_dir);
     const std::vector<std::string> kept = ed.journals.finish();
     clear_screen(ed);
     set_cursor(ed, 0, 0);

@@ -195,7 +195,7 @@ TEST(StartUp, NamedFilesGetBuffersInOrderAndTheFirstIsCurrent) {
     EXPECT_EQ(names, (std::vector<std::string>{"one.c", "two.c", "missing.c"}));
     EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list);
     EXPECT_NE(h.status_row().find("File : one.c"), std::string::npos);
-    EXPECT_EQ(h.ed.work_name, h.ed.start_dir);
+    EXPECT_EQ(h.ed.macro_file_default, h.ed.start_dir);
 }
 
 TEST(StartUp, TheKeyEndingTheBannerIsCarriedOut) {
