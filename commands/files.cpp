@@ -148,7 +148,7 @@ void load_chosen_file(editor& ed, const std::optional<std::string>& name) {
         hide_cursor(ed);
         if (open_buffer(ed, *name)) {
             edit_buffer& b = *ed.cur_buffer();
-            if (!load_file(ed.files, b, b.file_path, b.first_line, true).taken) {
+            if (!load_file(ed).taken) {
                 free_buffer(ed, &b);
             } else {
                 // The load's message, unless its journal has something to say.

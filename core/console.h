@@ -11,6 +11,7 @@
 #include "core/geometry.h"
 #include "core/macro_register.h"
 #include "core/video.h"
+#include "platform/environment.h"
 #include "platform/machine.h"
 #include "platform/memory_budget.h"
 #include "platform/mouse_driver.h"
@@ -32,6 +33,10 @@ struct console : video_attributes {
     int video_mode = 3;
     cursor_shape cursor_normal = 0x0607;
     cursor_shape cursor_insert = 0x0006;
+
+    // How a MIVO_* setting read after the start is looked up (MIVO_PRINTER):
+    // the environment, then the settings file, as main sets it.
+    env_lookup settings = lookup_environment;
 
     // ---- settings that the video layer and the prompt read ----
     int tab_width = 4;

@@ -52,8 +52,6 @@ constexpr std::int64_t cursor_report_wait_ms = 500;
 constexpr std::string_view mouse_on = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view mouse_off = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
-const char* lookup_env(const char* name) { return std::getenv(name); }
-
 std::int64_t clock_ms(clockid_t clock) {
     timespec ts{};
     clock_gettime(clock, &ts);
@@ -401,9 +399,9 @@ terminal_machine::terminal_machine(int in_fd, int out_fd)
 
 terminal_machine::~terminal_machine() { release_display(); }
 
-void terminal_machine::probe() {
+void terminal_machine::probe(env_lookup settings) {
     impl& m = *impl_;
-    m.settings = read_terminal_settings(lookup_env);
+    m.settings = read_terminal_settings(settings);
     m.memory = m.settings.memory ? *m.settings.memory : default_memory_budget(system_memory_available());
     m.is_tty = isatty(m.in_fd) && isatty(m.out_fd);
     m.read_size();
@@ -512,7 +510,7 @@ int terminal_machine::run_shell(const std::string& command, std::string_view ban
     const bool foreground = m.is_tty && tcgetpgrp(m.in_fd) == getpgrp();
     m.lend();
     write_all(m.out_fd, banner);
-    const pid_t child = start_interpreter(command_interpreter(lookup_env), command);
+    const pid_t child = start_interpreter(command_interpreter(lookup_environment), command);
     if (child < 0) {
         if (was_taken) m.take();
         return -1;

@@ -164,6 +164,7 @@ bool start_up(editor& ed, const std::vector<start_file>& files) {
         }
         start_journal(ed);
     }
+    if (!ed.start_note.empty()) show_message_text(ed, ed.start_note.c_str());
     mouse_show(ed);
     ed.macro_file_default = ed.start_dir;
     // The key that ends the banner stays queued: the first pass carries it out.
