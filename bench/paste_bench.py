@@ -127,8 +127,7 @@ def main():
         inproc = drive.benchmarks(bench_bin, text)[0]
         print("in-process (mivo_paste_bench, headless machine): 1 MB in %.0f ms\n" % inproc["real_time"])
 
-        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=work, **drive.MIVO_PLAIN)
-        env.pop("TMUX", None)
+        env = drive.environment(work, dict(drive.MIVO_PLAIN, TMUX=None))
         tmux = Tmux(work, env)
         try:
             tmux.run("load-buffer", "-b", "bench", text)
