@@ -153,18 +153,18 @@ constexpr int status_work_lost = 3;
 
 // Where each buffer's work went, on the terminal the editor was started on
 // (which may be gone: never wait on it long): a recovery file, else the
-// journal that keeps it (`journaled`: the files whose journals were kept),
-// else nowhere. Names go out as glyphs, so that none can send the terminal a
+// journal that keeps it (`journaled`: the buffers whose journals hold all
+// of their work), else nowhere. Names go out as glyphs, so that none can send the terminal a
 // control sequence. Returns the exit status.
 int report_recovery(mivo::terminal_machine& pc, const std::vector<mivo::recovery_outcome>& outcomes,
-                    const std::vector<std::string>& journaled) {
+                    const std::vector<const mivo::edit_buffer*>& journaled) {
     bool all_kept = true;
     alarm(5);
     for (const mivo::recovery_outcome& o : outcomes) {
         const std::string name = mivo::glyph_text(o.buffer_name);
         if (!o.written.empty()) {
             pc.write_stdout("Mivo: unsaved changes written to " + mivo::glyph_text(o.written) + "\n");
-        } else if (std::find(journaled.begin(), journaled.end(), o.subject) != journaled.end()) {
+        } else if (std::find(journaled.begin(), journaled.end(), o.buffer) != journaled.end()) {
             pc.write_stdout("Mivo: no recovery file could be written for " + name +
                             ": its journal keeps the changes (mivo --recover lists it)\n");
         } else {
@@ -244,7 +244,8 @@ int main(int argc, char** argv) {
         // not cut the recovery files short.
         mivo::signals::hold_off_endings();
         pc.release_display();
-        const std::vector<std::string> journaled = ed.journals.finish();  // on the disk first: it is quick
+        // On the disk first: it is quick.
+        const std::vector<const mivo::edit_buffer*> journaled = mivo::whole_journals(ed.journals.finish());
         exit_status = report_recovery(pc, mivo::save_unsaved_buffers(ed.files), journaled);
         pc.wait_for_shell();  // a shell escape that ran on: it has the terminal until it ends
     } catch (const mivo::program_exit&) {

@@ -29,15 +29,15 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal import (COLS, KEYS, ROWS, SGR_COLOURS, Session, any_row, cursor_on,  # noqa: E402,F401
+from terminal import (COLS, KEYS, ROWS, SGR_COLOURS, Session, any_row, cursor_on, environment,  # noqa: E402,F401
                       cursor_on_line)
 
 BIG_LINES = 1_000_000
 SMALL_LINES = 1000
 FIRST = "first line of the benchmark file"
 LAST = "last line of the benchmark file"
-# Colouring off, as vim -u NONE and nano -I run without it.
-MIVO_PLAIN = {"MIVO_SYNTAX": "off"}
+# Colouring and .editorconfig files off, as vim -u NONE and nano -I read neither.
+MIVO_PLAIN = {"MIVO_SYNTAX": "off", "MIVO_EDITORCONFIG": "off"}
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEBIAN_PYTHON = "/usr/lib/python3/dist-packages"  # pyte from Debian, when python3 is another
 

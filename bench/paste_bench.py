@@ -85,6 +85,14 @@ class Tmux:
                 raise TimeoutError("pane:\n" + shown)
             time.sleep(POLL)
 
+    def wait_ended(self, pane, timeout=60.0):
+        """Waits for the pane's program to end (the pane stays, dead)."""
+        end = time.perf_counter() + timeout
+        while self.run("display", "-p", "-t", pane, "#{pane_dead}").strip() != "1":
+            if time.perf_counter() > end:
+                raise TimeoutError("pane:\n" + self.run("capture-pane", "-p", "-t", pane))
+            time.sleep(POLL)
+
     def paste(self, pane, pattern):
         """Pastes the buffer into pane, bracketed: the seconds until a row matches pattern."""
         t0 = time.perf_counter()
@@ -99,6 +107,7 @@ def reader_run(tmux, reader):
     pane = tmux.window([reader])
     tmux.wait(pane, r"^ready")
     took = tmux.paste(pane, r"pasted \d+ bytes")
+    tmux.wait_ended(pane)
     tmux.run("kill-window", "-t", pane)
     return took
 
@@ -107,7 +116,8 @@ def mivo_run(tmux, mivo_bin, path, lines):
     pane = tmux.window([mivo_bin, path])
     tmux.wait(pane, r"Row: 1 ")
     took = tmux.paste(pane, r"/ ?%d(?!\d)" % (lines + 1))
-    tmux.run("send-keys", "-t", pane, "M-x", "y")
+    tmux.run("send-keys", "-t", pane, "M-x", "y")  # leaves abandoning the paste
+    tmux.wait_ended(pane)  # rather than a hang-up, which writes the work to a recovery file
     tmux.run("kill-window", "-t", pane)
     return took
 
@@ -127,8 +137,7 @@ def main():
         inproc = drive.benchmarks(bench_bin, text)[0]
         print("in-process (mivo_paste_bench, headless machine): 1 MB in %.0f ms\n" % inproc["real_time"])
 
-        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=work, **drive.MIVO_PLAIN)
-        env.pop("TMUX", None)
+        env = drive.environment(work, dict(drive.MIVO_PLAIN, TMUX=None))
         tmux = Tmux(work, env)
         try:
             tmux.run("load-buffer", "-b", "bench", text)

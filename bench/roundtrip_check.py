@@ -11,7 +11,7 @@ jquery.min.js (libjs-jquery, installed when missing), and --sample regular
 files readable by everyone, drawn with --seed, a third each from
 /usr/include, /etc and /usr/share (the list is printed). Each is copied into a scratch directory
 and opened there, in each character set (MIVO_CHARSET), in drive.py's 80 x 25
-pseudo-terminal (colouring off):
+pseudo-terminal (colouring and .editorconfig off):
 
   * the status row must count the file's own lines (its line feeds, and one
     more for a last line without one; an empty file shows one line);

@@ -154,6 +154,21 @@ KEYS = {"pgdn": b"\x1b[6~", "end": b"\x1b[F", "ctrl_end": b"\x1b[1;5F", "ctrl_ho
         "alt_f2": b"\x1b[1;3Q"}
 
 
+def environment(home, extra=None):
+    """The variables a program runs with: this one's, in a UTF-8 locale,
+    with HOME (and so the editor's settings and state) in home, and extra's
+    (a value of None unsets one)."""
+    env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=home)
+    for k in ("MIVO_MEMORY", "XDG_CONFIG_HOME", "XDG_STATE_HOME"):
+        env.pop(k, None)
+    for k, v in (extra or {}).items():
+        if v is None:
+            env.pop(k, None)
+        else:
+            env[k] = v
+    return env
+
+
 class Session:
     """One editor in a pseudo-terminal, its screen kept by a terminal emulator."""
 
@@ -164,12 +179,7 @@ class Session:
         import termios
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
-        extra = env or {}
-        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=cwd)
-        env.pop("MIVO_MEMORY", None)
-        env.update({k: v for k, v in extra.items() if v is not None})
-        for k in [k for k, v in extra.items() if v is None]:
-            env.pop(k, None)
+        env = environment(cwd, dict(env or {}, TERM="xterm-256color"))
         self.started = time.perf_counter()
         self.proc = subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=slave, cwd=cwd, env=env,
                                      start_new_session=True, close_fds=True,

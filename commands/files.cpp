@@ -38,7 +38,7 @@ bool name_buffer(editor& ed) {
     if (!may_write_to_new_name(ed, *name)) return false;
     set_file_name(b, *name);
     file_of(b).disk = file_stamp{};  // asked about just now
-    ed.journals.renamed(b);
+    ed.journals.renamed(b, recovery_subject(b, ed.start_dir));
     return true;
 }
 

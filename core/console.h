@@ -58,6 +58,9 @@ struct console : video_attributes {
     bool macro_recording = false;
     bool macro_playing = false;
     int play_steps = 0;
+    // The playback started another (or itself) from a played Alt-digit: the
+    // keys of the whole count towards one limit.
+    bool play_chained = false;
 
     // The characters of a pasted run still to be read one by one (by a
     // dialog, or while a macro is recorded: core/keyboard.cpp).

@@ -23,8 +23,11 @@ int next_played_key(console& con) {
         return 0;
     }
     if (!playback_has_key(con)) {
+        // A register that plays a register and reached the limit plays
+        // itself, most likely: say why it stopped.
+        const bool stopped = con.play_chained && con.play_steps >= macro_key_limit;
         end_playback(con);
-        show_message(con, msg::help_hint);
+        show_message(con, stopped ? msg::macro_stopped_at_limit : msg::help_hint);
         return 0;
     }
     ++con.play_steps;
@@ -100,7 +103,8 @@ key_event read_input(console& con, reader who) {
         }
         if (event.paste == paste_part::run) {
             event.text = con.pc.take_pasted_text();
-            if (event.text.empty()) continue;
+            // While the display is too small what is pasted goes unseen, as keys do (below).
+            if (event.text.empty() || con.pc.display_rows() < min_rows) continue;
             if (who == reader::paste && !con.macro_recording) return event;
             // Elsewhere, and for a recorded macro, a character at a time.
             std::vector<key_input> chars;
