@@ -65,7 +65,7 @@ TEST(BlockMarking, EscWhileMarkingCancelsIt) {
     start_with(h, numbered_lines(10));
     h.keys({key::f7, key::down, key::esc});
     EXPECT_EQ(marked_rows(h), std::vector<int>{});
-    EXPECT_EQ(h.ed.cur_buffer()->block_anchor, nullptr);
+    EXPECT_EQ(h.ed.cur_buffer()->block_anchor_no, 0);
     h.keys({key::down});
     EXPECT_EQ(h.message(), " Press F1 for Help");
 }

@@ -34,7 +34,7 @@ TEST(ReplaceAll, ReplacesEveryMatchOfTheBufferAsOneUndoStep) {
     const status_figures at = read_status(h);
     EXPECT_EQ(at.line_no, 3) << "on the last replacement";
     EXPECT_EQ(at.column, 5);
-    EXPECT_TRUE(h.ed.cur_buffer()->modified);
+    EXPECT_TRUE(h.ed.cur_buffer()->modified());
 
     h.keys({key::ctrl_z});
     EXPECT_EQ(buffer_lines(h.ed), text) << "one step takes it all back";
@@ -81,7 +81,7 @@ TEST(ReplaceAll, MatchesAsTheSearchFindsThem) {
         replace_all(h, c.old_text, c.new_text);
         EXPECT_EQ(buffer_lines(h.ed), c.replaced) << c.what;
         EXPECT_EQ(h.message(), c.message) << c.what;
-        EXPECT_EQ(h.ed.cur_buffer()->modified, c.message != not_found) << c.what;
+        EXPECT_EQ(h.ed.cur_buffer()->modified(), c.message != not_found) << c.what;
     }
 }
 

@@ -195,7 +195,7 @@ TEST(Replace, AJoiningMatchWhoseReplacementFindsNoMemoryLeavesBothLines) {
     EXPECT_EQ(h.message(), no_memory);
     EXPECT_EQ(buffer_lines(h.ed), (lines{"abc", "def"}));
     EXPECT_EQ(read_status(h).mem, mem);
-    EXPECT_FALSE(h.ed.cur_buffer()->modified) << "nothing was changed";
+    EXPECT_FALSE(h.ed.cur_buffer()->modified()) << "nothing was changed";
     h.ed.budget.give(taken);
     h.keys({key::ctrl_home, key::f6});
     EXPECT_EQ(buffer_lines(h.ed), (lines{"ab" + long_text + "def"}));

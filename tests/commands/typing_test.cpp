@@ -250,7 +250,7 @@ TEST(Backspace, DeletesLeftOrJoinsWithTheLineAbove) {
     start_with(h, {"abc", "def"});
     h.keys({key::backspace});
     EXPECT_EQ(h.trimmed(0), "abc") << "nothing left of the first line";
-    EXPECT_FALSE(h.ed.cur_buffer()->modified);
+    EXPECT_FALSE(h.ed.cur_buffer()->modified());
     h.keys({key::down, key::right, key::backspace});
     EXPECT_EQ(h.trimmed(1), "ef");
     EXPECT_EQ(cursor_spot(h), (screen_spot{1, 0}));
@@ -330,7 +330,7 @@ TEST(OutOfMemory, EnterLeavesTheLineWholeAndGoesToItsStart) {
 }
 
 // Short of memory, a typed character or an Enter either goes in or the row
-// says why: message 7, or a full line (refused without a word, as ever).
+// says why (message 7): no line is ever too long to take it.
 TEST(OutOfMemory, NoTypedCharacterOrEnterIsLostWithoutTheMessage) {
     for (int spare : {16, 200, 2000}) {
         SCOPED_TRACE(spare);
@@ -339,8 +339,6 @@ TEST(OutOfMemory, NoTypedCharacterOrEnterIsLostWithoutTheMessage) {
         int refused = 0;
         for (int k = 0; k < 1500; ++k) {
             const std::vector<std::string> before = buffer_lines(h->ed);
-            const text_view& v = h->ed.view();
-            const bool full = static_cast<int>(std::string_view(v.cur_line->text).size()) >= full_line_length;
             std::size_t chars = 0;
             for (const std::string& line : before) chars += line.size();
             const bool enter = random() % 8 == 0;
@@ -352,7 +350,7 @@ TEST(OutOfMemory, NoTypedCharacterOrEnterIsLostWithoutTheMessage) {
             std::size_t now = 0;
             for (const std::string& line : after) now += line.size();
             const bool went_in = enter ? after.size() == before.size() + 1 : now == chars + 1;
-            if (went_in || full) continue;
+            if (went_in) continue;
             ++refused;
             ASSERT_TRUE(h->message_row().starts_with(no_memory)) << "key " << k << ": " << h->message_row();
             ASSERT_EQ(after, before) << "a refusal changes nothing";
