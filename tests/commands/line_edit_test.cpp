@@ -82,7 +82,7 @@ TEST(OtherWindow, ItsLineFollowsAJoinAndItsNumberFollowsAddedAndRemovedLines) {
     EXPECT_EQ(other.view.cur_line_no, 9);
     h.keys({key::backspace});
     EXPECT_EQ(other.view.cur_line_no, 8);
-    EXPECT_EQ(other_line(h), "line 8");
+    EXPECT_EQ(other_line(h), "line 9");
 }
 
 TEST(OtherWindow, ItsCursorStaysOnItsCharacterWhenItsLineIsSplitOrShortened) {

@@ -59,20 +59,20 @@ TEST(Typing, OverwriteReplacesUntilTheLineEndThenSwitchesToInsert) {
     EXPECT_EQ(h.trimmed(0), "ZabXY");
 }
 
-TEST(Typing, AFullLineTakesNoMoreCharactersInInsertMode) {
+// No line is too long to take a typed character, in insert mode or in overwrite.
+TEST(Typing, ALineOfAnyLengthTakesTypedCharacters) {
     editor_harness h;
-    start_with(h, {std::string(509, 'a')});
+    const std::string line(70000, 'a');
+    start_with(h, {line});
     h.keys({key::end});
     h.type("z");
-    EXPECT_EQ(read_status(h).column, 510) << "refused: the cursor stays after character 509";
-    EXPECT_EQ(h.message_row().substr(0, 19), " Press F1 for Help ") << "silently";
-    EXPECT_TRUE(leaving_asks(h)) << "the refused insertion still counts as a change";
-    h.keys({key::ins});
-    h.type("z");
-    EXPECT_EQ(read_status(h).column, 511) << "overwrite at the end appends a 510th character";
+    EXPECT_EQ(read_status(h).column, 70002);
     EXPECT_EQ(h.row(0).substr(74, 2), "z ");
-    h.type("w");
-    EXPECT_EQ(read_status(h).column, 511);
+    h.keys({key::ins});
+    h.type("yx");
+    EXPECT_EQ(read_status(h).column, 70004) << "overwrite at the end appends";
+    EXPECT_EQ(h.row(0).substr(72, 4), "zyx ");
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{line + "zyx"}));
 }
 
 TEST(Typing, BeyondColumnSeventyFiveTheViewScrolls) {
@@ -220,15 +220,15 @@ TEST(Enter, InOverwriteModeMovesToTheNextLineAndIndentationOverwrites) {
     EXPECT_EQ(read_status(h).line_count, 3) << "at the end it breaks, in insert mode";
 }
 
-TEST(Enter, AFullLineIsNotBroken) {
+TEST(Enter, BreaksALineOfAnyLength) {
     editor_harness h;
-    start_with(h, {"    x", std::string(509, 'b')});
+    start_with(h, {"    x", std::string(70000, 'b')});
     h.keys({key::down});
     press(h, key::right, 100);
     h.keys({key::enter});
-    EXPECT_EQ(read_status(h).line_count, 2);
-    EXPECT_EQ(cursor_spot(h), (screen_spot{1, 0})) << "to the start of the line, nothing copied";
-    EXPECT_EQ(h.row(1), std::string(80, 'b'));
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{"    x", std::string(100, 'b'), std::string(69900, 'b')}));
+    EXPECT_EQ(cursor_spot(h), (screen_spot{2, 0}));
+    EXPECT_EQ(h.row(2), std::string(80, 'b'));
 }
 
 TEST(Enter, OnTheLastTextRowScrollsTheView) {
@@ -300,14 +300,9 @@ const std::string no_memory = " Sorry...Not Enough MEMORY To Do That ";
 
 // An editor holding these lines with only `spare` bytes of memory left.
 std::unique_ptr<editor_harness> short_of_memory(const std::vector<std::string>& lines, int spare) {
-    std::uint64_t used = 0;
-    {
-        editor_harness probe;
-        start_with(probe, lines);
-        used = probe.ed.budget.used();
-    }
-    auto h = std::make_unique<editor_harness>(pc_rows, 3, used + spare);
+    auto h = std::make_unique<editor_harness>();
     start_with(*h, lines);
+    h->ed.budget.take(h->ed.budget.free_bytes() - spare);
     return h;
 }
 
