@@ -75,6 +75,34 @@ TEST(Typing, ALineOfAnyLengthTakesTypedCharacters) {
     EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{line + "zyx"}));
 }
 
+// Alt-V puts a key's code in as a byte, whatever the line's length; a key
+// whose code is 0 (a typed character the code page lacks) puts a NUL there,
+// shown as the character set shows a control byte and saved as it is.
+TEST(Typing, AltVTypesAnyCodeIntoALineOfAnyLength) {
+    editor_harness h;
+    const std::string line(70000, 'a');
+    start_with(h, {line});
+    h.keys({key::end, key::alt_v, key::ctrl_z});
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{line + "\x1a"}));
+    EXPECT_EQ(read_status(h).column, 70002);
+    for (const bool utf8 : {false, true}) {
+        editor_harness nul;
+        nul.ed.utf8_text = utf8;
+        start_with(nul, {"ab"});
+        nul.keys({key::alt_v});
+        nul.type("\xe4\xb8\xad");  // a CJK character, of no code page 437 code
+        EXPECT_EQ(buffer_lines(nul.ed), (std::vector<std::string>{std::string("\0ab", 3)})) << utf8;
+        EXPECT_EQ(read_status(nul).column, 2) << utf8;
+        const cell shown = nul.at(0, 0);
+        if (utf8) {
+            EXPECT_EQ(shown.attr, 0x1C) << "a control byte: a visible glyph in the stray attribute";
+            EXPECT_NE(shown.text, 0u);
+        } else {
+            EXPECT_EQ(shown, (cell{' ', 0x1F})) << "a control byte shows blank, as on the PC";
+        }
+    }
+}
+
 TEST(Typing, BeyondColumnSeventyFiveTheViewScrolls) {
     editor_harness h;
     start_with(h, {""});
@@ -260,6 +288,19 @@ TEST(Backspace, DeletesLeftOrJoinsWithTheLineAbove) {
     EXPECT_EQ(cursor_spot(h), (screen_spot{0, 3})) << "on the joint";
     EXPECT_EQ(read_status(h).line_count, 1);
     EXPECT_TRUE(leaving_asks(h));
+}
+
+// No join is refused for the length of the line it makes.
+TEST(Backspace, JoinsLinesOfAnyLength) {
+    editor_harness h;
+    const std::string a(70000, 'a'), b(70000, 'b');
+    start_with(h, {a, b, "c"});
+    h.keys({key::down, key::backspace});
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{a + b, "c"}));
+    EXPECT_EQ(read_status(h).column, 70001) << "on the joint";
+    h.keys({key::end, key::del});
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{a + b + "c"})) << "Del at the end joins as well";
+    EXPECT_EQ(read_status(h).column, 140001);
 }
 
 TEST(Backspace, AJointBeyondColumnSeventyFiveShowsAtSeventyFive) {
