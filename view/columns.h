@@ -78,6 +78,9 @@ public:
 
 private:
     void forget();
+    // Knows no line, still listening to the buffer: a listener may not take
+    // itself off while it is told of a change.
+    void drop_line();
     void follow(edit_buffer& b);
 
     edit_buffer* buffer_ = nullptr;
