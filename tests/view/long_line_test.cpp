@@ -3,6 +3,7 @@
 // of the line, tabs and wide characters counted.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -120,20 +121,35 @@ TEST(LongLine, AChangeEarlierInTheLineMovesTheColumnsAfterIt) {
     expect_at_end(h, line, "deleted again");
 }
 
-// A combining mark typed where a checkpoint stands joins the character
-// before it: the checkpoint no longer starts a character.
-TEST(LongLine, AMarkTypedAtACheckpointJoinsTheCharacterBeforeIt) {
-    editor_harness h;
-    const std::string line = std::string(16380, 'a') + "MARK" + std::string(30000, 'c');
-    start_with(h, {line});
-    h.keys({key::alt_s});
-    h.type("MARK\r");
-    press(h, key::right, 4);
-    ASSERT_EQ(read_status(h).column, 16385);
-    h.type("\xcc\x81");  // U+0301, over the K
-    EXPECT_EQ(read_status(h).column, 16385) << "the K and its mark are one character";
-    h.keys({key::end});
-    EXPECT_EQ(read_status(h).column, 16384 + 30000 + 1);
+// A checkpoint stands at index 16384. Bytes put in at or just after it can
+// join it into the character before: a combining mark typed there, or a
+// byte that completes a UTF-8 sequence begun before it (Alt-V Alt-X types
+// 0xAD after E4 B8).
+TEST(LongLine, BytesThatJoinACheckpointIntoTheCharacterBeforeItMoveItsColumn) {
+    struct join_case {
+        const char* what;
+        std::string line, search;
+        int rights;
+        std::function<void(editor_harness&)> put;
+        long column, end_column;  // after the bytes went in, and at the line's end
+    };
+    const join_case cases[] = {
+        {"a combining mark", std::string(16380, 'a') + "MARK" + std::string(30000, 'c'), "MARK", 4,
+         [](editor_harness& h) { h.type("\xcc\x81"); }, 16385, 16384 + 30000 + 1},
+        {"a UTF-8 sequence completed", std::string(16383, 'a') + "\xe4\xb8" + std::string(30000, 'c'), "cc", 0,
+         [](editor_harness& h) { h.keys({key::alt_v, key::alt_x}); }, 16386, 16385 + 30000 + 1},
+    };
+    for (const join_case& c : cases) {
+        editor_harness h;
+        start_with(h, {c.line});
+        h.keys({key::alt_s});
+        h.type(c.search + "\r");
+        press(h, key::right, c.rights);
+        c.put(h);
+        EXPECT_EQ(read_status(h).column, c.column) << c.what;
+        h.keys({key::end});
+        EXPECT_EQ(read_status(h).column, c.end_column) << c.what;
+    }
 }
 
 // The checkpoints of a line that goes (joined onto the line above) go with
