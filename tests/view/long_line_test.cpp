@@ -3,6 +3,7 @@
 // of the line, tabs and wide characters counted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,14 +23,16 @@ constexpr char32_t wide_code = 0x4E2D;
 std::string cells_of(std::string_view line) {
     std::string cells;
     cells.reserve(line.size() * 2);
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\t') {
+    for (std::size_t i = 0; i < line.size();) {
+        const std::size_t special = std::min(line.find_first_of("\t\xe4", i), line.size());
+        cells.append(line.substr(i, special - i));
+        if (special == line.size()) break;
+        if (line[special] == '\t') {
             cells.append(4 - (cells.size() + 1) % 4, ' ');
-        } else if (line.substr(i, 3) == wide) {
-            cells += "W>";
-            i += 2;
+            i = special + 1;
         } else {
-            cells += line[i];
+            cells += "W>";
+            i = special + wide.size();
         }
     }
     return cells;
@@ -63,11 +66,12 @@ void expect_at_end(const editor_harness& h, const std::string& line, const char*
     EXPECT_EQ(shown_row(h, 0), row_of(cells, cells.size() - 75)) << when;
 }
 
-// 6 MB: "xyz", then units of a tab, the wide character and two letters (each
-// eight columns from a tab stop on), a marker in the middle.
+// 6 MB: "xyz", then units of a tab, the wide character and 58 letters (each
+// 64 columns from a tab stop on), a marker in the middle.
 std::string long_line() {
-    std::string unit = "\t" + wide + "ab", half;
-    for (int i = 0; i < 500000; ++i) half += unit;
+    const std::string unit = "\t" + wide + std::string(58, 'a');
+    std::string half;
+    for (int i = 0; i < 48400; ++i) half += unit;
     return "xyz" + half + "MIDL" + half;
 }
 
