@@ -71,12 +71,12 @@ void page_down(editor& ed, int lines) {
     fit_cursor_column(ed);
 }
 
-void ctrl_home_command(editor& ed) {
+void jump_to_buffer_start(editor& ed) {
     push_position(ed);
     buffer_start(ed);
 }
 
-void ctrl_end_command(editor& ed) {
+void jump_to_buffer_end(editor& ed) {
     push_position(ed);
     buffer_end(ed);
 }

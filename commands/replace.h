@@ -13,8 +13,7 @@ struct editor;
 
 // Replaces the characters at the cursor, a match of old_text, by new_text,
 // inserting whatever insert_mode is; the cursor stays where it is, now on the
-// first character of new_text. A replacement that would leave the line longer
-// than typing may make it (509 characters), or that finds no memory, is not
+// first character of new_text. A replacement that finds no memory is not
 // made: message 7, and the line stays as it was.
 void replace_found(editor& ed, const std::string& old_text, const std::string& new_text);
 

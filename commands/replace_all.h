@@ -7,9 +7,8 @@
 // Matches are taken left to right as the search finds them, in the case mode
 // of the moment; the scan goes on after each replacement, so a replacement
 // is never matched again (strm -> my_strm replaces each strm once). The run
-// is one undo step. The message row then tells how many were made and how
-// many lines were left alone because they would have grown past a line's
-// 509 characters, or says " Not Found" when there was nothing to replace.
+// is one undo step. The message row then tells how many were made, or says
+// " Not Found" when there was nothing to replace.
 // A key pressed during the run stops it (the key is used up): what was made
 // stays, and the message says so. Memory running out stops it with message
 // 7; each line is replaced whole or not at all. The cursor ends on the last

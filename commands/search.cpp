@@ -85,13 +85,14 @@ int find_text(editor& ed, std::int32_t no, const std::string& pattern, text_inde
     }
 }
 
-bool search_text_set(const editor& ed) { return has_answer(ed.search_text); }
+bool search_text_set(const editor& ed) { return !ed.search_text.empty(); }
 
 bool ask_search_text(editor& ed) {
-    prompt_line(ed, 18, 61, false, ed.search_text, msg::text_to_search);
+    std::optional<std::string> answer =
+        prompt_line(ed, 18, 61, false, ed.search_text, msg::text_to_search);
+    ed.search_text = has_answer(answer) ? std::move(*answer) : std::string();
     if (search_text_set(ed)) return true;
     show_message(ed, msg::help_hint);
-    ed.search_text.clear();
     return false;
 }
 

@@ -95,6 +95,8 @@ enum class msg : std::uint8_t {
     replacing,  // 78
     replacement_made,  // 79
     replacements_made,  // 80
+    // 81 and 82 told of lines left alone for the PC's 509-character limit;
+    // lines have no limit now, so they are never shown, but keep their numbers.
     line_too_long,  // 81
     lines_too_long,  // 82
     stopped_by_key,  // 83

@@ -70,7 +70,7 @@ void open_named_buffers(editor& ed, const std::vector<start_file>& files) {
 }
 
 bool typed_text(const key_event& in) {
-    return in.typed || in.paste == paste_part::text || types_text(in.code);
+    return in.typed || in.paste == paste_part::text || in.paste == paste_part::run || types_text(in.code);
 }
 
 // One undo step is one command as the user sees it. A new one begins with
@@ -130,23 +130,20 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
 
 bool start_up(editor& ed, const std::vector<start_file>& files) {
     bind_click(ed);
-    set_typematic(ed);
     ed.save_reserve = budget_block(ed.budget, save_reserve_size);
     ed.geometry.rows = std::max(ed.pc.display_rows(), min_rows);
     ed.pc.set_screen_rows(ed.geometry.rows);
     set_single_window(ed);
     ed.start_dir = current_directory();
     if (ed.start_dir.empty()) ed.start_dir.assign(1, '/');
-    ed.picked_name = ed.start_dir;
     clear_screen(ed);
     ed.redraw_all = true;
-    ed.work_name = unnamed_buffer;
     if (!video_init(ed)) return false;
     if (!init_frames(ed, ed.frames)) return false;
     mouse_check(ed);
     bool banner_wait = false;
     if (files.empty()) {
-        if (open_buffer(ed, ed.work_name)) {
+        if (open_buffer(ed, unnamed_buffer)) {
             draw_status_line(ed);
             hide_cursor(ed);
             show_banner(ed, ed.frames);
@@ -168,8 +165,9 @@ bool start_up(editor& ed, const std::vector<start_file>& files) {
         }
         start_journal(ed);
     }
+    if (!ed.start_note.empty()) show_message_text(ed, ed.start_note.c_str());
     mouse_show(ed);
-    ed.work_name = ed.start_dir;
+    ed.macro_file_default = ed.start_dir;
     // The key that ends the banner stays queued: the first pass carries it out.
     if (banner_wait) wait_for_first_key(ed);
     return true;
@@ -198,7 +196,7 @@ void command_pass(editor& ed) {
     if (in.code == 0 && in.unicode == 0) return;
     const key_step step(ed, in);
     reset_message_row(ed);
-    if (in.paste == paste_part::text) {
+    if (in.paste == paste_part::text || in.paste == paste_part::run) {
         insert_pasted(ed, in);
         return;
     }
@@ -222,9 +220,9 @@ void command_loop(editor& ed) {
 void shut_down(editor& ed) {
     mouse_before_shell(ed);
     set_cursor_shape(ed, ed.cursor_normal);
-    if (!change_directory(ed.start_dir)) {
-        // Nothing to report to: the screen is about to be given back.
-    }
+    // Where the editor was started; a failure has nothing to tell it to, the
+    // screen being about to be given back.
+    change_directory(ed.start_dir);
     const std::vector<std::string> kept = ed.journals.finish();
     clear_screen(ed);
     set_cursor(ed, 0, 0);

@@ -10,6 +10,7 @@
 
 #include "core/keyboard.h"
 #include "support/cursor_readout.h"
+#include "support/file_fixture.h"
 
 namespace mivo::testing {
 namespace {
@@ -241,25 +242,7 @@ TEST(BlockMarks, F7RemembersThePositionForCtrlG) {
 
 // ---- saving a block ----
 
-class BlockSave : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mivo-block-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-
-    std::string dir_;
-};
+class BlockSave : public file_test {};
 
 TEST_F(BlockSave, WritesTheMarkedLinesWithCrLfAndKeepsTheText) {
     editor_harness h;
@@ -284,7 +267,7 @@ TEST_F(BlockSave, AnEmptyOrCancelledNameSavesNothing) {
         start_with(h, numbered_lines(3));
         h.keys({key::f7, key::f7, 's', end});
         EXPECT_EQ(h.message(), " Press F1 for Help");
-        EXPECT_TRUE(std::filesystem::is_empty(dir_));
+        EXPECT_TRUE(entries().empty());
         EXPECT_EQ(marked_rows(h), std::vector<int>{});
     }
 }

@@ -2,6 +2,7 @@
 // opening and renaming them, alone and in a split screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -308,11 +309,65 @@ TEST_F(BufferList, FiveFilesOneEditedInBothWindows) {
     EXPECT_EQ(order(h.ed), "a.txt b.txt f.txt [d.txt] e.txt ");
     EXPECT_EQ(h.trimmed(0), "d1");
     h.keys({key::alt_x});
-    EXPECT_EQ(h.message(), " Abandon Edits - Are You REALLY Sure ?? (Y/N)")
-        << "b.txt and f.txt count as modified, saved or not";
-    h.keys({'y'});
-    EXPECT_TRUE(h.finished());
+    EXPECT_TRUE(h.finished()) << "b.txt and f.txt are saved: leaving asks nothing";
 }
+
+// F4 and Alt-X ask only over work that is not on disk: what was typed since
+// the last save, and a buffer renamed and not yet saved under its new name.
+struct unsaved_case {
+    const char* name;
+    std::vector<std::string> steps;  // a key by its name below, or typed text
+    bool asks;
+};
+
+void PrintTo(const unsaved_case& c, std::ostream* out) { *out << c.name; }
+
+class QuestionsOverUnsavedWork : public BufferList, public ::testing::WithParamInterface<unsaved_case> {
+protected:
+    void run_steps(editor_harness& h) {
+        for (const std::string& step : GetParam().steps) {
+            if (step == "F2") h.keys({key::alt_f2});
+            else if (step == "UNDO") h.keys({key::ctrl_z});
+            else if (step == "RENAME") h.keys({key::alt_r});
+            else if (step == "ESC") h.keys({key::esc});
+            else if (step == "NEW NAME") h.type(path("new.txt") + "\r");
+            else if (step == "OWN NAME") h.type(path("a.txt") + "\r");
+            else h.type(step);
+        }
+    }
+};
+
+TEST_P(QuestionsOverUnsavedWork, F4AndAltXAskOnlyWhenWorkIsNotOnDisk) {
+    const unsaved_case& c = GetParam();
+    for (const int leave : {key::f4, key::alt_x}) {
+        std::filesystem::remove(path("new.txt"));  // a save of the first round must not make it exist
+        editor_harness h;
+        h.start(files(1));
+        run_steps(h);
+        h.keys({leave});
+        EXPECT_EQ(h.message() == " Abandon Edits - Are You REALLY Sure ?? (Y/N)", c.asks)
+            << (leave == key::f4 ? "F4: " : "Alt-X: ") << h.message();
+        EXPECT_EQ(h.finished(), !c.asks) << "the only buffer: closing it ends the editor too";
+        if (c.asks) {
+            h.keys({'y'});
+            EXPECT_TRUE(h.finished());
+        }
+    }
+}
+
+const unsaved_case unsaved_cases[] = {
+    {"typed", {"x"}, true},
+    {"typed_and_saved", {"x", "F2"}, false},
+    {"typed_after_the_save", {"x", "F2", "y"}, true},
+    {"undone_after_the_save", {"x", "F2", "UNDO"}, true},
+    {"renamed", {"RENAME", "NEW NAME"}, true},
+    {"renamed_and_saved", {"RENAME", "NEW NAME", "F2"}, false},
+    {"renamed_to_its_own_name", {"RENAME", "OWN NAME"}, false},
+    {"rename_left_with_esc", {"RENAME", "ESC"}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(BufferList, QuestionsOverUnsavedWork, ::testing::ValuesIn(unsaved_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mivo::testing

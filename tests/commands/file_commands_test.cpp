@@ -94,8 +94,7 @@ TEST_F(FileCommands, F2OnNewfileAsksForANameThenSavesAndEnds) {
 }
 
 TEST_F(FileCommands, ARealSourceFileSurvivesAltF2AndF2ByteForByte) {
-    std::ifstream in(__FILE__, std::ios::binary);  // a real source file: this one
-    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string source = read_file(__FILE__);  // a real source file: this one
     ASSERT_GT(source.size(), 1000u);
     std::string dos;
     for (char c : source) dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -125,9 +124,9 @@ TEST_F(FileCommands, CancellingTheNameSavesNothingAndMarksTheBufferModified) {
         EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, "NEWFILE");
         EXPECT_TRUE(h.ed.cur_buffer()->modified());
         EXPECT_TRUE(entries().empty());
-        if (command == key::f2) {
-            EXPECT_TRUE(h.ed.prompt_buf.empty());
-        }
+        h.keys({key::alt_f3});
+        EXPECT_EQ(h.trimmed(h.ed.message_row()), " Buffer To Open:") << "Esc leaves no answer to offer again";
+        h.keys({key::esc});
     }
 }
 
@@ -140,7 +139,7 @@ TEST_F(FileCommands, AltF2OnNewfileNamesTheBufferAndKeepsIt) {
     h.keys({key::enter});
     EXPECT_EQ(read("kept.txt"), "\r\n");
     EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, path("kept.txt"));
-    EXPECT_EQ(h.ed.prompt_buf, path("kept.txt")) << "the typed name stays the default";
+    EXPECT_EQ(h.ed.previous_answer, path("kept.txt")) << "the typed name stays the default";
     h.keys({key::alt_f2});
     EXPECT_EQ(h.message(), " File Saved - OK") << "no second question";
 }
@@ -302,7 +301,7 @@ TEST_F(FileCommands, LoadingAChosenFileOpensABufferAfterTheCurrentOne) {
     EXPECT_EQ(buffer_lines(h.ed), (lines{"one", "two"}));
     EXPECT_EQ(h.ed.cur_buffer()->new_end(), line_end::lf);
     EXPECT_EQ(h.message(), " File Loaded - OK");
-    EXPECT_TRUE(h.ed.prompt_buf.empty());
+    EXPECT_TRUE(h.ed.previous_answer.empty());
 }
 
 TEST_F(FileCommands, LoadingAMissingFileRemovesTheNewBufferAgain) {
@@ -316,7 +315,7 @@ TEST_F(FileCommands, LoadingAMissingFileRemovesTheNewBufferAgain) {
     EXPECT_EQ(h.ed.store.buffer_list->next(), nullptr);
     load_chosen_file(h.ed, path("empty.txt"));
     EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, path("empty.txt")) << "an empty file is a buffer to edit";
-    load_chosen_file(h.ed, std::string(1, '\x01'));
+    load_chosen_file(h.ed, std::nullopt);
     EXPECT_EQ(h.message(), " Press F1 for Help") << "nothing chosen";
 }
 

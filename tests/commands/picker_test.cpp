@@ -491,7 +491,7 @@ TEST_F(Picker, CtrlF9ListsTheBuffersInOrderAndSwitchesToTheChosenOne) {
     EXPECT_EQ(h.trimmed(0), "beta");
     h.keys({key::ctrl_f9, key::esc});
     EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list->next()) << "Esc keeps the buffer";
-    EXPECT_TRUE(h.ed.prompt_buf.empty());
+    EXPECT_TRUE(h.ed.previous_answer.empty());
 }
 
 TEST_F(Picker, CtrlF9InASplitScreenFitsTheChosenBufferToTheWindow) {

@@ -19,8 +19,8 @@ std::string digits(int n) {
     return s;
 }
 
-// The buffer counts as modified when leaving asks first; N keeps editing.
-// (Unmodified, the editor would end.)
+// The buffer holds unsaved work when leaving asks first; N keeps editing.
+// (Without any, the editor would end.)
 bool leaving_asks(editor_harness& h) {
     h.keys({key::alt_x});
     const bool asks = h.message_row().starts_with(" Abandon Edits");

@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "e2e/pty_screen.h"
-#include "e2e/scratch_files.h"
+#include "support/scratch_files.h"
 #include "file/journal_format.h"
 
 namespace mivo::e2e {
 namespace {
+
+using mivo::testing::read_file;
+using mivo::testing::scratch_dir;
 
 namespace fs = std::filesystem;
 
@@ -96,7 +99,7 @@ TEST_F(KilledEditor, TwoBuffersOfWorkComeBackAfterKillAndY) {
         kill(s.pid(), SIGKILL);
         EXPECT_EQ(s.wait_exit(), -1);
     }
-    EXPECT_EQ(slurp(one), "first file\n");
+    EXPECT_EQ(read_file(one), "first file\n");
     pty_screen s(options_for({one, two}));
     s.start();
     // Asked file by file, each with its text on the screen.
@@ -119,12 +122,10 @@ TEST_F(KilledEditor, TwoBuffersOfWorkComeBackAfterKillAndY) {
     s.send("\x1b[1;3Q");  // Alt-F2
     ASSERT_TRUE(s.wait_for_text(message_row, "File Saved")) << s.row_text(message_row);
     s.send("\x1b[20~\x1b[1;3Q");
-    ASSERT_TRUE(s.wait_until([&] { return slurp(two).substr(0, 2) == "b "; }));
+    ASSERT_TRUE(s.wait_until([&] { return read_file(two).substr(0, 2) == "b "; }));
     s.send("\x1bx");
-    ASSERT_TRUE(s.wait_for_text(message_row, "Abandon Edits")) << s.row_text(message_row);
-    s.send("y");
-    EXPECT_EQ(s.wait_exit(), 0);
-    EXPECT_EQ(slurp(one).substr(0, typed_one[0].size()), typed_one[0]);
+    EXPECT_EQ(s.wait_exit(), 0) << "both saved: nothing to ask about. " << s.row_text(message_row);
+    EXPECT_EQ(read_file(one).substr(0, typed_one[0].size()), typed_one[0]);
     EXPECT_TRUE(journals_in(journal_dir()).empty());
 }
 
@@ -134,7 +135,7 @@ TEST_F(KilledEditor, AJournalWhoseLastRecordIsCutInHalfGivesBackEverythingBefore
     const std::string file = killed_while_typing("notes.txt", "text", "abc");
     const std::vector<std::string> found = journals_in(journal_dir());
     ASSERT_EQ(found.size(), 1u);
-    const std::string bytes = slurp(found[0]);
+    const std::string bytes = read_file(found[0]);
     const read_journal whole = read_journal_bytes(bytes);
     ASSERT_EQ(whole.complete, bytes.size());
     ASSERT_EQ(whole.changes, 3u);
@@ -157,7 +158,7 @@ TEST_F(KilledEditor, AJournalOfAFileChangedSinceIsNotAppliedAndIsKept) {
         << s.row_text(message_row);
     EXPECT_TRUE(s.wait_for_text(0, "rewritten by another program")) << s.row_text(0);
     EXPECT_EQ(journals_in(journal_dir() + "/kept").size(), 1u);
-    EXPECT_EQ(slurp(file), "rewritten by another program\n");
+    EXPECT_EQ(read_file(file), "rewritten by another program\n");
 }
 
 TEST_F(KilledEditor, ASecondEditorOnTheSameFileIsTold) {

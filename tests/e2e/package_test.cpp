@@ -43,7 +43,7 @@ TEST(Package, ADebianPackageOfProgramHelpAndManualWithItsDependencies) {
     for (const char* file : {"./usr/bin/mivo", "./usr/share/mivo/MIVO.HLP", "./usr/share/man/man1/mivo.1"})
         EXPECT_NE(contents.find(file), std::string::npos) << file << " in\n" << contents;
     const std::string depends = output_of("dpkg-deb -f '" + deb + "' Depends");
-    for (const char* package : {"libc6", "libstdc++6", "libtinfo6", "libutf8proc"})
+    for (const char* package : {"libc6", "libstdc++6", "libtinfo6", "libutf8proc", "libeditorconfig0"})
         EXPECT_NE(depends.find(package), std::string::npos) << package << " in " << depends;
     EXPECT_EQ(output_of("dpkg-deb -f '" + deb + "' Package Version Section"),
               "Package: mivo\nVersion: " MIVO_VERSION "\nSection: editors\n");

@@ -153,11 +153,11 @@ TEST(LeaveEditor, AsksOverAnotherBufferThatHoldsChanges) {
     EXPECT_TRUE(h.finished());
 }
 
-TEST(LeaveEditor, AsksWhenModifiedAndOnlyYesLeaves) {
+TEST(LeaveEditor, AsksOverUnsavedWorkAndOnlyYesLeaves) {
     for (int answer : {int{'n'}, key::esc, key::enter}) {
         editor_harness h;
         h.start({"x"});
-        h.ed.cur_buffer()->modified = true;
+        h.type("work");
         h.keys({key::alt_x});
         EXPECT_EQ(h.trimmed(23), " Abandon Edits - Are You REALLY Sure ?? (Y/N)");
         EXPECT_TRUE(h.pc.cursor_hidden());
@@ -168,7 +168,7 @@ TEST(LeaveEditor, AsksWhenModifiedAndOnlyYesLeaves) {
     for (int answer : {'y', 'Y'}) {
         editor_harness h;
         h.start({"x"});
-        h.ed.cur_buffer()->modified = true;
+        h.type("work");
         h.keys({key::alt_x, answer});
         EXPECT_TRUE(h.finished()) << answer;
     }
@@ -195,7 +195,7 @@ TEST(StartUp, NamedFilesGetBuffersInOrderAndTheFirstIsCurrent) {
     EXPECT_EQ(names, (std::vector<std::string>{"one.c", "two.c", "missing.c"}));
     EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list);
     EXPECT_NE(h.status_row().find("File : one.c"), std::string::npos);
-    EXPECT_EQ(h.ed.work_name, h.ed.start_dir);
+    EXPECT_EQ(h.ed.macro_file_default, h.ed.start_dir);
 }
 
 TEST(StartUp, TheKeyEndingTheBannerIsCarriedOut) {
