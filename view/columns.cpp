@@ -146,7 +146,10 @@ column_point column_cache::before(const column_rules& rules, edit_buffer& b, std
     while (reached(points_.back()) && static_cast<std::size_t>(points_.back().index.value()) + checkpoint_bytes < line.size()) {
         const column_point& last = points_.back();
         const column_point next = walk(rules, line, last, last.index + checkpoint_bytes, no_col, nullptr);
-        if (next.index <= last.index) break;
+        // Clear of the line's end (changed() keeps it so): what a join puts
+        // after the end cannot join a checkpoint into another character.
+        if (next.index <= last.index || static_cast<std::size_t>(next.index.value()) + clear_bytes > line.size())
+            break;
         points_.push_back(next);
     }
     const auto after = std::find_if(points_.begin(), points_.end(), [&](const column_point& p) { return !reached(p); });
@@ -158,9 +161,9 @@ void column_cache::changed(edit_buffer& b, const change_op& made) {
     // Bytes put in or taken out at `at` may make the ones just before it part
     // of another character (a mark joins the character before it, a UTF-8
     // sequence of up to four bytes is completed or cut): only checkpoints
-    // clear of that stay.
+    // clear of that stay, and so all stay clear of the line's end.
     const auto keep_clear_of = [&](int at) {
-        std::erase_if(points_, [at](const column_point& p) { return p.index.value() > at - 4; });
+        std::erase_if(points_, [at](const column_point& p) { return p.index.value() + clear_bytes > at; });
     };
     switch (made.kind) {
     case op_kind::chars:
@@ -171,9 +174,7 @@ void column_cache::changed(edit_buffer& b, const change_op& made) {
         else if (made.no < no_) ++no_;
         break;
     case op_kind::join:
-        // The text that comes onto the line's end may join its last bytes
-        // (where it ended is not told): the line is walked afresh.
-        if (made.no == no_ || made.no + 1 == no_) drop_line();
+        if (made.no + 1 == no_) drop_line();
         else if (made.no + 1 < no_) --no_;
         break;
     case op_kind::link:
