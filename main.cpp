@@ -7,6 +7,7 @@
 // (a hang-up, SIGTERM), the editor writes recovery files and exits with
 // status 3 when the work of a buffer could not be written anywhere.
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -195,6 +196,11 @@ int refuse_without_terminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A large file is read on several threads, each filling the index of its
+    // lines in its own heap arena; grown a page at a time, every arena's
+    // growth would stop the page faults of all the other threads. Grown in
+    // steps of 64 MiB (address space only, until written), it hardly ever is.
+    mallopt(M_TOP_PAD, 64 << 20);
     const mivo::command_line asked =
         mivo::read_command_line(std::vector<std::string>(argv + 1, argv + argc));
     read_user_settings();

@@ -159,8 +159,9 @@ bool insert_text(editor& ed, std::string_view text) {
 // How many characters the text could not take, on the message row.
 void tell_left_out(editor& ed, int left_out) {
     if (left_out == 0) return;
-    const std::string text = " " + std::to_string(left_out) +
-                             message_text(left_out == 1 ? msg::char_left_out : msg::chars_left_out);
+    std::string text(1, ' ');
+    text += std::to_string(left_out);
+    text += message_text(left_out == 1 ? msg::char_left_out : msg::chars_left_out);
     show_message_text(ed, text.c_str());
 }
 
