@@ -41,6 +41,16 @@ bool insert_one(editor& ed, const key_event& in) {
     return true;
 }
 
+// The paste's next input. The keyboard hands a paste its text as runs, and
+// drops what comes while the display is too small for the screen (a notice
+// shows instead, and the text would go in unseen): so too a run.
+key_event next_paste_input(editor& ed) {
+    for (;;) {
+        key_event in = get_paste_input(ed);
+        if (in.paste != paste_part::run || ed.pc.display_rows() >= min_rows) return in;
+    }
+}
+
 // A pasted character as the buffer's bytes, a line end as a newline; false
 // when the text cannot take it (typing.h's rule for code page 437).
 bool append_pasted(const editor& ed, const key_event& in, std::string& text) {
@@ -175,7 +185,7 @@ key_event insert_paste(editor& ed) {
     // Overwriting goes character by character, as typing does.
     if (!ed.insert_mode) {
         for (;;) {
-            const key_event in = get_paste_input(ed);
+            const key_event in = next_paste_input(ed);
             if (in.paste == paste_part::run) {
                 for (const key_event& c : run_characters(in))
                     if (!insert_one(ed, c)) ++left_out;
@@ -191,7 +201,7 @@ key_event insert_paste(editor& ed) {
     std::string text;
     key_event ended;
     for (;;) {
-        const key_event in = get_paste_input(ed);
+        const key_event in = next_paste_input(ed);
         if (in.paste == paste_part::run) {
             left_out += append_run(ed, in.text, text);
             continue;
