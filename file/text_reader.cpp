@@ -12,7 +12,8 @@ namespace mivo {
 namespace {
 
 constexpr char ctrl_z = 26;
-constexpr std::size_t read_step = 4u << 20;         // a stop is looked at this often
+constexpr std::size_t read_step = 256u << 10;  // read and cut while the bytes are in the cache
+constexpr std::size_t prepare_step = 4u << 20;
 constexpr std::size_t first_stream_block = 1u << 20;
 constexpr std::size_t largest_stream_block = 64u << 20;
 constexpr std::size_t largest_block = 1u << 30;     // offsets into a block are 32 bits
@@ -71,6 +72,7 @@ bool text_reader::new_block(std::size_t at_least) {
     fresh->set_size(carried);
     block_ = std::move(fresh);
     scanned_ = 0;
+    prepared_ = 0;
     if (stream_) next_block_ = std::min(next_block_ * 2, largest_stream_block);
     return true;
 }
@@ -115,7 +117,11 @@ read_end text_reader::read(scanned_lines& into, std::int32_t count_cap, std::uin
         if ((!block_ || block_->size() == block_->capacity()) && !new_block(0)) return read_end::out_of_memory;
         const std::size_t room = block_->capacity() - block_->size();
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>({room, read_step, left}));
-        block_->prepare(block_->size(), wanted);
+        // Pages come a few megabytes ahead of the reads.
+        if (block_->size() + wanted > prepared_) {
+            block_->prepare(prepared_, prepare_step);
+            prepared_ += prepare_step;
+        }
         const ssize_t n = read_some(block_->data() + block_->size(), wanted);
         if (n <= 0) {
             failed_ = n < 0;

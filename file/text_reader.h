@@ -75,6 +75,7 @@ private:
     std::uint64_t from_, offset_, to_;
     std::shared_ptr<text_block> block_;
     std::size_t scanned_ = 0;     // where in the block the next line starts
+    std::size_t prepared_ = 0;    // the block's pages are brought in up to here
     std::size_t next_block_ = 0;  // the size of the next stream block
     bool stream_ = false;         // read as it comes (a pipe), not at offsets
     bool data_ended_ = false;
