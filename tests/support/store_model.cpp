@@ -116,6 +116,11 @@ bool buffer_model::apply(const change_op& told) {
     return false;
 }
 
+void PrintTo(const plain_line& line, std::ostream* out) {
+    *out << '"' << line.text.substr(0, 40) << (line.text.size() > 40 ? "...\"" : "\"")
+         << (line.end == line_end::lf ? " LF" : line.end == line_end::crlf ? " CR LF" : " no end");
+}
+
 bool payload_lines(std::string_view payload, std::int32_t count, std::vector<plain_line>& lines) {
     std::size_t at = 0;
     for (std::int32_t i = 0; i < count; ++i) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +31,10 @@ using model_lines = std::vector<model_line>;
 struct plain_line {
     std::string text;
     line_end end = line_end::lf;
+    bool operator==(const plain_line&) const = default;
 };
+// For a test's failure report: the text (the first 40 bytes) and its end.
+void PrintTo(const plain_line& line, std::ostream* out);
 
 // Where a mark stands: its line's number (0: on no line) and, for a mark
 // that keeps one, the index into it (-1: it keeps none).
