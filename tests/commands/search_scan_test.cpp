@@ -18,30 +18,6 @@
 namespace mivo::testing {
 namespace {
 
-unsigned char folded(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
-
-bool same_at(std::string_view text, std::size_t at, std::string_view body, bool fold) {
-    for (std::size_t i = 0; i < body.size(); ++i)
-        if (fold ? folded(text[at + i]) != folded(body[i]) : text[at + i] != body[i]) return false;
-    return true;
-}
-
-// The leftmost match at or after start, compared byte by byte; a pattern
-// ending in a newline matches only where its other bytes end the line.
-int reference_find(std::string_view text, std::string_view pattern, int start, bool fold) {
-    if (pattern.empty()) return -1;
-    const bool at_end = pattern.back() == '\n';
-    const std::string_view body = at_end ? pattern.substr(0, pattern.size() - 1) : pattern;
-    if (body.find('\n') != std::string_view::npos || body.size() > text.size()) return -1;
-    if (at_end) {
-        const std::size_t at = text.size() - body.size();
-        return at >= static_cast<std::size_t>(start) && same_at(text, at, body, fold) ? static_cast<int>(at) : -1;
-    }
-    for (std::size_t at = static_cast<std::size_t>(start); at + body.size() <= text.size(); ++at)
-        if (same_at(text, at, body, fold)) return static_cast<int>(at);
-    return -1;
-}
-
 // Pairs that differ only in bit 0x20: a letter (folds) and '@' '`', '['
 // '{', 0xC1 0xE1 (do not); a CR, which ends a line only before an LF.
 const std::string alphabet = "aAbB@`[{\xc1\xe1\t x\r";
@@ -72,7 +48,7 @@ TEST(LineMatcher, AgreesWithAPlainScanInOneLine) {
         const std::string_view line = std::string_view(bytes).substr(0, bytes.size() - 2 * pattern.size());
         const int start = r.below(static_cast<int>(line.size()) + 1);
         const bool fold = r.below(2);
-        const int expected = reference_find(line, pattern, start, fold);
+        const int expected = model_find(line, pattern, start, fold);
         for (bool wide : {false, true}) {
             const line_matcher matcher(pattern, fold, wide);
             ASSERT_EQ(matcher.find(line, start), expected)
@@ -95,18 +71,6 @@ TEST(LineMatcher, NeverMatchesPastTheLineOrWithAnEmptyPattern) {
             EXPECT_EQ(line_matcher("bc", false, wide).find(line, 0), -1) << length;
         }
     }
-}
-
-// The lines walked one by one, as the reference has it.
-scan_stop reference_walk(const edit_buffer& b, std::string_view pattern, bool fold, std::int32_t first, int start,
-                         bool up, std::int32_t count) {
-    scan_stop stop{first, -1};
-    for (std::int32_t moved = 0; moved < count; ++moved) {
-        stop.no = first + (up ? -moved : moved);
-        stop.index = reference_find(b.line(stop.no), pattern, moved == 0 ? start : 0, fold);
-        if (stop.index >= 0 || stop.no == (up ? 1 : b.line_count())) break;
-    }
-    return stop;
 }
 
 // A buffer read from a file (whole chunks searched at once), then changed
@@ -140,7 +104,8 @@ TEST(LineMatcher, WalksLinesEitherWayOverReadAndChangedChunks) {
         const int start = r.below(f.b.length(first) + 1);
         const bool up = r.below(2);
         const std::int32_t walk = 1 + r.below(r.below(4) ? 50 : count);
-        const scan_stop want = reference_walk(f.b, pattern, fold, first, start, up, walk);
+        const mark_spot want = model_search([&](std::int32_t no) { return f.b.line(no); }, count, pattern, fold,
+                                            first, start, up, walk);
         for (bool wide : {false, true}) {
             const line_matcher matcher(pattern, fold, wide);
             const scan_stop stop = matcher.find_in_lines(f.b, first, start, up, walk);

@@ -35,7 +35,8 @@ using store_operation = void (*)(state& s, byte_source& in);
 constexpr store_operation operation_table[] = {
     store_ops::replace_text, store_ops::replace_text, store_ops::replace_text, store_ops::replace_text,
     store_ops::split, store_ops::split, store_ops::join, store_ops::join, store_ops::link_new,
-    store_ops::link_new, store_ops::link_held, store_ops::link_read, store_ops::link_built, store_ops::set_end,
+    store_ops::link_new, store_ops::link_held, store_ops::link_read, store_ops::link_built, store_ops::link_read,
+    store_ops::link_built, store_ops::copy, store_ops::search, store_ops::search, store_ops::spans, store_ops::set_end,
     store_ops::unlink, store_ops::unlink, store_ops::clear,
     store_ops::undo, store_ops::undo, store_ops::undo, store_ops::redo, store_ops::redo,
     store_ops::replay_squeezed, store_ops::replay_squeezed, store_ops::open_group, store_ops::close_group,
