@@ -191,6 +191,16 @@ void set_end(state& s, byte_source& in) {
     s.count_result(true);
 }
 
+// The end lines get where the text gives them none.
+void new_end(state& s, byte_source& in) {
+    buffer_slot* slot = s.current_slot();
+    if (!slot) return;
+    const line_end end = pick_end(in, false);
+    set_new_end(*slot->b, end);
+    slot->model.new_end = end;
+    s.what = std::string("new end ") + (end == line_end::lf ? "LF" : "CR LF");
+}
+
 void link_new(state& s, byte_source& in) {
     std::vector<plain_line> lines = pick_lines(in);
     line_run run(s.store);

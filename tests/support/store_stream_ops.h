@@ -35,6 +35,7 @@ void link_read(state& s, byte_source& in);   // lines cut out of a block as a fi
 void link_built(state& s, byte_source& in);  // lines built in a block of their own, as a paste's
 void copy(state& s, byte_source& in);        // copies of lines kept out of the buffers, as a register's
 void set_end(state& s, byte_source& in);
+void new_end(state& s, byte_source& in);  // the end a line gets where nothing gives one
 void unlink(state& s, byte_source& in);
 void clear(state& s, byte_source& in);      // all lines but one go, and it gives way to an empty one
 

@@ -68,7 +68,8 @@ void spans(state& s, byte_source& in) {
     const std::int32_t first = pick_line(in, model.count());
     const std::int32_t count = 1 + in.below(model.count() - first + 1);
     std::string want;
-    for (std::int32_t no = first; no < first + count; ++no) want += model.line(no) + std::string(end_bytes(model.end(no)));
+    for (std::int32_t no = first; no < first + count; ++no)
+        want += model.line(no) + std::string(end_bytes(model.end(no)));
     std::string bytes;
     for_each_span(slot->b->lines(), first - 1, count, [&](std::string_view span) {
         bytes += span;

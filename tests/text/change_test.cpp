@@ -85,7 +85,8 @@ TEST(Change, EveryMarkFollowsItsLineAndCharacter) {
         {"an insertion at its character", {4, 3},
          [](six_lines& t) { replace_chars(t.store, t.b, 4, text_index(3), 0, "ab"); },
          {"line 1", "line 2", "line 3", "linabe 4", "line 5", "line 6"}, {4, 3}},
-        {"a shorter text before it", {4, 5}, [](six_lines& t) { replace_chars(t.store, t.b, 4, text_index(0), 4, "L"); },
+        {"a shorter text before it", {4, 5},
+         [](six_lines& t) { replace_chars(t.store, t.b, 4, text_index(0), 4, "L"); },
          {"line 1", "line 2", "line 3", "L 4", "line 5", "line 6"}, {4, 2}},
         {"lines linked before its line", {4, 3},
          [](six_lines& t) { link_lines(t.store, t.b, 4, make_run(t.store, lf_lines({"a", "b"}), stored_as::rooms)); },
@@ -191,7 +192,8 @@ TEST(Change, ALineOfHundredsOfKilobytesIsEditedAndUndoneWhole) {
     EXPECT_EQ(f.b.lines().capacity(1), room);
     {
         const undo_group step(f.store);
-        ASSERT_EQ(change::replace_chars(f.store, f.b, 2, text_index(150'000), 3, std::string("\0\r\x1a", 3)), change_result::done);
+        const std::string odd_bytes("\0\r\x1a", 3);
+        ASSERT_EQ(change::replace_chars(f.store, f.b, 2, text_index(150'000), 3, odd_bytes), change_result::done);
         EXPECT_EQ(f.b.lines().capacity(1), room) << "as many bytes in as out: the room stays";
         ASSERT_EQ(change::split_line(f.store, f.b, 2, text_index(100'000)), change_result::done);
         EXPECT_EQ(f.b.lines().capacity(1), room) << "the first part keeps its room";

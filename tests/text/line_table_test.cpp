@@ -31,7 +31,8 @@ std::string spans_of(const line_table& lines, std::int32_t first, std::int32_t c
 
 std::vector<plain_line> numbered(int count, const std::string& prefix = "line ") {
     std::vector<plain_line> lines;
-    for (int i = 1; i <= count; ++i) lines.push_back({prefix + std::to_string(i), i % 3 ? line_end::lf : line_end::crlf});
+    for (int i = 1; i <= count; ++i)
+        lines.push_back({prefix + std::to_string(i), i % 3 ? line_end::lf : line_end::crlf});
     return lines;
 }
 
@@ -144,7 +145,9 @@ TEST(LineTable, CopiesShareTheBlockAndOutliveTheBuffersLines) {
 TEST(LineTable, SplicesAndTakesKeepTheLinesInOrderAndTheChunksInShape) {
     store_fixture f(1u << 30);
     std::mt19937 random(5);
-    const auto below = [&](std::int64_t n) { return static_cast<std::int32_t>(random() % static_cast<std::uint64_t>(n)); };
+    const auto below = [&](std::int64_t n) {
+        return static_cast<std::int32_t>(random() % static_cast<std::uint64_t>(n));
+    };
     const auto pick_lines = [&] {
         constexpr int counts[] = {1, 1, 2, 3, 60, 511, 512, 600, 4095, 4096, 4097, 9000};
         std::vector<plain_line> lines(static_cast<std::size_t>(counts[below(std::size(counts))]));

@@ -27,7 +27,8 @@ std::shared_ptr<text_block> block_of(const std::string& bytes) {
 lines lines_in(const scanned_lines& scanned) {
     lines out;
     for (const line_chunk& c : scanned.chunks)
-        for (const line_entry& e : c.entries) out.push_back({std::string(line_table::text_of(c, e)), line_table::end_of(e)});
+        for (const line_entry& e : c.entries)
+            out.push_back({std::string(line_table::text_of(c, e)), line_table::end_of(e)});
     return out;
 }
 
@@ -53,7 +54,8 @@ TEST(ScanLines, EveryByteIsKeptAndEachLineEndsAsItDid) {
         {"empty lines", "\r\n\n\r\n", {{"", crlf}, {"", lf}, {"", crlf}}},
         {"a bare CR is text", "a\rb\n\r", {{"a\rb", lf}, {"\r", none}}},
         {"a CR before a CR LF", "\r\r\n", {{"\r", crlf}}},
-        {"NULs and Ctrl-Z are text", std::string("a\0b\n\0\x1a", 6), {{std::string("a\0b", 3), lf}, {std::string("\0\x1a", 2), none}}},
+        {"NULs and Ctrl-Z are text", std::string("a\0b\n\0\x1a", 6),
+         {{std::string("a\0b", 3), lf}, {std::string("\0\x1a", 2), none}}},
     };
     for (const scan_case& c : cases) {
         const block_ref block = block_of(c.bytes);
