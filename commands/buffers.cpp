@@ -15,6 +15,7 @@
 #include "screen/picker.h"
 #include "text/buffer.h"
 #include "commands/recovery.h"
+#include "file/recovery_files.h"
 #include "view/layout.h"
 
 namespace mivo {
@@ -103,7 +104,7 @@ void rename_buffer(editor& ed) {
         // Under its new name the text is on no disk until it is saved there:
         // leaving and F4 ask, and a hang-up writes it to a recovery file.
         if (file.path != old_path) take_as_new_text(b);
-        ed.journals.renamed(b);
+        ed.journals.renamed(b, recovery_subject(b, ed.start_dir));
     } else
         show_message(ed, msg::help_hint);
     ed.previous_answer.clear();

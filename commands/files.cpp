@@ -38,7 +38,7 @@ bool name_buffer(editor& ed) {
     if (!may_write_to_new_name(ed, *name)) return false;
     set_file_name(b, *name);
     file_of(b).disk = file_stamp{};  // asked about just now
-    ed.journals.renamed(b);
+    ed.journals.renamed(b, recovery_subject(b, ed.start_dir));
     return true;
 }
 
@@ -151,7 +151,7 @@ void load_chosen_file(editor& ed, const std::optional<std::string>& name) {
         hide_cursor(ed);
         if (open_buffer(ed, *name)) {
             edit_buffer& b = *ed.cur_buffer();
-            if (!load_file(ed.files, b, file_of(b).path, 1, true).taken) {
+            if (!load_file(ed).taken) {
                 free_buffer(ed, &b);
             } else {
                 // The load's message, unless its journal has something to say.

@@ -25,9 +25,7 @@ int half_page_lines(editor& ed) {
 }  // namespace
 
 void buffer_start(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
-    (void)b;
     v.top_no = 1;
     v.cursor_row = 0;
     to_line_start(v);

@@ -1,6 +1,7 @@
 #include "commands/settings.h"
 
 #include "editor/editor.h"
+#include "editor/file_settings.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
 #include "commands/buffers.h"
@@ -38,14 +39,8 @@ void set_tab_width(editor& ed) {
     hide_cursor(ed);
     const int code = get_key(ed);
     if (code < '2' || code > '9') return;
-    ed.tab_width = code - '0';
     show_message(ed, msg::tabs_changed);
-    ed.redraw_all = true;
-    // Every buffer's cursor column moves with its tabs, not only the current
-    // one's: a buffer shown again later would put its cursor beside its text.
-    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next()) place_at_index(ed, b->last_view);
-    for (edit_window& w : ed.windows)
-        if (w.view.buffer()) place_at_index(ed, w.view);
+    change_tab_width(ed, code - '0');
 }
 
 void cancel_block(editor& ed) {

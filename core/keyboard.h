@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace mivo {
 
@@ -48,6 +49,8 @@ enum class paste_part : std::uint8_t {
     none,   // a key or a typed character
     begin,  // a paste starts (code 0)
     text,   // one pasted character (typed is set; 13 is a line end)
+    run,    // pasted characters, many at once (code 0; `text` holds them as
+            // the machine's pasted_text run does: UTF-8, every line end a CR)
     end,    // the paste is over (code 0)
 };
 
@@ -57,6 +60,7 @@ struct key_event {
     bool typed = false;
     paste_part paste = paste_part::none;
     char32_t unicode = 0;  // typed or pasted: the character (code is 0 when the code page lacks it)
+    std::string text{};    // a run's characters
 };
 
 // Dialogs see a paste as typed characters: its markers and line ends are left
@@ -69,8 +73,9 @@ key_event get_input(console& con);
 // changed size, so that the screen is laid out again at once (a dialog's own
 // get_key keeps its layout until it closes).
 key_event get_command_input(console& con);
-// The next event of a paste under way: a pasted character or its end. Waits
-// for it (the terminal ends a paste whose end marker is lost).
+// The next event of a paste under way: a run of pasted characters (one
+// character at a time while a macro is recorded, which keeps each), or its
+// end. Waits for it (the terminal ends a paste whose end marker is lost).
 key_event get_paste_input(console& con);
 
 // The most keys a definition stores and a playback takes.

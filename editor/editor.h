@@ -56,6 +56,11 @@ struct editor : text_screen, popup_state, file_state {
     // status row's letters the text screen's) ----
     bool snow_check = false;  // Alt-N's: no terminal shows snow, so only its message tells it
     bool clock_on = false;
+    bool indent_with_spaces = false;  // MIVO_INDENT=spaces (editor/text_settings.h)
+    bool use_editorconfig = true;     // read each file's .editorconfig (editor/file_settings.h)
+    // Shown on the message row once start-up is done (a bad line of the
+    // settings file); empty: nothing.
+    std::string start_note;
 
     // Copied lines, shared by every buffer (commands/registers.h).
     std::array<line_run, register_count> text_reg;

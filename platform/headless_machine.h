@@ -99,6 +99,7 @@ public:
     void invalidate() override {}
     bool key_waiting() override;
     key_input read_key() override;
+    std::string take_pasted_text() override;
     void wait_for_input(int timeout_ms) override;
     bool mouse_available() const override { return mouse_available_; }
     void set_mouse_reporting(bool on) override { mouse_reporting_ = on && mouse_available_; }
@@ -134,6 +135,7 @@ private:
         int value;
         mouse_report mouse{};
         char32_t unicode = 0;  // typed: the character sent
+        std::string text{};    // a pasted_text run's
     };
 
     int mode_;
@@ -142,6 +144,7 @@ private:
     std::uint64_t memory_;
     std::vector<cell> video_;
     std::deque<step> script_;
+    std::string pasted_run_;  // the pasted_text run read last
     int cursor_address_ = 0;
     cursor_shape shape_ = 0x0607;
     cursor_shape startup_shape_ = 0x0607;

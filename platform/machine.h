@@ -93,6 +93,10 @@ struct key_input {
         paste_begin,
         pasted,
         paste_end,
+        // A run of a paste's text as it came, many characters at once: the
+        // machine hands over its bytes (take_pasted_text) as UTF-8, every
+        // line end a CR, tabs and form feeds kept, other control bytes left out.
+        pasted_text,
     };
     kind type = kind::key;
     std::uint16_t key_word = 0;
@@ -143,6 +147,8 @@ public:
     // Takes the next key or typed character. Only called when key_waiting()
     // said yes.
     virtual key_input read_key() = 0;
+    // The bytes of the pasted_text run read_key returned last (then empty).
+    virtual std::string take_pasted_text() = 0;
     // Nothing is waiting: show the screen and sleep until input arrives, the
     // display changes size, or timeout_ms passes (negative: no timeout).
     virtual void wait_for_input(int timeout_ms) = 0;

@@ -19,9 +19,14 @@ namespace mivo {
 struct input_event {
     enum class kind { keyboard, mouse, cursor_report } type = kind::keyboard;
     key_input key;       // kind::keyboard: a key or a typed character
+    std::string text;    // key_input::kind::pasted_text: the run's bytes
     mouse_report mouse;  // kind::mouse: 0-based cell, left button;
                          // kind::cursor_report: the terminal's cursor, 1-based
 };
+
+// The characters of a pasted_text run one by one, each as the decoder gives
+// a pasted character (key_input::kind::pasted), appended to out.
+void pasted_keys(std::string_view run, std::vector<key_input>& out);
 
 class key_decoder {
 public:
@@ -54,7 +59,7 @@ private:
 
     void feed_byte(std::uint8_t b, std::vector<input_event>& out);
     void on_ground(std::uint8_t b, std::vector<input_event>& out);
-    void on_pasted(std::uint8_t b, bool after_cr, std::vector<input_event>& out);
+    void on_pasted(std::uint8_t b, bool after_cr);
     void on_esc(std::uint8_t b, std::vector<input_event>& out);
     void on_sequence(std::uint8_t b, std::vector<input_event>& out);
     void on_csi_bracket(std::uint8_t b, std::vector<input_event>& out);
@@ -68,6 +73,9 @@ private:
     void emit_typed(std::uint16_t key_word, std::vector<input_event>& out, char32_t unicode = 0);
     void emit_marker(key_input::kind marker, std::vector<input_event>& out);
     void emit(key_input key, std::vector<input_event>& out);
+    // What is pasted goes into a run, handed out before the next event and
+    // at the end of each feed.
+    void flush_pasted(std::vector<input_event>& out);
     void enter(state s);
 
     state state_ = state::ground;
@@ -79,6 +87,7 @@ private:
     bool seq_overlong_ = false;
     bool in_paste_ = false;
     bool paste_after_cr_ = false;  // a pasted CR LF is one line break
+    std::string paste_text_;       // the run of pasted text not yet handed out
     bool mouse_left_down_ = false;
     bool cursor_report_expected_ = false;
 };

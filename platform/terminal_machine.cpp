@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -51,8 +52,6 @@ constexpr std::int64_t cursor_report_wait_ms = 500;
 // Mirrors the mouse part of terminal_enter_sequence / terminal_leave_sequence.
 constexpr std::string_view mouse_on = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view mouse_off = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
-
-const char* lookup_env(const char* name) { return std::getenv(name); }
 
 std::int64_t clock_ms(clockid_t clock) {
     timespec ts{};
@@ -122,6 +121,8 @@ struct terminal_machine::impl {
     key_decoder decoder;
     std::vector<input_event> events;
     std::deque<key_input> keys;
+    std::deque<std::string> pasted_runs;  // the texts of the pasted_text keys, in order
+    std::string pasted_run;               // of the one read last
     std::deque<mouse_report> mice;
     std::uint64_t mouse_arrivals = 0;
     teletype console;
@@ -255,8 +256,9 @@ struct terminal_machine::impl {
     // ---- input ----
 
     void queue_events() {
-        for (const input_event& e : events) {
+        for (input_event& e : events) {
             if (e.type == input_event::kind::keyboard) {
+                if (e.key.type == key_input::kind::pasted_text) pasted_runs.push_back(std::move(e.text));
                 keys.push_back(e.key);
                 continue;
             }
@@ -401,9 +403,9 @@ terminal_machine::terminal_machine(int in_fd, int out_fd)
 
 terminal_machine::~terminal_machine() { release_display(); }
 
-void terminal_machine::probe() {
+void terminal_machine::probe(env_lookup settings) {
     impl& m = *impl_;
-    m.settings = read_terminal_settings(lookup_env);
+    m.settings = read_terminal_settings(settings);
     m.memory = m.settings.memory ? *m.settings.memory : default_memory_budget(system_memory_available());
     m.is_tty = isatty(m.in_fd) && isatty(m.out_fd);
     m.read_size();
@@ -466,8 +468,14 @@ key_input terminal_machine::read_key() {
     if (m.keys.empty()) return {};
     const key_input key = m.keys.front();
     m.keys.pop_front();
+    if (key.type == key_input::kind::pasted_text && !m.pasted_runs.empty()) {
+        m.pasted_run = std::move(m.pasted_runs.front());
+        m.pasted_runs.pop_front();
+    }
     return key;
 }
+
+std::string terminal_machine::take_pasted_text() { return std::exchange(impl_->pasted_run, {}); }
 
 void terminal_machine::wait_for_input(int timeout_ms) { impl_->wait_for_input(timeout_ms); }
 
@@ -512,7 +520,7 @@ int terminal_machine::run_shell(const std::string& command, std::string_view ban
     const bool foreground = m.is_tty && tcgetpgrp(m.in_fd) == getpgrp();
     m.lend();
     write_all(m.out_fd, banner);
-    const pid_t child = start_interpreter(command_interpreter(lookup_env), command);
+    const pid_t child = start_interpreter(command_interpreter(lookup_environment), command);
     if (child < 0) {
         if (was_taken) m.take();
         return -1;

@@ -66,7 +66,7 @@ TEST(BlockMarking, EscWhileMarkingCancelsIt) {
     start_with(h, numbered_lines(10));
     h.keys({key::f7, key::down, key::esc});
     EXPECT_EQ(marked_rows(h), std::vector<int>{});
-    EXPECT_EQ(h.ed.cur_buffer()->block_anchor, nullptr);
+    EXPECT_EQ(h.ed.cur_buffer()->block_anchor_no, 0);
     h.keys({key::down});
     EXPECT_EQ(h.message(), " Press F1 for Help");
 }
@@ -213,22 +213,6 @@ TEST(BlockMarks, LinesDeletedAndUndeletedAboveTheAnchorKeepTheBlockRight) {
     EXPECT_EQ(marked_rows(h), row_range(1, 4));
     h.keys({key::f7, 'c', '1'});
     EXPECT_EQ(register_lines(h.ed, 1), (lines{"line 3", "line 4", "line 5", "line 6"}));
-}
-
-TEST(BlockMarks, AStaleAnchorNumberCannotStretchTheBlock) {
-    editor_harness h;
-    start_with(h, numbered_lines(12));
-    press(h, key::down, 3);
-    h.keys({key::f7});  // anchor on line 4
-    press(h, key::down, 2);
-    h.ed.cur_buffer()->block_anchor_no = 9;  // as if lines came and went unseen
-    h.keys({key::f7, 'c', '2'});
-    EXPECT_EQ(register_lines(h.ed, 2), numbered(4, 6));
-    h.keys({key::f7, key::up, key::up, key::f7});
-    h.ed.cur_buffer()->block_anchor_no = 1;
-    h.keys({'d'});
-    EXPECT_EQ(buffer_lines(h.ed), joined(numbered(1, 3), numbered(7, 12)));
-    EXPECT_EQ(read_status(h).line_no, 4);
 }
 
 TEST(BlockMarks, DeletingTheAnchorLineCancelsTheMarking) {

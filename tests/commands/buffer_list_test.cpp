@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/keyboard.h"
+#include "file/file_record.h"
 #include "support/file_fixture.h"
 #include "support/cursor_readout.h"
 
@@ -33,8 +34,8 @@ protected:
     // The buffer list's names in order, the current one in brackets.
     static std::string order(const editor& ed) {
         std::string listed;
-        for (const edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) {
-            const std::string& name = b->file_name;
+        for (const edit_buffer* b = ed.store.buffer_list; b; b = b->next()) {
+            const std::string& name = file_of(*b).name;
             const std::string shown = name.substr(name.rfind('/') + 1);
             listed += b == ed.cur_buffer() ? "[" + shown + "] " : shown + " ";
         }
@@ -209,7 +210,7 @@ TEST_F(BufferList, AltF3OpensAnEmptyBufferAfterTheCurrentOne) {
     EXPECT_EQ(h.message(), " Buffer Opened - OK");
     EXPECT_EQ(h.status_row().substr(0, 14), " Row: 1    / 1");
     EXPECT_EQ(h.trimmed(0), "");
-    EXPECT_FALSE(h.ed.cur_buffer()->modified);
+    EXPECT_FALSE(h.ed.cur_buffer()->modified());
     h.keys({key::alt_f3, key::esc});
     EXPECT_EQ(h.message(), " Press F1 for Help");
     h.keys({key::alt_f3, key::enter});
@@ -260,7 +261,7 @@ TEST_F(BufferList, AltRRenamesAndMarksTheBufferModifiedEvenWhenCancelled) {
     h.keys({key::esc});
     EXPECT_EQ(shown_file(h), "a.txt");
     EXPECT_EQ(h.message(), " Press F1 for Help");
-    EXPECT_TRUE(h.ed.cur_buffer()->modified);
+    EXPECT_TRUE(h.ed.cur_buffer()->modified());
     h.keys({key::alt_r});
     h.type(path("renamed.txt") + "\r");
     EXPECT_EQ(shown_file(h), "renamed.txt");

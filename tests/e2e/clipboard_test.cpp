@@ -17,7 +17,7 @@ public:
     tmux_editor(const std::string& text, const std::string& settings) : tmux_session("set -g set-clipboard on\n") {
         std::ofstream(dir() + "/f.txt", std::ios::binary) << text;
         // Journals and recovery files stay in the test's directory, never the user's.
-        start("MIVO_MEMORY=4M XDG_STATE_HOME='" + dir() + "/state' " + settings + " '" + MIVO_BINARY + "' '" +
+        start("MIVO_MEMORY=4M XDG_STATE_HOME='" + dir() + "/state' XDG_CONFIG_HOME='" + dir() + "/config' " + settings + " '" + MIVO_BINARY + "' '" +
               dir() + "/f.txt'");
     }
     std::string buffer_after_copy() const {

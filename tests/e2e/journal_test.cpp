@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -11,67 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e/killed_editor.h"
 #include "e2e/pty_screen.h"
-#include "support/scratch_files.h"
 #include "file/journal_format.h"
 
 namespace mivo::e2e {
 namespace {
-
-using mivo::testing::read_file;
-using mivo::testing::scratch_dir;
-
-namespace fs = std::filesystem;
-
-constexpr int message_row = 23;
-const char* const question = "Unsaved Work of an Ended Session Found - Recover It ? (Y/N)";
-
-std::vector<std::string> journals_in(const std::string& dir) {
-    std::vector<std::string> names;
-    if (!fs::exists(dir)) return names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().extension() == ".mj") names.push_back(entry.path());
-    return names;
-}
-
-// Lines of typing, as a user would: words, then Enter.
-std::vector<std::string> lines_of_typing(char tag, int count) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < count; ++i)
-        lines.push_back(std::string(1, tag) + " line " + std::to_string(i) +
-                        " the quick brown fox jumps");
-    return lines;
-}
-
-class KilledEditor : public ::testing::Test {
-protected:
-    screen_options options_for(const std::vector<std::string>& files) const {
-        screen_options options;
-        options.args = files;
-        options.env["XDG_STATE_HOME"] = state.path;
-        options.env["MIVO_MEMORY"] = "64M";
-        return options;
-    }
-    std::string journal_dir() const { return state.path + "/mivo"; }
-
-    // A file of one line, an editor started on it that types `typed` at its
-    // start, and kill -9 as soon as the screen shows it.
-    std::string killed_while_typing(const std::string& name, const std::string& line,
-                                    const std::string& typed) {
-        const std::string file = dir.path + "/" + name;
-        std::ofstream(file) << line << "\n";
-        pty_screen s(options_for({file}));
-        s.start();
-        EXPECT_TRUE(s.wait_for_text(0, line)) << s.row_text(0);
-        s.send(typed);
-        EXPECT_TRUE(s.wait_for_text(0, typed + line)) << s.row_text(0);
-        kill(s.pid(), SIGKILL);
-        EXPECT_EQ(s.wait_exit(), -1);
-        return file;
-    }
-
-    scratch_dir dir{"mivo-journal"}, state{"mivo-journal"};
-};
 
 // Types the lines at the top of the current buffer, each line once the
 // screen shows the one before.
@@ -175,6 +121,32 @@ TEST_F(KilledEditor, ASecondEditorOnTheSameFileIsTold) {
         << second.row_text(message_row);
 }
 
+// Under a file-size limit a large paste is more than the journal may take
+// (" Work NOT Journaled") and more than any recovery file: SIGTERM then says
+// that the work is lost, and the exit status says so too.
+TEST_F(KilledEditor, AJournalTheDiskRefusedIsNotSaidToKeepTheWork) {
+    const std::string file = dir.path + "/f.txt";
+    std::ofstream(file) << "base\n";
+    screen_options options = options_for({file});
+    options.env["HOME"] = dir.path + "/home";
+    options.env["TMPDIR"] = dir.path + "/tmp";
+    options.file_size_limit = 50 * 1024;
+    pty_screen s(options);
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(0, "base")) << s.row_text(0);
+    std::string paste;
+    while (paste.size() < 122'000) paste += "pasted line " + std::to_string(paste.size()) + "\r";
+    s.send("\x1b[200~" + paste + "\x1b[201~");
+    ASSERT_TRUE(s.wait_for_text(message_row, "Work NOT Journaled", std::chrono::seconds(10)))
+        << s.row_text(message_row);
+    s.send_signal(SIGTERM);
+    EXPECT_EQ(s.wait_exit(), 3);
+    const std::string said = s.printed_text();
+    EXPECT_EQ(said.find("journal keeps"), std::string::npos) << said;
+    EXPECT_NE(said.find("the changes to " + file + " could NOT be saved"), std::string::npos) << said;
+    EXPECT_EQ(read_file(file), "base\n");
+}
+
 TEST_F(KilledEditor, RecoverListsTheWorkAndLeaves) {
     const std::string file = killed_while_typing("listed.txt", "text", "12");
     pty_screen s(options_for({"--recover"}));
@@ -186,7 +158,16 @@ TEST_F(KilledEditor, RecoverListsTheWorkAndLeaves) {
         listed.find(file + "  2 changes, 2 bytes of text  (ended: open the file to recover it)"),
         std::string::npos)
         << listed;
-    EXPECT_EQ(journals_in(journal_dir()).size(), 1u);
+    ASSERT_EQ(journals_in(journal_dir()).size(), 1u);
+    EXPECT_NE(listed.find("      journal: " + journals_in(journal_dir())[0]), std::string::npos)
+        << listed;
+    // One change is one.
+    killed_while_typing("one.txt", "text", "1");
+    pty_screen again(options_for({"--recover"}));
+    again.start();
+    EXPECT_EQ(again.wait_exit(), 0);
+    EXPECT_NE(again.printed_text().find("one.txt  1 change, 1 bytes of text"), std::string::npos)
+        << again.printed_text();
 }
 
 }  // namespace

@@ -170,9 +170,14 @@ void pty_screen::exec_child() {
     setenv("LANG", "C.UTF-8", 1);     // the text's character set, whatever the machine's locale
     // Journals of unsaved work stay in the test's directory, never the user's.
     if (!dir_.empty()) setenv("XDG_STATE_HOME", (dir_ + "/.state").c_str(), 1);
+    // The settings file is the test's (none unless it writes one), and no
+    // .editorconfig above the test's directory counts.
+    if (!dir_.empty()) setenv("XDG_CONFIG_HOME", (dir_ + "/.config").c_str(), 1);
+    setenv("MIVO_EDITORCONFIG", "off", 1);
     for (const char* name : {"COLORTERM", "NO_COLOR", "MIVO_VIDEO", "MIVO_MOUSE", "MIVO_ROWS",
                              "ESCDELAY", "COMSPEC", "LC_ALL", "LC_CTYPE", "MIVO_CHARSET",
-                             "MIVO_NEWLINE"})
+                             "MIVO_NEWLINE", "MIVO_TAB_WIDTH", "MIVO_INDENT", "MIVO_INSERT", "MIVO_AUTOINDENT",
+                             "MIVO_SEARCH_CASE", "MIVO_SEARCH_DIRECTION", "MIVO_TABS", "MIVO_SCREEN", "MIVO_SYNTAX"})
         unsetenv(name);
     for (const auto& [name, value] : options_.env) {
         if (value.empty()) unsetenv(name.c_str());

@@ -169,6 +169,9 @@ TEST(Recovery, ACrashGivesTheTerminalBackAndKeepsTheWork) {
     EXPECT_TRUE(s.exited_by_signal());
     EXPECT_FALSE(s.alternate_screen());
     EXPECT_EQ(read_file(file + ".save"), "after before\n");
+    // The farewell names the file, as a hang-up's does.
+    EXPECT_NE(s.printed_text().find("unsaved changes written to " + file + ".save"), std::string::npos)
+        << s.printed_text();
     EXPECT_EQ(read_file(file), "before\n");
 }
 

@@ -205,12 +205,13 @@ protected:
         write("f.txt", text);
         ASSERT_EQ(link(path("f.txt").c_str(), path("g.txt").c_str()), 0);
     }
-    // The copies of the old text the state directory holds.
-    std::vector<std::string> kept_copies() const {
+    // The copies of the old text the state directory holds (`partial`: those
+    // a kill left unfinished, which no load names).
+    std::vector<std::string> kept_copies(bool partial = false) const {
         std::vector<std::string> found;
         if (std::filesystem::is_directory(path("state/mivo")))
             for (const auto& entry : std::filesystem::directory_iterator(path("state/mivo")))
-                found.push_back(entry.path());
+                if (entry.path().string().ends_with(".partial") == partial) found.push_back(entry.path());
         return found;
     }
 };
@@ -246,6 +247,10 @@ TEST_F(InPlaceFaults, SavingInPlaceLeavesTheOldTextOrTheNew) {
         if (bytes != old_text && bytes != new_text) {
             ASSERT_EQ(copies.size(), 1u) << what << ": " << which(bytes, old_text, new_text);
             EXPECT_TRUE(read_file(copies[0]) == old_text) << what;
+        }
+        // A copy left unfinished: the file was not touched yet.
+        if (!kept_copies(true).empty()) {
+            EXPECT_TRUE(bytes == old_text) << what;
         }
         if (copies.empty()) return;
         editor_harness later;

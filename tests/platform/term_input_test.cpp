@@ -20,6 +20,7 @@ const char* kind_mark(key_input::kind kind) {
     case key_input::kind::paste_begin: return "[";
     case key_input::kind::pasted: return "p";
     case key_input::kind::paste_end: return "]";
+    case key_input::kind::pasted_text: return "r";
     }
     return "?";
 }
@@ -65,8 +66,24 @@ expected u(char32_t unicode, key_input::kind kind = typed_kind) {
 
 std::string describe(const std::vector<expected>& items) {
     std::vector<input_event> events;
-    for (const expected& x : items) events.push_back({input_event::kind::keyboard, x.key, {}});
+    for (const expected& x : items) events.push_back({input_event::kind::keyboard, x.key, {}, {}});
     return describe(events);
+}
+
+// A paste's text comes in runs; they read as the characters they hold, one
+// by one, as the editor takes them where it wants them so.
+std::vector<input_event> characters_of_runs(const std::vector<input_event>& events) {
+    std::vector<input_event> out;
+    for (const input_event& e : events) {
+        if (e.type != input_event::kind::keyboard || e.key.type != key_input::kind::pasted_text) {
+            out.push_back(e);
+            continue;
+        }
+        std::vector<key_input> keys;
+        pasted_keys(e.text, keys);
+        for (const key_input& k : keys) out.push_back({input_event::kind::keyboard, k, {}, {}});
+    }
+    return out;
 }
 
 // Feeds each burst (whole or a byte at a time); between bursts and at the end
@@ -82,7 +99,7 @@ std::vector<input_event> decode(const std::vector<std::string>& bursts, bool byt
         if (decoder.pending()) decoder.timeout(out);
         EXPECT_FALSE(decoder.pending());
     }
-    return out;
+    return characters_of_runs(out);
 }
 
 struct key_case {
