@@ -23,6 +23,7 @@ bool blocks_agree(const line_chunk& a, const line_chunk& b) { return !a.block ||
 // that it can join a chunk of another block; false (and nothing changed for
 // the lines not yet done) when memory runs out.
 bool own_all(line_pool& pool, line_chunk& c) {
+    c.contiguous = false;
     for (line_entry& e : c.entries) {
         if (!e.is_loaded()) continue;
         const std::uint32_t length = e.loaded_length();
@@ -35,11 +36,34 @@ bool own_all(line_pool& pool, line_chunk& c) {
         e = line_entry::owned(room);
     }
     c.block.reset();
-    c.contiguous = false;
     return true;
 }
 
+// A chunk that lost lines: contiguous when it was and lost them at an end,
+// and also when a line with a room of its own went and what is left lies
+// back to back (a file's lines after the empty line they were linked beside;
+// a line made between them and taken out again). Only then is it looked at
+// whole, so that joins, which take loaded lines out one by one, stay cheap.
+bool contiguous_after_removal(const line_chunk& c, bool at_an_end, bool owned_went) {
+    if (c.contiguous) return at_an_end;
+    return owned_went && lies_back_to_back(c);
+}
+
 }  // namespace
+
+bool lies_back_to_back(const line_chunk& c) {
+    if (!c.block || c.entries.empty()) return false;
+    const char* bytes = c.block->data();
+    std::uint64_t expected = c.entries.front().is_loaded() ? c.entries.front().offset() : 0;
+    for (const line_entry& e : c.entries) {
+        if (!e.is_loaded() || e.offset() != expected) return false;
+        const std::string_view end = end_bytes(e.loaded_end());
+        const std::uint64_t at = expected + e.loaded_length();
+        if (at + end.size() > c.block->size() || std::string_view(bytes + at, end.size()) != end) return false;
+        expected = at + end.size();
+    }
+    return true;
+}
 
 line_table::~line_table() { give_rooms_back(); }
 
@@ -170,8 +194,9 @@ void line_table::erase(std::int32_t i) {
     const spot s = locate(i);
     line_chunk& c = chunks_[s.chunk];
     const bool at_an_end = s.at == 0 || s.at + 1 == c.entries.size();
+    const bool owned_went = !c.entries[s.at].is_loaded();
     c.entries.erase(c.entries.begin() + static_cast<std::ptrdiff_t>(s.at));
-    c.contiguous = c.contiguous && at_an_end;
+    c.contiguous = contiguous_after_removal(c, at_an_end, owned_went);
     settle(s.chunk);
 }
 
@@ -227,12 +252,16 @@ line_table line_table::take(std::int32_t i, std::int32_t count) {
         line_chunk& c = chunks_[k];
         const std::size_t from = k == first.chunk ? first.at : 0;
         const std::size_t to = k == last.chunk ? last.at + 1 : c.entries.size();
-        line_chunk part{c.block, {}, c.contiguous};
+        line_chunk part{c.block, {}, false};
         part.entries.assign(c.entries.begin() + static_cast<std::ptrdiff_t>(from),
                             c.entries.begin() + static_cast<std::ptrdiff_t>(to));
-        c.contiguous = c.contiguous && (from == 0 || to == c.entries.size());
+        part.contiguous = c.contiguous || lies_back_to_back(part);
+        const bool at_an_end = from == 0 || to == c.entries.size();
+        const bool owned_went = std::any_of(part.entries.begin(), part.entries.end(),
+                                            [](const line_entry& e) { return !e.is_loaded(); });
         c.entries.erase(c.entries.begin() + static_cast<std::ptrdiff_t>(from),
                         c.entries.begin() + static_cast<std::ptrdiff_t>(to));
+        c.contiguous = !c.entries.empty() && contiguous_after_removal(c, at_an_end, owned_went);
         taken.append_chunk(std::move(part));
     }
     std::erase_if(chunks_, [](const line_chunk& c) { return c.entries.empty(); });

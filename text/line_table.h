@@ -65,6 +65,11 @@ struct line_chunk {
     bool contiguous = false;
 };
 
+// Whether the chunk's lines lie back to back in its block, each followed by
+// its end's bytes (what `contiguous` says of it); stops at the first that
+// does not.
+bool lies_back_to_back(const line_chunk& c);
+
 class line_table {
 public:
     static constexpr std::size_t max_chunk = 4096;

@@ -11,6 +11,14 @@ std::shared_ptr<const std::string> shared(std::string text) {
     return std::make_shared<const std::string>(std::move(text));
 }
 
+unsigned char folded(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 0x20) : c; }
+
+bool same_at(std::string_view text, std::size_t at, std::string_view body, bool fold) {
+    for (std::size_t i = 0; i < body.size(); ++i)
+        if (fold ? folded(text[at + i]) != folded(body[i]) : text[at + i] != body[i]) return false;
+    return true;
+}
+
 bool valid_end(std::int32_t end) { return end >= 0 && end <= static_cast<std::int32_t>(line_end::none); }
 
 }  // namespace
@@ -114,6 +122,25 @@ bool buffer_model::apply(const change_op& told) {
     }
     }
     return false;
+}
+
+int model_find(std::string_view line, std::string_view pattern, int start, bool fold) {
+    if (pattern.empty() || start < 0 || static_cast<std::size_t>(start) > line.size()) return -1;
+    const bool at_end = pattern.back() == '\n';
+    const std::string_view body = at_end ? pattern.substr(0, pattern.size() - 1) : pattern;
+    if (body.find('\n') != std::string_view::npos || body.size() > line.size()) return -1;
+    if (at_end) {
+        const std::size_t at = line.size() - body.size();
+        return at >= static_cast<std::size_t>(start) && same_at(line, at, body, fold) ? static_cast<int>(at) : -1;
+    }
+    for (std::size_t at = static_cast<std::size_t>(start); at + body.size() <= line.size(); ++at)
+        if (same_at(line, at, body, fold)) return static_cast<int>(at);
+    return -1;
+}
+
+void PrintTo(const plain_line& line, std::ostream* out) {
+    *out << '"' << line.text.substr(0, 40) << (line.text.size() > 40 ? "...\"" : "\"")
+         << (line.end == line_end::lf ? " LF" : line.end == line_end::crlf ? " CR LF" : " no end");
 }
 
 bool payload_lines(std::string_view payload, std::int32_t count, std::vector<plain_line>& lines) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +31,10 @@ using model_lines = std::vector<model_line>;
 struct plain_line {
     std::string text;
     line_end end = line_end::lf;
+    bool operator==(const plain_line&) const = default;
 };
+// For a test's failure report: the text (the first 40 bytes) and its end.
+void PrintTo(const plain_line& line, std::ostream* out);
 
 // Where a mark stands: its line's number (0: on no line) and, for a mark
 // that keeps one, the index into it (-1: it keeps none).
@@ -76,6 +80,27 @@ private:
 
     model_lines lines_;
 };
+
+// The leftmost match of a search text in a line at or after start, byte by
+// byte (fold: a to z match A to Z); a text ending in a newline matches only
+// where its other bytes end the line, one with a newline elsewhere nowhere.
+// -1 when there is none. What the store's line scanner must find.
+int model_find(std::string_view line, std::string_view pattern, int start, bool fold);
+// Where a search from line `first` at `start` stops, as line_matcher's
+// find_in_lines has it, looking line by line: the line of the first match
+// among `count` lines at most (up: the lines before), or the last line
+// looked at with index -1. line(no) gives line no's bytes.
+template <class Line>
+mark_spot model_search(const Line& line, std::int32_t line_count, std::string_view pattern, bool fold,
+                       std::int32_t first, int start, bool up, std::int32_t count) {
+    mark_spot stop{first, -1};
+    for (std::int32_t moved = 0; moved < count; ++moved) {
+        stop.no = first + (up ? -moved : moved);
+        stop.index = model_find(line(stop.no), pattern, moved == 0 ? start : 0, fold);
+        if (stop.index >= 0 || stop.no == (up ? 1 : line_count)) break;
+    }
+    return stop;
+}
 
 // The lines of a link's payload (text/change.h's line_texts). False when it
 // is not of that form.

@@ -21,24 +21,23 @@ std::string end_name(line_end end) {
 }
 
 // The first line where the lines and the model differ, or empty.
-template <class Lines>
-std::string lines_fault(const Lines& lines, std::int32_t count, const model_lines& model, const char* whose) {
-    if (count != static_cast<std::int32_t>(model.size()))
-        return "there are " + std::to_string(count) + " lines, " + whose + " " + std::to_string(model.size());
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::string_view text = lines.text(i);
-        if (text != *model[static_cast<std::size_t>(i)].text)
-            return "line " + std::to_string(i + 1) + " holds " + shown(text) + ", " + whose + " " +
-                   shown(*model[static_cast<std::size_t>(i)].text);
-        if (lines.end(i) != model[static_cast<std::size_t>(i)].end)
-            return "line " + std::to_string(i + 1) + " ends in " + end_name(lines.end(i)) + ", " + whose + " in " +
-                   end_name(model[static_cast<std::size_t>(i)].end);
+std::string lines_fault(const line_table& lines, const model_lines& model, const char* whose) {
+    if (lines.size() != static_cast<std::int32_t>(model.size()))
+        return "there are " + std::to_string(lines.size()) + " lines, " + whose + " " + std::to_string(model.size());
+    for (line_reader r(lines, 0); !r.done(); r.next()) {
+        const model_line& want = model[static_cast<std::size_t>(r.index())];
+        if (r.text() != *want.text)
+            return "line " + std::to_string(r.index() + 1) + " holds " + shown(r.text()) + ", " + whose + " " +
+                   shown(*want.text);
+        if (r.end() != want.end)
+            return "line " + std::to_string(r.index() + 1) + " ends in " + end_name(r.end()) + ", " + whose + " in " +
+                   end_name(want.end);
     }
     return {};
 }
 
 std::string lines_fault(const edit_buffer& b, const model_lines& model, const char* whose) {
-    return lines_fault(b.lines(), b.line_count(), model, whose);
+    return lines_fault(b.lines(), model, whose);
 }
 
 std::string spot_fault(const char* what, mark_spot is, mark_spot want) {
@@ -77,7 +76,7 @@ std::string marks_fault(const state& s, const buffer_slot& slot) {
 std::string run_fault(const held_run& held) {
     model_lines model;
     for (const plain_line& line : held.lines) model.push_back({std::make_shared<const std::string>(line.text), line.end});
-    const std::string f = lines_fault(held.run, held.run.count(), model, "what it was made of");
+    const std::string f = lines_fault(store_access::lines(held.run), model, "what it was made of");
     return f.empty() ? "" : "a detached run changed: " + f;
 }
 

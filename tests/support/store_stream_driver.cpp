@@ -35,13 +35,14 @@ using store_operation = void (*)(state& s, byte_source& in);
 constexpr store_operation operation_table[] = {
     store_ops::replace_text, store_ops::replace_text, store_ops::replace_text, store_ops::replace_text,
     store_ops::split, store_ops::split, store_ops::join, store_ops::join, store_ops::link_new,
-    store_ops::link_new, store_ops::link_held, store_ops::link_read, store_ops::link_built, store_ops::set_end,
+    store_ops::link_new, store_ops::link_held, store_ops::link_read, store_ops::link_built, store_ops::link_read,
+    store_ops::link_built, store_ops::copy, store_ops::set_end, store_ops::new_end,
     store_ops::unlink, store_ops::unlink, store_ops::clear,
     store_ops::undo, store_ops::undo, store_ops::undo, store_ops::redo, store_ops::redo,
     store_ops::replay_squeezed, store_ops::replay_squeezed, store_ops::open_group, store_ops::close_group,
-    store_ops::close_group, store_ops::loaded, store_ops::reading, store_ops::move_view,
-    store_ops::move_view, store_ops::leave_view, store_ops::block, store_ops::switch_buffer,
-    store_ops::reopen, store_ops::free_held, store_ops::squeeze,
+    store_ops::close_group, store_ops::loaded, store_ops::reading, store_ops::search, store_ops::search,
+    store_ops::spans, store_ops::move_view, store_ops::move_view, store_ops::leave_view, store_ops::block,
+    store_ops::switch_buffer, store_ops::reopen, store_ops::free_held, store_ops::squeeze,
 };
 
 std::string report(const state& s, const std::string& fault, std::size_t byte) {

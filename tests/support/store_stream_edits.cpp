@@ -42,7 +42,7 @@ char text_byte(unsigned v) {
 std::string pick_text(byte_source& in) {
     constexpr int lengths[] = {0,  0,  1,   1,   1,    2,    3,    4,     5,     7,     8,      9,    15,
                                16, 17, 31,  33,  64,   100,  255,  511,   1000,  1023,  1024,   1025, 4000,
-                               30000, 65535, 65536, 70000, 1, 2, 3, 8, 16, 200000};
+                               30000, 65535, 65536, 70000, 1, 2, 3, 8, 16, 200000, 1, 2, 3, 4, 5, 600000};
     const int n = lengths[in.next() % std::size(lengths)];
     std::string text(static_cast<std::size_t>(n), ' ');
     if (n <= 8) {
@@ -77,12 +77,23 @@ void hold(state& s, line_run run, std::vector<plain_line> lines) {
     s.held.push_back({std::move(run), std::move(lines)});
 }
 
-// New lines for a link: a few, their ends mixed, the last sometimes without one.
+// New lines for a link: a few, their ends mixed, the last sometimes without
+// one; now and then more than a chunk holds, short ones made from a seed.
 std::vector<plain_line> pick_lines(byte_source& in) {
-    constexpr int sizes[] = {1, 1, 1, 2, 3, 4, 40};
+    constexpr int sizes[] = {1, 1, 1, 2, 3, 4, 40, 1, 2, 1, 1, 2, 3, 1, 2, 3, 4, 1, 600, 5000};
     const int count = sizes[in.next() % std::size(sizes)];
     std::vector<plain_line> lines;
-    for (int i = 0; i < count; ++i) lines.push_back({pick_text(in), pick_end(in, i + 1 == count)});
+    if (count <= 40) {
+        for (int i = 0; i < count; ++i) lines.push_back({pick_text(in), pick_end(in, i + 1 == count)});
+        return lines;
+    }
+    const unsigned seed = in.next();
+    for (unsigned i = 0; i < static_cast<unsigned>(count); ++i) {
+        std::string text((seed + 7 * i) % 13, ' ');
+        for (std::size_t k = 0; k < text.size(); ++k) text[k] = text_byte(seed + 31 * i + 7 * static_cast<unsigned>(k));
+        lines.push_back({std::move(text), (seed + i) % 3 == 0 ? line_end::crlf : line_end::lf});
+    }
+    lines.back().end = pick_end(in, true);
     return lines;
 }
 
@@ -180,6 +191,16 @@ void set_end(state& s, byte_source& in) {
     s.count_result(true);
 }
 
+// The end lines get where the text gives them none.
+void new_end(state& s, byte_source& in) {
+    buffer_slot* slot = s.current_slot();
+    if (!slot) return;
+    const line_end end = pick_end(in, false);
+    set_new_end(*slot->b, end);
+    slot->model.new_end = end;
+    s.what = std::string("new end ") + (end == line_end::lf ? "LF" : "CR LF");
+}
+
 void link_new(state& s, byte_source& in) {
     std::vector<plain_line> lines = pick_lines(in);
     line_run run(s.store);
@@ -204,6 +225,33 @@ void link_built(state& s, byte_source& in) {
     link_or_hold(s, in, built.finish(), std::move(lines), to_string(lines.size()) + " lines built in a block");
 }
 
+std::shared_ptr<text_block> block_holding(std::string_view bytes) {
+    std::shared_ptr<text_block> block = text_block::make(std::max<std::size_t>(bytes.size(), 1));
+    if (!block) return nullptr;
+    std::copy(bytes.begin(), bytes.end(), block->data());
+    block->set_size(bytes.size());
+    return block;
+}
+
+// The bytes scanned as a file's are read: in one go, as they come in two
+// parts into one block, or into two blocks, the second taking on what the
+// first did not end.
+bool scan_as_read(byte_source& in, const std::string& bytes, scanned_lines& scanned) {
+    const unsigned how = in.next() % 3;
+    const std::size_t cut = static_cast<std::size_t>(in.below(static_cast<std::int64_t>(bytes.size()) + 1));
+    std::shared_ptr<text_block> block = block_holding(how == 2 ? bytes.substr(0, cut) : bytes);
+    if (!block) return false;
+    std::size_t resume = 0;
+    if (how != 0) resume = scan_lines(block, 0, cut, false, scanned, INT32_MAX, UINT64_MAX);
+    if (how == 2) {
+        block = block_holding(std::string_view(bytes).substr(resume));
+        if (!block) return false;
+        resume = 0;
+    }
+    scan_lines(block, resume, block->size(), true, scanned, INT32_MAX, UINT64_MAX);
+    return true;
+}
+
 // The lines' bytes as a file holds them, cut into lines as a load cuts them.
 void link_read(state& s, byte_source& in) {
     std::vector<plain_line> lines = pick_lines(in);
@@ -215,12 +263,8 @@ void link_read(state& s, byte_source& in) {
             line.text.pop_back();
             line.end = line_end::crlf;
         }
-    std::shared_ptr<text_block> block = text_block::make(bytes.size());
-    if (!block) return;
-    std::copy(bytes.begin(), bytes.end(), block->data());
-    block->set_size(bytes.size());
     scanned_lines scanned;
-    scan_lines(block, 0, bytes.size(), true, scanned, INT32_MAX, UINT64_MAX);
+    if (!scan_as_read(in, bytes, scanned)) return;
     const bool whole = charge_scanned(s.budget, scanned);
     lines.resize(static_cast<std::size_t>(scanned.count));
     if (scanned.count == 0) {
@@ -230,6 +274,34 @@ void link_read(state& s, byte_source& in) {
     }
     link_or_hold(s, in, adopt_scanned(s.store, std::move(scanned)), std::move(lines),
                  to_string(lines.size()) + " lines read" + (whole ? "" : ", cut short by the budget"));
+}
+
+// Copies of lines of the current buffer (a register's), or of a run kept
+// out of the buffers: loaded lines share their block with what they copy.
+void copy(state& s, byte_source& in) {
+    buffer_slot* slot = s.current_slot();
+    const bool of_held = !s.held.empty() && (in.next() % 4 == 0 || !slot);
+    if (of_held) {
+        const held_run& from = s.held[static_cast<std::size_t>(in.below(static_cast<std::int64_t>(s.held.size())))];
+        line_run run = copy_run(s.store, from.run);
+        std::vector<plain_line> lines(from.lines.begin(), from.lines.begin() + run.count());
+        s.what = "copy_run of " + to_string(from.lines.size()) + " lines: " + to_string(run.count()) + " copied";
+        s.count_result(run.count() == static_cast<std::int32_t>(from.lines.size()));
+        if (!run.empty()) hold(s, std::move(run), std::move(lines));
+        return;
+    }
+    if (!slot) return;
+    edit_buffer& b = *slot->b;
+    const std::int32_t first = pick_line(in, b.line_count());
+    const std::int32_t n = 1 + in.below(b.line_count() - first + 1);
+    line_run run = copy_lines(s.store, b, first, n);
+    std::vector<plain_line> lines;
+    for (std::int32_t no = first; no < first + run.count(); ++no)
+        lines.push_back({slot->model.line(no), slot->model.end(no)});
+    s.what = "copy_lines " + to_string(n) + " from line " + to_string(first) + ": " + to_string(run.count()) +
+             " copied";
+    s.count_result(run.count() == n);
+    if (!run.empty()) hold(s, std::move(run), std::move(lines));
 }
 
 void link_held(state& s, byte_source& in) {

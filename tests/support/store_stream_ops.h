@@ -33,7 +33,9 @@ void link_new(state& s, byte_source& in);    // lines made now, or kept out of t
 void link_held(state& s, byte_source& in);   // a run unlinked or made before
 void link_read(state& s, byte_source& in);   // lines cut out of a block as a file's are
 void link_built(state& s, byte_source& in);  // lines built in a block of their own, as a paste's
+void copy(state& s, byte_source& in);        // copies of lines kept out of the buffers, as a register's
 void set_end(state& s, byte_source& in);
+void new_end(state& s, byte_source& in);  // the end a line gets where nothing gives one
 void unlink(state& s, byte_source& in);
 void clear(state& s, byte_source& in);      // all lines but one go, and it gives way to an empty one
 
@@ -45,6 +47,10 @@ void open_group(state& s, byte_source& in);
 void close_group(state& s, byte_source& in);
 void loaded(state& s, byte_source& in);   // take_as_loaded
 void reading(state& s, byte_source& in);  // file_reading begins or ends
+
+// Reading the buffers (store_stream_reads.cpp).
+void search(state& s, byte_source& in);  // a search through lines, against the model's
+void spans(state& s, byte_source& in);   // the bytes of lines as a save takes them
 
 // What points into the buffers, and the store (store_stream_places.cpp).
 void move_view(state& s, byte_source& in);

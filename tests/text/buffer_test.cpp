@@ -3,6 +3,7 @@
 #include "core/keyboard.h"
 #include "editor/buffer_windows.h"
 #include "support/editor_harness.h"
+#include "file/file_record.h"
 #include "text/buffer.h"
 
 namespace mivo::testing {
@@ -10,13 +11,13 @@ namespace {
 
 std::vector<std::string> names(const editor& ed) {
     std::vector<std::string> out;
-    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) out.push_back(b->file_name);
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next()) out.push_back(file_of(*b).name);
     return out;
 }
 
 edit_buffer* find(const editor& ed, const std::string& name) {
-    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer)
-        if (b->file_name == name) return b;
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next())
+        if (file_of(*b).name == name) return b;
     return nullptr;
 }
 
@@ -24,25 +25,26 @@ TEST(OpenBuffer, ANewBufferHoldsOneEmptyLineAndFollowsTheCurrentOne) {
     editor_harness h;
     h.start({"A", "B", "C"});
     edit_buffer& a = *h.ed.cur_buffer();
-    EXPECT_STREQ(a.first_line->text, "\n");
-    EXPECT_EQ(a.first_line->capacity, 8);
-    EXPECT_EQ(a.line_count, 1);
-    EXPECT_TRUE(a.pristine);
-    EXPECT_FALSE(a.modified);
+    EXPECT_EQ(a.line_count(), 1);
+    EXPECT_EQ(a.line(1), "");
+    EXPECT_EQ(a.end_of(1), line_end::lf);
+    EXPECT_EQ(a.lines().capacity(0), 8u);
+    EXPECT_TRUE(a.pristine());
+    EXPECT_FALSE(a.modified());
     show_buffer(h.ed.current_window(), *find(h.ed, "B"));
     ASSERT_EQ(open_buffer(h.ed, "D"), 1);
     EXPECT_EQ(names(h.ed), (std::vector<std::string>{"A", "B", "D", "C"}));
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, "D");
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, "D");
 }
 
 TEST(FreeBuffer, TheBufferBeforeBecomesCurrentOrTheNextForTheFirst) {
     editor_harness h;
     h.start({"A", "B", "C"});
     free_buffer(h.ed, find(h.ed, "B"));
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, "A");
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, "A");
     EXPECT_EQ(h.trimmed(23), " Buffer Removed");
     free_buffer(h.ed, find(h.ed, "A"));
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, "C");
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, "C");
     free_buffer(h.ed, find(h.ed, "C"));
     EXPECT_EQ(h.ed.store.buffer_list, nullptr);
     EXPECT_EQ(h.ed.cur_buffer(), nullptr);
@@ -66,7 +68,7 @@ TEST(FreeBuffer, TheOtherWindowOfASplitTakesTheNewCurrentBuffer) {
     show_buffer(h.ed.windows[1], *find(h.ed, "B"));
     free_buffer(h.ed, find(h.ed, "B"));
     EXPECT_EQ(h.ed.windows[1].view.buffer(), find(h.ed, "A"));
-    EXPECT_EQ(h.ed.windows[1].view.cur_line, h.ed.view().cur_line);
+    EXPECT_EQ(h.ed.windows[1].view.cur_line_no, h.ed.view().cur_line_no);
 }
 
 TEST(OpenBuffer, WithoutMemoryShowsMessageSevenAndChangesNothing) {

@@ -1,6 +1,6 @@
-// Pooled line storage: rooms never overlap, texts survive growing and
-// shrinking, freed rooms are reused, and the budget counts every line the
-// same as before.
+// The rooms of changed lines: they never overlap, keep their bytes while
+// others come and go, are taken again once given back, and the budget
+// counts every line the same however it is stored.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,78 +8,90 @@
 #include <string>
 #include <vector>
 
-#include "support/editor_harness.h"
-#include "text/buffer.h"
+#include "support/store_fixture.h"
+#include "text/change.h"
+#include "text/line_pool.h"
 
 namespace mivo::testing {
 namespace {
 
-struct live_line {
-    text_line* line;
-    std::string text;
+struct live_room {
+    line_room* room;
+    char fill;
 };
 
-std::string pattern(int seed, std::size_t length) {
-    std::string text(length, ' ');
-    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('!' + (seed + i * 7) % 90);
-    return text + "\n";
-}
-
-TEST(LinePool, LinesKeepTheirTextThroughRandomAllocationResizeAndFree) {
-    editor_harness h;
-    h.start({});
-    editor& ed = h.ed;
-    const std::uint64_t used_before = ed.budget.used();
+TEST(LinePool, RoomsKeepTheirBytesWhileOthersComeAndGo) {
+    line_pool pool;
     std::mt19937 random(11);
-    std::vector<live_line> live;
-    auto length_pick = [&] {
-        // Mostly short lines, now and then one beyond the pooled sizes.
-        return random() % 50 == 0 ? 1100 + random() % 2000 : random() % 300;
+    std::vector<live_room> live;
+    const auto intact = [](const live_room& r) {
+        for (std::uint32_t i = 0; i < r.room->allocated; ++i)
+            if (r.room->text()[i] != r.fill) return false;
+        return r.room->length == r.room->allocated;
     };
-    for (int step = 0; step < 40000; ++step) {
-        const unsigned action = random() % 10;
-        if (action < 5 || live.empty()) {
-            const std::string text = pattern(step, length_pick());
-            text_line* line = new_line(ed.store, text.c_str(), text.size(), capacity_for(text.size()));
-            ASSERT_NE(line, nullptr);
-            live.push_back({line, text});
-        } else if (action < 8) {
-            live_line& l = live[random() % live.size()];
-            const std::string text = pattern(step, length_pick());
-            const std::uint16_t capacity = capacity_for(std::max(text.size(), l.text.size()));
-            ASSERT_TRUE(resize_line(ed.store, l.line, capacity));
-            EXPECT_EQ(l.line->text, l.text) << "resizing keeps the text";
-            ASSERT_TRUE(resize_line(ed.store, l.line, capacity_for(text.size())));
-            std::memcpy(l.line->text, text.c_str(), text.size() + 1);
-            l.text = text;
+    for (int step = 0; step < 20000; ++step) {
+        if (random() % 3 != 0 || live.empty()) {
+            // Mostly short, now and then past the pooled sizes.
+            const std::size_t bytes = random() % 40 == 0 ? line_pool::pooled_bytes + random() % 5000 : random() % 300;
+            line_room* room = pool.take_room(bytes);
+            ASSERT_NE(room, nullptr);
+            ASSERT_GE(room->allocated, bytes);
+            EXPECT_EQ(room->length, 0u);
+            const char fill = static_cast<char>(step);
+            std::memset(room->text(), fill, room->allocated);
+            room->length = room->allocated;
+            live.push_back({room, fill});
         } else {
             const std::size_t i = random() % live.size();
-            free_line(ed.store, live[i].line);
+            ASSERT_TRUE(intact(live[i])) << "step " << step;
+            pool.give_room(live[i].room);
             live[i] = live.back();
             live.pop_back();
         }
     }
-    for (const live_line& l : live) ASSERT_EQ(l.line->text, l.text);
-    for (const live_line& l : live) free_line(ed.store, l.line);
-    EXPECT_EQ(ed.budget.used(), used_before);
+    for (const live_room& r : live) EXPECT_TRUE(intact(r));
 }
 
-TEST(LinePool, TheBudgetCountsEachLineAsItsNodeAndRoom) {
-    editor_harness h;
-    h.start({});
-    editor& ed = h.ed;
-    const std::uint64_t used_before = ed.budget.used();
-    text_line* line = new_line(ed.store, "abc\n", 4, capacity_for(4));
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->capacity, 8);
-    EXPECT_EQ(ed.budget.used() - used_before, line_cost(8));
-    ASSERT_TRUE(resize_line(ed.store, line, 16));
-    EXPECT_EQ(ed.budget.used() - used_before, line_cost(16));
-    ASSERT_TRUE(resize_line(ed.store, line, 8));
-    EXPECT_EQ(ed.budget.used() - used_before, line_cost(8));
-    EXPECT_STREQ(line->text, "abc\n");
-    free_line(ed.store, line);
-    EXPECT_EQ(ed.budget.used(), used_before);
+TEST(LinePool, AGivenBackRoomIsTakenAgainAndLargeRoomsGoBackToTheSystem) {
+    line_pool pool;
+    line_room* small = pool.take_room(20);
+    EXPECT_EQ(small->allocated, 24u) << "classes of 8 bytes";
+    pool.give_room(small);
+    EXPECT_EQ(pool.take_room(17), small) << "the next room of its class";
+    const std::size_t held = pool.heap_bytes();
+    line_room* large = pool.take_room(300'000);
+    ASSERT_NE(large, nullptr);
+    EXPECT_GE(pool.heap_bytes(), held + 300'000);
+    pool.give_room(large);
+    EXPECT_EQ(pool.heap_bytes(), held);
+}
+
+// A line costs the budget 32 bytes (the node it was counted as on the PC),
+// its room and one: the room 8-rounded above its text and newline, as a
+// line made for that text had it, whether it was read, built, given a room
+// or copied, sharing its bytes or not.
+TEST(LineCost, EveryLineCostsItsNodeAndRoomHoweverItIsStored) {
+    EXPECT_EQ(loaded_capacity(0), 8u);
+    EXPECT_EQ(loaded_capacity(5), 8u);
+    EXPECT_EQ(loaded_capacity(6), 16u);
+    EXPECT_EQ(loaded_capacity(300'000), 300'008u);
+    const std::vector<plain_line> lines = {{"", line_end::lf}, {"abcde", line_end::crlf}, {"abcdef", line_end::lf},
+                                           {std::string(300'000, 'z'), line_end::none}};
+    const std::size_t each = line_cost(8) + line_cost(8) + line_cost(16) + line_cost(300'008);
+    for (const stored_as how : {stored_as::read, stored_as::built, stored_as::rooms}) {
+        store_fixture f;
+        const std::uint64_t before = f.budget.used();
+        {
+            line_run run = make_run(f.store, lines, how);
+            EXPECT_EQ(f.budget.used() - before, each);
+            const line_run copy = copy_run(f.store, run);
+            EXPECT_EQ(f.budget.used() - before, 2 * each) << "a copy costs as much, shared or not";
+            change::link_lines(f.store, f.b, 2, std::move(run));
+            EXPECT_EQ(f.used_elsewhere(), each) << "the copy";
+        }
+        EXPECT_EQ(f.used_elsewhere(), 0u);
+        EXPECT_EQ(lines_cost(f.b.lines()), line_cost(8) + each);
+    }
 }
 
 }  // namespace

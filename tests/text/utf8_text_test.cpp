@@ -181,15 +181,27 @@ TEST(Utf8Text, ACodePageBufferTakesTypedCharactersAsCodePageBytes) {
     EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{"caf\x82 "})) << "no glyph for the euro";
 }
 
+// A line of 12 bytes has a room of 16, with two bytes to spare: with the
+// budget spent, a three-byte character goes in whole or not at all.
 TEST(Utf8Text, ACharacterThatDoesNotFitWholeIsRefusedWithTheMessage) {
     editor_harness h;
-    start_utf8(h, {std::string(507, 'x')});
+    start_utf8(h, {std::string(12, 'x')});
     h.keys({key::end});
+    h.ed.budget.take(h.ed.budget.free_bytes());
     h.type("\xe2\x82\xac");
-    EXPECT_EQ(buffer_lines(h.ed)[0], std::string(507, 'x'));
+    EXPECT_EQ(buffer_lines(h.ed)[0], std::string(12, 'x'));
     EXPECT_EQ(h.message(), " Sorry...Not Enough MEMORY To Do That");
     h.type("\xc3\xa9");
-    EXPECT_EQ(buffer_lines(h.ed)[0], std::string(507, 'x') + "\xc3\xa9") << "two bytes still fit";
+    EXPECT_EQ(buffer_lines(h.ed)[0], std::string(12, 'x') + "\xc3\xa9") << "two bytes still fit";
+}
+
+TEST(Utf8Text, ALineHasNoLengthLimit) {
+    editor_harness h;
+    start_utf8(h, {std::string(70'000, 'x')});
+    h.keys({key::end});
+    h.type("\xe2\x82\xac");
+    EXPECT_EQ(buffer_lines(h.ed)[0], std::string(70'000, 'x') + "\xe2\x82\xac");
+    EXPECT_EQ(h.message(), " Press F1 for Help");
 }
 
 TEST(Utf8Text, SearchNeverStopsInsideACharacter) {
@@ -252,8 +264,9 @@ TEST_F(Utf8Files, TheLoadSaysWhetherUtf8TextIsValid) {
         {"ok\ncut \xe2\x82", true, not_utf8_message},
         {"ok\n\xff\x1a", true, not_utf8_message},
         {"ok\n\x1a", true, " File Loaded - OK"},
-        // A changed text is said first.
-        {std::string("caf\xe9\nnul \0 here\n", 15), true, " Loading Changed This File: Lines Split or Bytes Dropped"},
+        // A NUL is kept as it is: what is said is the byte that is not UTF-8.
+        {std::string("caf\xe9\nnul \0 here\n", 15), true, not_utf8_message},
+        {"ok\x1amore\n", false, " Loading Changed This File: Lines Split or Bytes Dropped"},
     };
     int n = 0;
     for (const load_case& c : cases) {
@@ -369,14 +382,14 @@ TEST(Utf8Text, ABytePutInThatMakesACharacterLeavesNoCursorInsideOne) {
     ASSERT_TRUE(h.ed.split_mode);
     h.keys({key::right, key::right});  // between the stray bytes
     h.keys({key::alt_j, key::ctrl_end, key::right, key::alt_v, 0xE2});  // the upper window
-    EXPECT_EQ(std::string(h.ed.view().cur_line->text), "x\xE2\x96\x91y\n");
+    EXPECT_EQ(buffer_lines(h.ed).back(), "x\xE2\x96\x91y");
     EXPECT_EQ(h.ed.view().cur_index, text_index(4)) << "past the box character just made";
     EXPECT_EQ(read_status(h).column, 3);
     h.keys({key::alt_j});
     EXPECT_EQ(h.ed.view().cur_index, text_index(1)) << "the other window's cursor was inside it";
     EXPECT_EQ(read_status(h).column, 2);
     h.type("z");
-    EXPECT_EQ(std::string(h.ed.view().cur_line->text), "xz\xE2\x96\x91y\n");
+    EXPECT_EQ(buffer_lines(h.ed).back(), "xz\xE2\x96\x91y");
     EXPECT_EQ(read_status(h).column, 3);
 }
 
