@@ -10,13 +10,14 @@
 #include "support/file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
+#include "file/file_record.h"
 
 namespace mivo::testing {
 namespace {
 
 struct loaded {
     std::vector<std::string> lines;
-    bool lf_only = false;
+    std::vector<line_end> ends;
     bool truncated = false;
     std::uint64_t budget_used = 0;
     std::string message;
@@ -30,14 +31,16 @@ loaded load(const std::string& name, bool split, std::uint64_t part_bytes,
     h.ed.file_split = split ? split_reading{1, part_bytes, 4} : split_reading{~0ull, 1, 1};
     h.start({name});
     const edit_buffer& b = *h.ed.cur_buffer();
-    return {buffer_lines(h.ed), b.lf_only, b.truncated, h.ed.budget.used(), h.message()};
+    std::vector<line_end> ends;
+    for (std::int32_t no = 1; no <= b.line_count(); ++no) ends.push_back(b.end_of(no));
+    return {buffer_lines(h.ed), ends, file_of(b).truncated, h.ed.budget.used(), h.message()};
 }
 
 void expect_same(const loaded& split, const loaded& whole, const std::string& what) {
     ASSERT_EQ(split.lines.size(), whole.lines.size()) << what;
     for (std::size_t i = 0; i < whole.lines.size(); ++i)
         ASSERT_EQ(split.lines[i], whole.lines[i]) << what << ", line " << i;
-    EXPECT_EQ(split.lf_only, whole.lf_only) << what;
+    EXPECT_EQ(split.ends, whole.ends) << what;
     EXPECT_EQ(split.truncated, whole.truncated) << what;
     EXPECT_EQ(split.budget_used, whole.budget_used) << what;
     EXPECT_EQ(split.message, whole.message) << what;

@@ -13,6 +13,7 @@
 
 #include "core/keyboard.h"
 #include "file/emergency_save.h"
+#include "file/file_record.h"
 #include "file/journal_format.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
@@ -201,7 +202,7 @@ TEST_F(Journal, AKilledSessionsWorkComesBackWithYAndTheJournalGoesOn) {
         h->type("y");
         EXPECT_EQ(h->message(), recovered);
         EXPECT_EQ(buffer_lines(h->ed), (std::vector<std::string>{"Xalpha", "beta", "gamma"}));
-        EXPECT_TRUE(h->ed.cur_buffer()->modified);
+        EXPECT_TRUE(h->ed.cur_buffer()->modified());
         EXPECT_EQ(h->ed.view().cur_line_no, 3);  // where the last change left off
         EXPECT_EQ(h->ed.view().cur_index, text_index(5));
         // The journal of the work is the buffer's own now: one file, holding
@@ -255,7 +256,7 @@ TEST_F(Journal, AJournalOfAFileChangedSinceIsKeptAsideAndNotApplied) {
     EXPECT_EQ(h->message(), said_with_path(" File Changed Since - Journal Not Applied, Kept In: ",
                                            journal_dir() + "/kept/" + journals("kept")[0]));
     EXPECT_EQ(buffer_lines(h->ed), std::vector<std::string>{"another program's alpha"});
-    EXPECT_FALSE(h->ed.cur_buffer()->modified);
+    EXPECT_FALSE(h->ed.cur_buffer()->modified());
 }
 
 TEST_F(Journal, ASecondEditorOnTheSameFileIsToldAndKeepsAJournalOfItsOwn) {
@@ -430,7 +431,7 @@ TEST_F(Journal, ARenamedBufferComesBackUnderItsNewName) {
     h->ed.journals.use_directory(journal_dir());
     h->start({path("notes.txt")});
     h->type("y");
-    EXPECT_EQ(h->ed.cur_buffer()->file_name, path("renamed.txt"));
+    EXPECT_EQ(file_of(*h->ed.cur_buffer()).name, path("renamed.txt"));
     EXPECT_EQ(buffer_lines(h->ed), std::vector<std::string>{"more alpha"});
 }
 

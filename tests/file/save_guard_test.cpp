@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/keyboard.h"
+#include "file/file_record.h"
 #include "support/file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
@@ -88,7 +89,7 @@ TEST_F(file_test, NamingANewfileAfterAnExistingFileAsksFirst) {
     h.keys({'n'});
     EXPECT_EQ(read("taken.txt"), "precious\n");
     EXPECT_EQ(h.message(), " File NOT Saved");
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, "NEWFILE") << "still unnamed: the next F2 asks again";
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, "NEWFILE") << "still unnamed: the next F2 asks again";
     h.keys({key::f2});
     h.ed.prompt_buf.clear();
     h.type(path("taken.txt"));
@@ -157,7 +158,7 @@ TEST_F(file_test, AltF3UnderAnExistingNameThenAltF2ReplacesItWithoutAQuestion) {
     h.keys({key::esc, key::alt_f3});
     h.type(path("old.txt"));
     h.keys({key::enter});
-    ASSERT_EQ(h.ed.cur_buffer()->file_name, path("old.txt"));
+    ASSERT_EQ(file_of(*h.ed.cur_buffer()).name, path("old.txt"));
     h.keys({key::alt_f2});
     EXPECT_EQ(h.message(), " File Saved - OK");
     EXPECT_EQ(read("old.txt"), "\r\n");
