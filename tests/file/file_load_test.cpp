@@ -297,10 +297,11 @@ TEST_F(file_test, ALongLoadStopsAtAKeyAndKeepsTheLinesReadSoFar) {
     const std::string text = counted_lines(3'000'000);  // 26 MB
     write("long.txt", text);
     for (const bool split : {false, true}) {
-        editor_harness h;
+        editor_harness h(pc_rows, 3, 1ull << 30);  // room for every line: the threads read it all
         h.ed.load_patience_ms = 0;  // every load is a long one
         h.ed.file_split.from_bytes = split ? 1 << 20 : std::uint64_t{1} << 40;
         h.ed.file_split.threads = 4;
+        h.ed.file_split.part_bytes = 1 << 20;  // more parts than threads: some wait for the key
         h.pc.push_code('x');  // a key is waiting
         h.start({path("long.txt")});
         const edit_buffer& b = *h.ed.cur_buffer();
