@@ -401,6 +401,86 @@ TEST_F(Journal, AChangeThatDoesNotFitStopsTheReplayThereAndKeepsTheJournal) {
                                            journal_dir() + "/kept/" + journals("kept")[0]));
 }
 
+// Lines keep their own ends through a journal: a split that ends its first
+// part as its line did, a line end set where there was none, a link of lines
+// each with its end, a join that keeps the end of the line joined.
+TEST_F(Journal, ChangesWithLineEndsComeBackByteForByte) {
+    write("notes.txt", "one\r\ntwo\nthree");
+    const std::string subject = path("notes.txt");
+    const auto end_code = [](line_end end) { return static_cast<std::int32_t>(end); };
+    std::string linked;
+    for (const auto& [text, end] : {std::pair{std::string("four"), line_end::lf}, {"five", line_end::none}}) {
+        const auto length = static_cast<std::uint32_t>(text.size());
+        linked.append(reinterpret_cast<const char*>(&length), 4);
+        linked += static_cast<char>(end);
+        linked += text;
+    }
+    fs::create_directories(journal_dir());
+    write("state/mivo/" + journal_stem(subject) + ".mj",
+          crafted(ended_here(), subject, loaded_sum(subject),
+                  {{op_kind::split, 1, 2, end_code(line_end::crlf), {}},
+                   {op_kind::end, 4, 0, end_code(line_end::crlf), {}},
+                   {op_kind::link, 5, 0, 2, linked},
+                   {op_kind::join, 3, 0, 0, {}}}),
+          0600);
+    auto h = std::make_unique<editor_harness>();
+    h->ed.journals.use_directory(journal_dir());
+    h->start({subject});
+    h->type("y");
+    EXPECT_EQ(h->message(), recovered);
+    h->keys({key::alt_f2});
+    EXPECT_EQ(h->message(), " File Saved - OK");
+    EXPECT_EQ(read("notes.txt"), "on\r\ne\r\ntwothree\r\nfour\nfive");
+}
+
+// The same written by an editor that was killed: Enter on a CR LF line, on
+// the last line that has no end, and a join.
+TEST_F(Journal, AKilledSessionsLineEndsComeBackByteForByte) {
+    write("notes.txt", "one\r\ntwo\nthree");
+    open({path("notes.txt")})->keys({key::end, key::enter, key::ctrl_end, key::end, key::enter, 'x',
+                                     key::ctrl_home, key::end, key::del});
+    auto h = std::make_unique<editor_harness>();
+    h->ed.journals.use_directory(journal_dir());
+    h->start({path("notes.txt")});
+    h->type("y");
+    EXPECT_EQ(h->message(), recovered);
+    h->keys({key::alt_f2});
+    EXPECT_EQ(read("notes.txt"), "one\r\ntwo\nthree\nx");
+}
+
+// A journal of the first form ("MIVOJRN1", written before lines kept their
+// own ends): the same records, but sums of the lines each with a newline,
+// link payloads of lines with a two-byte length and the newline in the
+// text, and split records without an end. Its work comes back, each line of
+// it ending as the file's lines do.
+TEST_F(Journal, AJournalOfTheFirstFormIsStillReplayed) {
+    write("notes.txt", "alpha\r\nbeta\r\n");
+    const std::string subject = path("notes.txt");
+    editor_harness loaded;
+    loaded.start({subject});
+    const text_sum base = sum_of_text(*loaded.ed.cur_buffer(), true);
+    const std::string line = "new\n";
+    const auto length = static_cast<std::uint16_t>(line.size());
+    const std::string linked = std::string(reinterpret_cast<const char*>(&length), 2) + line;
+    std::string bytes = crafted(ended_here(), subject, base,
+                                {{op_kind::chars, 1, 0, 0, "X"},
+                                 {op_kind::split, 2, 2, 0, {}},
+                                 {op_kind::link, 2, 0, 1, linked},
+                                 {op_kind::join, 1, 0, 0, {}}});
+    bytes.replace(0, first_journal_magic.size(), first_journal_magic);
+    fs::create_directories(journal_dir());
+    write("state/mivo/" + journal_stem(subject) + ".mj", bytes, 0600);
+    auto h = std::make_unique<editor_harness>();
+    h->ed.journals.use_directory(journal_dir());
+    h->start({subject});
+    EXPECT_EQ(h->message(), recover_question);
+    h->type("y");
+    EXPECT_EQ(h->message(), recovered);
+    EXPECT_EQ(buffer_lines(h->ed), (std::vector<std::string>{"Xalphanew", "be", "ta"}));
+    h->keys({key::alt_f2});
+    EXPECT_EQ(read("notes.txt"), "Xalphanew\r\nbe\r\nta\r\n");
+}
+
 TEST_F(Journal, AJournalFromAnotherMachineAsksItsOwnQuestion) {
     write("notes.txt", "alpha\n");
     const std::string subject = path("notes.txt");
