@@ -23,8 +23,9 @@ bool run_builder::add(std::string_view text, line_end end) {
         return false;
     }
     const std::size_t at = block_->size();
-    std::memcpy(block_->data() + at, text.data(), text.size());
-    std::memcpy(block_->data() + at + text.size(), ending.data(), ending.size());
+    // An empty text or end may have no bytes to point at at all.
+    if (!text.empty()) std::memcpy(block_->data() + at, text.data(), text.size());
+    if (!ending.empty()) std::memcpy(block_->data() + at + text.size(), ending.data(), ending.size());
     block_->set_size(need);
     entries_.push_back(line_entry::loaded(static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(text.size()), end));
     cost_ += cost;
