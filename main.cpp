@@ -7,6 +7,7 @@
 // (a hang-up, SIGTERM), the editor writes recovery files and exits with
 // status 3 when the work of a buffer could not be written anywhere.
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +19,9 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/setting_names.h"
 #include "editor/text_settings.h"
+#include "file/settings_file.h"
 #include "platform/signals.h"
 #include "platform/terminal_machine.h"
 #include "platform/environment.h"
@@ -59,19 +62,16 @@ constexpr const char* usage_text =
     "  ESCDELAY     milliseconds to wait after Esc for the rest of a key (default 25)\n"
     "  NO_COLOR     draw without colours\n"
     "  COLORTERM    truecolor or 24bit: the exact PC palette in 24-bit colour\n"
-    "  MIVO_VIDEO   7: the monochrome-adapter attributes\n"
-    "  MIVO_MOUSE   0: no mouse\n"
-    "  MIVO_CLIPBOARD  osc52 or off: blocks copied to a register go, or do not go, to\n"
-    "               the terminal's clipboard (default: where the terminal takes it)\n"
-    "  MIVO_MEMORY  memory for text, in bytes or with a K, M or G suffix\n"
-    "  MIVO_PRINTER the command that receives printed text (default lpr)\n"
-    "  MIVO_ROWS    25: keep the PC's 25-row screen on a taller terminal\n"
     "  COMSPEC, SHELL  the command interpreter for F10 and Alt-F10\n"
-    "  MIVO_CHARSET UTF-8 or CP437: how the bytes of the text are characters (default:\n"
-    "               UTF-8 in a UTF-8 locale by LC_ALL, LC_CTYPE or LANG, else CP437)\n"
-    "  MIVO_NEWLINE LF (default) or CRLF: line ends of buffers that are not from a file\n"
     "  XDG_STATE_HOME, HOME  journals of unsaved work go in $XDG_STATE_HOME/mivo,\n"
     "               else ~/.local/state/mivo\n"
+    "  XDG_CONFIG_HOME, HOME  the settings file is $XDG_CONFIG_HOME/mivo/settings,\n"
+    "               else ~/.config/mivo/settings\n"
+    "\n"
+    "Settings, in the environment or as NAME=value lines of the settings file\n"
+    "(the environment wins; # begins a comment line):\n";
+
+constexpr const char* keys_text =
     "\n"
     "Keys to get started:\n"
     "  F1     the help screen\n"
@@ -80,9 +80,29 @@ constexpr const char* usage_text =
     "\n"
     "The terminal must be at least 80 columns wide and 21 rows high.\n";
 
-const char* lookup_env(const char* name) { return std::getenv(name); }
+// The user's settings file, read once at the start, before anything looks a
+// setting up (the one editor of the program has it for its whole life).
+mivo::settings_file user_settings;
+
+// Every setting is looked up here: the environment first, then the file.
+const char* lookup_env(const char* name) {
+    if (const char* value = std::getenv(name)) return value;
+    return user_settings.find(name);
+}
 
 mivo::text_settings read_text_settings() { return mivo::read_text_settings(lookup_env); }
+
+void read_user_settings() {
+    user_settings = mivo::read_settings_file(mivo::settings_file_path(mivo::lookup_environment), mivo::check_setting);
+}
+
+void print_help() {
+    std::fputs(usage_text, stdout);
+    std::fputs(mivo::describe_setting_names().c_str(), stdout);
+    std::fputs(keys_text, stdout);
+    std::printf("\nText here: %s.\n", mivo::describe_text_settings(read_text_settings()).c_str());
+    std::fputs(user_settings.describe().c_str(), stdout);
+}
 
 // Standard input holds the text of a buffer: it is taken to a descriptor of
 // its own, to be read at start-up, and the keys come from the terminal. The
@@ -110,10 +130,12 @@ bool take_text_from_stdin(std::vector<mivo::start_file>& files) {
 // --play: no terminal is touched; standard input and output may be anything.
 int play_macro(const mivo::command_line& asked) {
     mivo::play_settings settings;
-    const char* memory = std::getenv("MIVO_MEMORY");
+    const char* memory = lookup_env("MIVO_MEMORY");
     const auto budget = memory ? mivo::parse_memory_setting(memory) : std::nullopt;
     settings.memory = budget ? *budget : mivo::default_memory_budget(mivo::system_memory_available());
     settings.environment = lookup_env;
+    if (const std::string bad = user_settings.message(); !bad.empty())
+        std::fprintf(stderr, "mivo:%s\n", bad.c_str());
     const std::string complaint = mivo::check_play_macro(asked.play, settings);
     if (!complaint.empty()) {
         std::fprintf(stderr, "mivo: %s\n", mivo::printable(complaint).c_str());
@@ -131,18 +153,18 @@ constexpr int status_work_lost = 3;
 
 // Where each buffer's work went, on the terminal the editor was started on
 // (which may be gone: never wait on it long): a recovery file, else the
-// journal that keeps it (`journaled`: the files whose journals were kept),
-// else nowhere. Names go out as glyphs, so that none can send the terminal a
+// journal that keeps it (`journaled`: the buffers whose journals hold all
+// of their work), else nowhere. Names go out as glyphs, so that none can send the terminal a
 // control sequence. Returns the exit status.
 int report_recovery(mivo::terminal_machine& pc, const std::vector<mivo::recovery_outcome>& outcomes,
-                    const std::vector<std::string>& journaled) {
+                    const std::vector<const mivo::edit_buffer*>& journaled) {
     bool all_kept = true;
     alarm(5);
     for (const mivo::recovery_outcome& o : outcomes) {
         const std::string name = mivo::glyph_text(o.buffer_name);
         if (!o.written.empty()) {
             pc.write_stdout("Mivo: unsaved changes written to " + mivo::glyph_text(o.written) + "\n");
-        } else if (std::find(journaled.begin(), journaled.end(), o.subject) != journaled.end()) {
+        } else if (std::find(journaled.begin(), journaled.end(), o.buffer) != journaled.end()) {
             pc.write_stdout("Mivo: no recovery file could be written for " + name +
                             ": its journal keeps the changes (mivo --recover lists it)\n");
         } else {
@@ -174,13 +196,16 @@ int refuse_without_terminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A large file is read on several threads, each filling the index of its
+    // lines in its own heap arena; grown a page at a time, every arena's
+    // growth would stop the page faults of all the other threads. Grown in
+    // steps of 64 MiB (address space only, until written), it hardly ever is.
+    mallopt(M_TOP_PAD, 64 << 20);
     const mivo::command_line asked =
         mivo::read_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    read_user_settings();
     switch (asked.what) {
-    case mivo::command_line::action::help:
-        std::fputs(usage_text, stdout);
-        std::printf("\nText here: %s.\n", mivo::describe_text_settings(read_text_settings()).c_str());
-        return 0;
+    case mivo::command_line::action::help: print_help(); return 0;
     case mivo::command_line::action::version: std::printf("mivo %s\n", MIVO_VERSION); return 0;
     case mivo::command_line::action::error:
         std::fprintf(stderr, "mivo: %s\n", mivo::printable(asked.complaint).c_str());
@@ -195,7 +220,7 @@ int main(int argc, char** argv) {
     if (!isatty(STDOUT_FILENO)) return refuse_without_terminal();
     if (!take_text_from_stdin(files)) return 1;
     mivo::terminal_machine pc(STDIN_FILENO, STDOUT_FILENO);
-    pc.probe();
+    pc.probe(lookup_env);
     if (!pc.is_terminal()) return refuse_without_terminal();
     mivo::editor ed(pc);
     const mivo::text_settings text = read_text_settings();
@@ -204,6 +229,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     mivo::apply_text_settings(ed, text);
+    ed.settings = lookup_env;
+    ed.start_note = user_settings.message();
     // Refused (not the user's own), the editor runs without journals and says so.
     ed.journals.use_directory(mivo::state_directory_path(lookup_env));
     mivo::crash_rescue_plan rescue(ed.files);
@@ -217,7 +244,8 @@ int main(int argc, char** argv) {
         // not cut the recovery files short.
         mivo::signals::hold_off_endings();
         pc.release_display();
-        const std::vector<std::string> journaled = ed.journals.finish();  // on the disk first: it is quick
+        // On the disk first: it is quick.
+        const std::vector<const mivo::edit_buffer*> journaled = mivo::whole_journals(ed.journals.finish());
         exit_status = report_recovery(pc, mivo::save_unsaved_buffers(ed.files), journaled);
         pc.wait_for_shell();  // a shell escape that ran on: it has the terminal until it ends
     } catch (const mivo::program_exit&) {

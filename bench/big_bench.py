@@ -29,7 +29,6 @@ only by compacting memory.
 import argparse
 import mmap
 import os
-import re
 import shutil
 import statistics
 import subprocess
@@ -39,7 +38,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive  # noqa: E402
-from drive import LAST, ROWS, Session  # noqa: E402
+from drive import LAST, ROWS  # noqa: E402
 
 PAGE = 4096
 
@@ -69,7 +68,7 @@ def start_fragmenter(gigabytes):
 # ---------------------------------------------------------------- measurements
 
 def open_and_quit(editor, path, lines, cwd):
-    s = Session(editor.argv(path), cwd)
+    s = drive.start(editor, path, cwd)
     s.wait(editor.loaded(lines), 300)
     rss = s.peak_rss_kib()
     s.send(editor.quit)
@@ -79,7 +78,7 @@ def open_and_quit(editor, path, lines, cwd):
 
 
 def empty_rss(editor, path, cwd):
-    s = Session(editor.argv(path), cwd)
+    s = drive.start(editor, path, cwd)
     s.settle(0.3, 10)
     rss = s.peak_rss_kib()
     s.send(editor.quit)
@@ -95,7 +94,7 @@ def timed(s, start):
 
 
 def save_time(editor, path, lines, cwd):
-    s = Session(editor.argv(path), cwd)
+    s = drive.start(editor, path, cwd)
     s.wait(editor.loaded(lines), 300)
     s.settle(0.1)
     took = timed(s, lambda: editor.save(s))
@@ -106,7 +105,7 @@ def save_time(editor, path, lines, cwd):
 
 
 def moves(editor, path, lines, cwd):
-    s = Session(editor.argv(path), cwd)
+    s = drive.start(editor, path, cwd)
     s.wait(editor.loaded(lines), 300)
     s.settle(0.1)
     out = {}
@@ -132,7 +131,7 @@ def moves(editor, path, lines, cwd):
 def searches(editor, path, lines, cwd, runs, modes):
     """From the first line down to the last line's text, for each of modes
     (False: case-sensitive, True: ignoring case)."""
-    s = Session(editor.argv(path), cwd)
+    s = drive.start(editor, path, cwd)
     s.wait(editor.loaded(lines), 600)
     s.settle(0.1)
     out = {}
@@ -148,26 +147,6 @@ def searches(editor, path, lines, cwd, runs, modes):
     s.send(editor.quit)
     s.finish()
     return out
-
-
-def machine():
-    model = "?"
-    with open("/proc/cpuinfo") as f:
-        for line in f:
-            if line.startswith("model name"):
-                model = line.split(":", 1)[1].strip()
-                break
-    with open("/proc/meminfo") as f:
-        total = int(f.readline().split()[1]) // 1024
-    thp = []
-    for knob in ("enabled", "defrag"):
-        try:
-            with open("/sys/kernel/mm/transparent_hugepage/" + knob) as f:
-                thp.append(re.search(r"\[(\w+)\]", f.read()).group(1))
-        except (OSError, AttributeError):
-            thp.append("?")
-    return "%s, %d threads, %d MiB, Linux %s, transparent huge pages %s/%s" % (
-        model, os.cpu_count(), total, os.uname().release, thp[0], thp[1])
 
 
 def main():
@@ -196,13 +175,10 @@ def main():
     try:
         files = {}
         for n in sizes:
-            path = os.path.join(work, "f%dM.txt" % n)
-            if not (args.dir and os.path.exists(path)):
-                drive.generate(path, n * 1_000_000)
-            files[n] = path
+            files[n] = drive.benchmark_file(work, n)
         empty = os.path.join(work, "empty.txt")
         open(empty, "w").close()
-        print("machine: " + machine())
+        drive.print_header()
         if args.fragment:
             fragmenter = start_fragmenter(args.fragment)
             print("free memory fragmented: %.1f GB touched, every other 4 KiB page given back"

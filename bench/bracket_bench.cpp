@@ -70,12 +70,12 @@ void BM_MatchBracket(benchmark::State& state, bool back) {
         if (back) cursor_left(ed);
         state.ResumeTiming();
         match_bracket(ed, back ? '}' : '{');
-        if (v.cur_line_no != (back ? 1 : b.line_count)) state.SkipWithError("the partner was not found");
+        if (v.cur_line_no != (back ? 1 : b.line_count())) state.SkipWithError("the partner was not found");
     }
     std::uintmax_t bytes = 0;
-    for (const text_line* line = b.first_line; line; line = line->next_line) bytes += line_length(line);
+    for (std::int32_t no = 1; no <= b.line_count(); ++no) bytes += b.line(no).size() + 1;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-    state.counters["lines"] = b.line_count;
+    state.counters["lines"] = b.line_count();
 }
 BENCHMARK_CAPTURE(BM_MatchBracket, forward, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(BM_MatchBracket, back, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);

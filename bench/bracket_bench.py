@@ -29,7 +29,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive  # noqa: E402
-from drive import BIG_LINES, Session, cursor_on_line  # noqa: E402
+from drive import BIG_LINES, cursor_on_line  # noqa: E402
 
 
 def generate(path, line_count, seed=1):
@@ -51,7 +51,7 @@ def generate(path, line_count, seed=1):
 
 
 def time_jumps(editor, path, cwd, runs):
-    s = Session(editor.argv(path), cwd)
+    s = drive.start(editor, path, cwd)
     s.wait(editor.loaded(BIG_LINES), 120)
     s.settle(0.1)
     times = []

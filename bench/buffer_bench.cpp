@@ -70,7 +70,7 @@ struct open_buffers {
 
 int count_buffers(const editor& ed) {
     int n = 0;
-    for (const edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) ++n;
+    for (const edit_buffer* b = ed.store.buffer_list; b; b = b->next()) ++n;
     return n;
 }
 

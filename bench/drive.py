@@ -4,7 +4,7 @@ The one module the scripts import. It starts every editor the same way
 (terminal.py: an 80 x 25 pseudo-terminal, TERM=xterm-256color, a UTF-8
 locale, HOME in the scratch directory), sends it keys and reads its screen:
 
-    s = drive.Session(editor.argv(path), work)
+    s = drive.start(editor, path, work)
     s.wait(editor.loaded(lines))          # polls the screen; returns when
     s.send(s.key("pgdn"))                 # the predicate holds
     s.wait(drive.any_row(r"Row: 24"))
@@ -22,27 +22,34 @@ import argparse
 import os
 import random
 import re
+import shlex
 import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal import (KEYS, ROWS, SGR_COLOURS, Session, any_row, cursor_on,  # noqa: E402,F401
+from terminal import (COLS, KEYS, ROWS, SGR_COLOURS, Session, any_row, cursor_on, environment,  # noqa: E402,F401
                       cursor_on_line)
 
 BIG_LINES = 1_000_000
 SMALL_LINES = 1000
 FIRST = "first line of the benchmark file"
 LAST = "last line of the benchmark file"
+# Colouring and .editorconfig files off, as vim -u NONE and nano -I read neither.
+MIVO_PLAIN = {"MIVO_SYNTAX": "off", "MIVO_EDITORCONFIG": "off"}
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEBIAN_PYTHON = "/usr/lib/python3/dist-packages"  # pyte from Debian, when python3 is another
 
 
 # ---------------------------------------------------------------- set-up
 
-def ensure_tools():
-    """vim, nano and pyte, installed from Debian when missing (as root)."""
+def ensure_tools(more=()):
+    """vim, nano and pyte, and the (path or program, Debian package) pairs
+    of `more`, installed from Debian when missing (as root)."""
     missing = [exe for exe in ("vim", "nano") if not shutil.which(exe)]
+    missing += [package for need, package in more
+                if not (os.path.exists(need) if os.sep in need else shutil.which(need))]
     try:
         import pyte  # noqa: F401
     except ImportError:
@@ -56,6 +63,14 @@ def ensure_tools():
             sys.exit("missing: %s (install them, or run as root)" % " ".join(missing))
         subprocess.run(["apt-get", "update", "-qq"], check=False)
         subprocess.run(["apt-get", "install", "-y", "-qq"] + missing, check=True)
+
+
+def compile_c(name, out_dir):
+    """bench/NAME.c built with cc into out_dir: the program's path."""
+    out = os.path.join(out_dir, name)
+    subprocess.run(["cc", "-O2", "-Wall", "-Wextra", "-pthread", "-o", out,
+                    os.path.join(SOURCE_DIR, "bench", name + ".c")], check=True)
+    return out
 
 
 def build(build_dir, bench=None):
@@ -72,7 +87,7 @@ def build(build_dir, bench=None):
 
 def arguments(doc, bench_option=None, runs=5, only=True):
     """The options every script shares: --build-dir and --mivo, the
-    in-process benchmark's path (bench_option), --runs and --only."""
+    in-process benchmark's path (bench_option), --runs, --only and --cpus."""
     ap = argparse.ArgumentParser(description=doc.splitlines()[0])
     ap.add_argument("--build-dir", default=os.path.join(SOURCE_DIR, "build-bench"))
     ap.add_argument("--mivo")
@@ -82,18 +97,96 @@ def arguments(doc, bench_option=None, runs=5, only=True):
         ap.add_argument("--runs", type=int, default=runs)
     if only:
         ap.add_argument("--only", help="comma-separated editors (mivo,vim,nano)")
+    ap.add_argument("--cpus", help="run everything on these cores (as taskset -c takes them: 0-7,9)")
     return ap
 
 
-def binaries(args, bench=None, bench_option=None):
-    """The tools checked, and the paths of mivo and of the in-process
-    benchmark `bench` (given as --mivo and bench_option, else built)."""
-    ensure_tools()
+def binaries(args, bench=None, bench_option=None, more_tools=()):
+    """The tools checked (more_tools as ensure_tools takes them), the
+    script and its children put on the cores of --cpus, and the paths of
+    mivo and of the in-process benchmark `bench` (given as --mivo and
+    bench_option, else built)."""
+    ensure_tools(more_tools)
+    if getattr(args, "cpus", None):
+        os.sched_setaffinity(0, cpu_list(args.cpus))
     mivo_bin = args.mivo
     bench_bin = getattr(args, bench_option.lstrip("-").replace("-", "_")) if bench_option else None
     if not mivo_bin or (bench and not bench_bin):
         mivo_bin, bench_bin = build(args.build_dir, bench)
-    return mivo_bin, bench_bin
+    return os.path.abspath(mivo_bin), bench_bin and os.path.abspath(bench_bin)
+
+
+def cpu_list(text):
+    cpus = set()
+    for item in text.split(","):
+        first, _, last = item.partition("-")
+        cpus.update(range(int(first), int(last or first) + 1))
+    return cpus
+
+
+def machine():
+    """The processor, its cores (and those this run is on), memory, kernel
+    and transparent huge pages, in one line."""
+    model = "?"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    with open("/proc/meminfo") as f:
+        total = int(f.readline().split()[1]) // 1024
+    thp = []
+    for knob in ("enabled", "defrag"):
+        try:
+            with open("/sys/kernel/mm/transparent_hugepage/" + knob) as f:
+                thp.append(re.search(r"\[(\w+)\]", f.read()).group(1))
+        except (OSError, AttributeError):
+            thp.append("?")
+    cores = os.cpu_count()
+    used = len(os.sched_getaffinity(0))
+    return "%s, %d cores%s, %d MiB, Linux %s, transparent huge pages %s/%s, load average %.1f" % (
+        model, cores, "" if used == cores else " (this run on %d of them)" % used, total,
+        os.uname().release, thp[0], thp[1], os.getloadavg()[0])
+
+
+def print_header():
+    """The machine and the command that gives these figures again."""
+    script = os.path.relpath(os.path.abspath(sys.argv[0]), SOURCE_DIR)
+    print("machine: " + machine())
+    print("command: " + " ".join(shlex.quote(a) for a in [script] + sys.argv[1:]))
+    print(flush=True)
+
+
+class scratch:
+    """The directory the generated files go in: `kept` (made when missing,
+    left for the next run) or a new one under /tmp, removed afterwards."""
+
+    def __init__(self, kept, prefix):
+        self.kept = kept
+        self.path = kept or tempfile.mkdtemp(prefix=prefix)
+        os.makedirs(self.path, exist_ok=True)
+
+    def __enter__(self):
+        return self.path
+
+    def __exit__(self, *exc):
+        if not self.kept:
+            shutil.rmtree(self.path, ignore_errors=True)
+
+
+def benchmark_file(work, millions):
+    """The benchmark file (generate) of `millions` million lines in work,
+    made when it is not there yet."""
+    path = os.path.join(work, "f%dM.txt" % millions)
+    if not os.path.exists(path):
+        generate(path + ".part", millions * 1_000_000)
+        os.replace(path + ".part", path)
+    return path
+
+
+def start(editor, path, cwd):
+    """The editor on path in a new Session, with its variables."""
+    return Session(editor.argv(path), cwd, editor.env)
 
 
 def editors(mivo_bin, only=None):
@@ -133,13 +226,18 @@ def generate(path, line_count, first=FIRST, last=LAST, seed=1):
 
 class Mivo:
     name = "mivo"
+    empty_lines = 1  # what the status row counts for an empty file
     text_rows = ROWS - 2  # the message and status rows below
     quit = b"\x1bx"
     top = KEYS["ctrl_home"]
     bracket_jump = b"\x1bb"  # Alt-B
 
-    def __init__(self, binary):
+    def __init__(self, binary, env=None, name=None):
+        """env: variables it runs with beside MIVO_PLAIN's; name: its label
+        where two of them stand side by side (in two character sets)."""
         self.binary = binary
+        self.env = dict(MIVO_PLAIN, **(env or {}))
+        self.name = name or self.name
 
     def argv(self, path):
         return [self.binary, path]
@@ -236,6 +334,8 @@ class Mivo:
 
 class Vim:
     name = "vim"
+    env = None
+    empty_lines = 0
     text_rows = ROWS - 1  # the command line below
     quit = b":q!\r"
     top = b"\x1bgg"
@@ -292,6 +392,7 @@ class Vim:
 
 class Nano:
     name = "nano"
+    env = None
     text_rows = ROWS - 3  # the status (or prompt) row and the two help rows below
     quit = b"\x18"
     top = b"\x1b\\"

@@ -92,7 +92,7 @@ void BM_LoadFile(benchmark::State& state) {
     for (auto _ : state) {
         auto loaded = std::make_unique<loaded_editor>(in.name);
         state.PauseTiming();
-        lines = loaded->ed.cur_buffer()->line_count;
+        lines = loaded->ed.cur_buffer()->line_count();
         budget = static_cast<double>(loaded->ed.budget.used() - loaded->budget_before);
         heap = static_cast<double>(loaded->ed.store.pool.heap_bytes() - loaded->heap_before);
         if (loaded->ed.io_msg != msg::file_loaded) state.SkipWithError("the load did not complete");
@@ -114,7 +114,7 @@ void BM_SaveFile(benchmark::State& state) {
     edit_buffer& b = *ed.cur_buffer();
     const std::string target = (in.scratch / "saved.txt").string();
     for (auto _ : state) {
-        if (!save_file(ed.files, target, b.first_line, b.last_line, line_ends_of(b)))
+        if (!save_file(ed.files, target, b, 1, b.line_count()))
             state.SkipWithError("the save failed");
     }
     if (std::filesystem::file_size(target) != in.bytes) state.SkipWithError("saved a different size");

@@ -211,7 +211,7 @@ def main():
     work = tempfile.mkdtemp(prefix="mivo-frames-")
     small = os.path.join(work, "small.txt")
     drive.generate(small, drive.SMALL_LINES, "", drive.LAST, seed=2)
-    s = drive.Session(editor.argv(small), work)
+    s = drive.start(editor, small, work)
     received = s.capture = []
     s.wait(editor.loaded(drive.SMALL_LINES))
     s.settle(0.2)

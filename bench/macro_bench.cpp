@@ -72,7 +72,7 @@ void BM_MacroPlayback(benchmark::State& state) {
     editing_session session;
     for (auto _ : state) session.play();
     if (session.ed.macro_pos != 509) state.SkipWithError("the playback stopped early");
-    if (session.ed.cur_buffer()->line_count != 2000) state.SkipWithError("the text changed size");
+    if (session.ed.cur_buffer()->line_count() != 2000) state.SkipWithError("the text changed size");
     state.SetItemsProcessed(state.iterations() * 509);
     state.counters["keys"] = 509;
 }

@@ -44,7 +44,7 @@ void BM_Paste1MB(benchmark::State& state) {
         pc.push_terminal_bytes(paste);
         start_up(ed, std::vector<std::string>{});
         while (!pc.script_empty()) command_pass(ed);
-        lines = ed.cur_buffer()->line_count;
+        lines = ed.cur_buffer()->line_count();
         state.PauseTiming();
         shut_down(ed);
         state.ResumeTiming();

@@ -54,7 +54,7 @@ void keys(editor& ed, headless_machine& pc, const std::string& typed) {
 }
 
 bool first_line_holds(const editor& ed, const char* text) {
-    return std::strstr(ed.cur_buffer()->first_line->text, text) != nullptr;
+    return ed.cur_buffer()->line(1).find(text) != std::string_view::npos;
 }
 
 void BM_ReplaceAll(benchmark::State& state) {
@@ -71,7 +71,7 @@ void BM_ReplaceAll(benchmark::State& state) {
         if (first_line_holds(ed, "my_strm")) state.SkipWithError("the undo left the replacement");
         state.ResumeTiming();
     }
-    const std::int32_t lines = ed.cur_buffer()->line_count;
+    const std::int32_t lines = ed.cur_buffer()->line_count();
     state.counters["lines"] = lines;
     state.counters["history_bytes_per_line"] = static_cast<double>(history) / lines;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Replacing a word on every line of a large file: Mivo beside vim in one run.
+"""Replacing a word on every line of a large file: Mivo in UTF-8 and in code page 437 beside vim in one run.
 
     bench/replace_bench.py [--build-dir DIR | --mivo BIN --replace-bench BIN] [--runs N]
+                           [--only mivo,vim] [--cpus LIST]
 
 Generates a file of 1,000,000 lines of random words (0 to 100 characters, a
 quarter starting with a tab, about 57 MB) in which every line holds the word
@@ -12,7 +13,9 @@ quarter starting with a tab, about 57 MB) in which every line holds the word
   * each editor in drive.py's 80 x 25 pseudo-terminal: the same replacement
     (Mivo Ctrl-R, vim `:%s/strm/my_strm/g`), timed from the Enter that ends
     the last answer to the count of replacements on the screen, then undone
-    (Mivo Ctrl-Z, vim `u`) before the next run (median of N runs).
+    (Mivo Ctrl-Z, vim `u`) before the next run (median of N runs); Mivo in
+    UTF-8 and in code page 437 (MIVO_CHARSET) on the same file, and the
+    one's time over the other's.
 
 vim runs as `vim -u NONE -N -i NONE -n`. Missing tools are installed from
 Debian as drive.py does for every script.
@@ -28,7 +31,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive  # noqa: E402
-from drive import BIG_LINES, Session  # noqa: E402
+from drive import BIG_LINES  # noqa: E402
 
 WORD, NEW_WORD = "strm", "my_strm"
 
@@ -51,7 +54,7 @@ def generate(path, line_count, seed=1):
 
 
 def time_replacements(editor, path, cwd, runs):
-    s = Session(editor.argv(path), cwd)
+    s = drive.start(editor, path, cwd)
     s.wait(editor.loaded(BIG_LINES), 120)
     s.settle(0.1)
     times = []
@@ -75,6 +78,7 @@ def main():
     try:
         big = os.path.join(work, "words.txt")
         generate(big, BIG_LINES)
+        drive.print_header()
         print("file: %d lines, %d bytes\n" % (BIG_LINES, os.path.getsize(big)))
 
         inproc = {b["name"].split("/")[0]: b for b in drive.benchmarks(bench_bin, big)}
@@ -83,7 +87,10 @@ def main():
               % (inproc["BM_ReplaceAll"]["real_time"], inproc["BM_UndoReplaceAll"]["real_time"],
                  inproc["BM_ReplaceAll"]["history_bytes_per_line"]))
 
-        editors = drive.editors(mivo_bin, args.only or "mivo,vim")
+        only = (args.only or "mivo,vim").split(",")
+        editors = [e for e in (drive.Mivo(mivo_bin, {"MIVO_CHARSET": "UTF-8"}, "mivo UTF-8"),
+                               drive.Mivo(mivo_bin, {"MIVO_CHARSET": "CP437"}, "mivo CP437"),
+                               drive.Vim()) if e.name.split()[0] in only]
         table = {}
         for e in editors:
             table[e.name] = time_replacements(e, big, work, args.runs)
@@ -94,6 +101,9 @@ def main():
         print("|---" * (len(editors) + 1) + "|")
         print("| %s | %s |" % ("Ctrl-R / :%s///g", " | ".join("%.0f" % (1000 * table[e.name])
                                                              for e in editors)))
+        if "mivo UTF-8" in table and "mivo CP437" in table:
+            print("\nMivo in UTF-8 over Mivo in code page 437: %.2f"
+                  % (table["mivo UTF-8"] / table["mivo CP437"]))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

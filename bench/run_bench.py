@@ -28,13 +28,13 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive  # noqa: E402
-from drive import BIG_LINES, SMALL_LINES, LAST, Session  # noqa: E402
+from drive import BIG_LINES, SMALL_LINES, LAST  # noqa: E402
 
 
 # ---------------------------------------------------------------- measurements
 
 def open_and_quit(editor, path, lines, cwd):
-    s = Session(editor.argv(path), cwd)
+    s = drive.start(editor, path, cwd)
     s.wait(editor.loaded(lines))
     first_screen = time.perf_counter() - s.started
     rss = s.peak_rss_kib()
@@ -44,7 +44,7 @@ def open_and_quit(editor, path, lines, cwd):
 
 
 def empty_rss(editor, path, cwd):
-    s = Session(editor.argv(path), cwd)
+    s = drive.start(editor, path, cwd)
     s.settle(0.3, 10)
     rss = s.peak_rss_kib()
     s.send(editor.quit)
@@ -53,7 +53,7 @@ def empty_rss(editor, path, cwd):
 
 
 def save_and_jump(editor, path, lines, cwd):
-    s = Session(editor.argv(path), cwd)
+    s = drive.start(editor, path, cwd)
     s.wait(editor.loaded(lines))
     s.settle(0.05)
     t0 = time.perf_counter()
@@ -71,7 +71,7 @@ def save_and_jump(editor, path, lines, cwd):
 
 def bytes_per_key(editor, path, cwd):
     """Bytes the program writes per key, each key sent once the screen is quiet."""
-    s = Session(editor.argv(path), cwd)
+    s = drive.start(editor, path, cwd)
     s.wait(editor.loaded(SMALL_LINES))
     s.settle(0.2)
     results = {}

@@ -65,7 +65,7 @@ void BM_Search(benchmark::State& state, bool ignore_case, bool up) {
     edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
     const std::string& text = up ? first_text : last_text;
-    const std::int32_t target = up ? 1 : b.line_count;
+    const std::int32_t target = up ? 1 : b.line_count();
     ed.ignore_case = ignore_case;
     for (auto _ : state) {
         state.PauseTiming();
@@ -74,13 +74,13 @@ void BM_Search(benchmark::State& state, bool ignore_case, bool up) {
         else
             buffer_start(ed);
         state.ResumeTiming();
-        if (!find_text(ed, v.cur_line, text, v.cur_index + 1, up) || v.cur_line_no != target)
+        if (!find_text(ed, v.cur_line_no, text, v.cur_index + 1, up) || v.cur_line_no != target)
             state.SkipWithError("the marker line was not found");
     }
     std::uintmax_t bytes = 0;
-    for (const text_line* line = b.first_line; line; line = line->next_line) bytes += line_length(line);
+    for (std::int32_t no = 1; no <= b.line_count(); ++no) bytes += b.line(no).size() + 1;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-    state.counters["lines"] = b.line_count;
+    state.counters["lines"] = b.line_count();
 }
 BENCHMARK_CAPTURE(BM_Search, down, false, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(BM_Search, down_ignore_case, true, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);

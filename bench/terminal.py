@@ -34,7 +34,15 @@ def screen_classes():
         are ignored; a bare CSI r resets the region; SU and SD scroll it;
         above or below the region the cursor moves to the screen's edge;
         erasing and scrolling blank in the background colour; bright
-        colours (SGR 90-107) are told from bold."""
+        colours (SGR 90-107) are told from bold; the cursor position and
+        status reports are answered, as a terminal answers them."""
+
+        replies = None  # what the terminal answers the program (a list, the Session's)
+
+        def write_process_input(self, data):
+            """Answers to the program's questions (the cursor's position,
+            the device's status), as a terminal gives them."""
+            self.replies.append(data)
 
         def select_graphic_rendition(self, *attrs, private=False, **_):
             if private:
@@ -146,17 +154,32 @@ KEYS = {"pgdn": b"\x1b[6~", "end": b"\x1b[F", "ctrl_end": b"\x1b[1;5F", "ctrl_ho
         "alt_f2": b"\x1b[1;3Q"}
 
 
+def environment(home, extra=None):
+    """The variables a program runs with: this one's, in a UTF-8 locale,
+    with HOME (and so the editor's settings and state) in home, and extra's
+    (a value of None unsets one)."""
+    env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=home)
+    for k in ("MIVO_MEMORY", "XDG_CONFIG_HOME", "XDG_STATE_HOME"):
+        env.pop(k, None)
+    for k, v in (extra or {}).items():
+        if v is None:
+            env.pop(k, None)
+        else:
+            env[k] = v
+    return env
+
+
 class Session:
     """One editor in a pseudo-terminal, its screen kept by a terminal emulator."""
 
-    def __init__(self, argv, cwd):
+    def __init__(self, argv, cwd, env=None):
+        """env: variables set (a value of None unsets one) over the common ones."""
         import fcntl
         import struct
         import termios
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
-        env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=cwd)
-        env.pop("MIVO_MEMORY", None)
+        env = environment(cwd, dict(env or {}, TERM="xterm-256color"))
         self.started = time.perf_counter()
         self.proc = subprocess.Popen(argv, stdin=slave, stdout=slave, stderr=slave, cwd=cwd, env=env,
                                      start_new_session=True, close_fds=True,
@@ -165,8 +188,10 @@ class Session:
         self.fd = master
         screen, stream = screen_classes()
         self.screen = screen(COLS, ROWS)
+        self.screen.replies = []
         self.stream = stream(self.screen)
         self.received = 0
+        self.last_output = self.started  # when the program last wrote
         self.capture = None  # a list: every chunk read is appended
         self.app_cursor = False
         self.tail = b""
@@ -184,6 +209,7 @@ class Session:
         if not data:
             return False
         self.received += len(data)
+        self.last_output = time.perf_counter()
         if self.capture is not None:
             self.capture.append(data)
         # Cursor keys are sent in the form the program asked for (DECCKM).
@@ -193,6 +219,12 @@ class Session:
             self.app_cursor = on > off
         self.tail = seen[-8:]
         self.stream.feed(data)
+        if self.screen.replies:
+            try:
+                self.send("".join(self.screen.replies))
+            except OSError:  # the program has gone
+                pass
+            self.screen.replies.clear()
         return True
 
     def rows(self):
@@ -212,6 +244,12 @@ class Session:
         end = time.perf_counter() + timeout
         while time.perf_counter() < end and self.pump(idle):
             pass
+
+    def settled_at(self, idle=0.05, timeout=30.0):
+        """Reads until the program has been quiet for `idle` seconds: the
+        time of its last output (a key's reply ends there)."""
+        self.settle(idle, timeout)
+        return self.last_output
 
     def send(self, data):
         if isinstance(data, str):

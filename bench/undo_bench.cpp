@@ -74,7 +74,7 @@ struct session {
     void run() {
         while (pc.key_waiting()) command_pass(ed);
     }
-    std::int32_t lines() const { return ed.cur_buffer()->line_count; }
+    std::int32_t lines() const { return ed.cur_buffer()->line_count(); }
 };
 
 void delete_whole_file_block(session& s) {
@@ -116,13 +116,13 @@ void BM_UndoReplaceAll(benchmark::State& state) {
         s.type("int\rlong\r");
         for (int i = 1; i < file_lines; ++i) s.keys({key::f6});
     }
-    const std::string first = s.ed.cur_buffer()->first_line->text;
+    const std::string first(s.ed.cur_buffer()->line(1));
     if (first.find("long") == std::string::npos || s.ed.view().cur_line_no != file_lines)
         state.SkipWithError("the replacements did not reach the end");
     for (auto _ : state) {
         s.keys({key::ctrl_z});
         state.PauseTiming();
-        if (std::string(s.ed.cur_buffer()->last_line->text).find("int") == std::string::npos)
+        if (std::string(s.ed.cur_buffer()->line(s.ed.cur_buffer()->line_count())).find("int") == std::string::npos)
             state.SkipWithError("the undo did not bring the text back");
         s.keys({key::ctrl_y});
         state.ResumeTiming();

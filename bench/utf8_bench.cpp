@@ -83,7 +83,7 @@ void BM_Load(benchmark::State& state, bool utf8) {
     for (auto _ : state) {
         loaded l(utf8);
         l.draw();
-        benchmark::DoNotOptimize(l.ed.cur_buffer()->line_count);
+        benchmark::DoNotOptimize(l.ed.cur_buffer()->line_count());
     }
 }
 

@@ -76,16 +76,17 @@ void copy_block(editor& ed, const block_span& span, bool move) {
 
 void save_block(editor& ed, const block_span& span) {
     ed.redraw_all = true;  // the block is no longer shown marked
-    prompt_name(ed, 12, ed.prompt_buf, msg::save_to);
-    if (!has_answer(ed.prompt_buf)) {
-        ed.prompt_buf.clear();
+    const std::optional<std::string> name = prompt_name(ed, 12, ed.previous_answer, msg::save_to);
+    if (!has_answer(name)) {
+        ed.previous_answer.clear();
         show_message(ed, msg::help_hint);
         return;
     }
-    if (!may_write_to_new_name(ed, ed.prompt_buf)) return;
+    ed.previous_answer = *name;
+    if (!may_write_to_new_name(ed, *name)) return;
     show_message(ed, msg::saving_block);
     hide_cursor(ed);
-    save_file(ed.files, ed.prompt_buf, *ed.cur_buffer(), span.first_no, span.last_no());
+    save_file(ed.files, *name, *ed.cur_buffer(), span.first_no, span.last_no());
 }
 
 void run_block_menu(editor& ed, const block_span& span) {

@@ -15,6 +15,7 @@
 #include "screen/picker.h"
 #include "text/buffer.h"
 #include "commands/recovery.h"
+#include "file/recovery_files.h"
 #include "view/layout.h"
 
 namespace mivo {
@@ -56,19 +57,26 @@ void close_current_buffer(editor& ed) {
     if (other_showed_it) draw_other_window(ed);
 }
 
+// Asks only over work that is not on disk: a buffer saved since its last
+// change closes at once.
 void close_buffer_command(editor& ed) {
     hide_cursor(ed);
-    show_message(ed, msg::abandon_edits);
-    if (!ed.cur_buffer()->modified() || std::toupper(get_key(ed)) == 'Y') close_current_buffer(ed);
+    bool close = !ed.cur_buffer()->unsaved();
+    if (!close) {
+        show_message(ed, msg::abandon_edits);
+        close = std::toupper(get_key(ed)) == 'Y';
+    }
+    if (close) close_current_buffer(ed);
     show_message(ed, msg::help_hint);
 }
 
 void open_empty_buffer(editor& ed) {
-    prompt_name(ed, open_prompt_col, ed.prompt_buf, msg::buffer_to_open);
-    if (has_answer(ed.prompt_buf)) {
+    const std::optional<std::string> name =
+        prompt_name(ed, open_prompt_col, ed.previous_answer, msg::buffer_to_open);
+    if (has_answer(name)) {
         // The file of that name, if there is one, is not read: the buffer
         // starts empty, and saving it writes that file.
-        if (open_buffer(ed, ed.prompt_buf)) {
+        if (open_buffer(ed, *name)) {
             ed.redraw_all = true;
             show_message(ed, msg::buffer_opened);
             start_journal(ed);
@@ -76,26 +84,30 @@ void open_empty_buffer(editor& ed) {
     } else {
         show_message(ed, msg::help_hint);
     }
-    ed.prompt_buf.clear();
+    ed.previous_answer.clear();
 }
 
 void rename_buffer(editor& ed) {
     count_as_changed(*ed.cur_buffer());  // also when the prompt is left without a name
-    prompt_name(ed, rename_prompt_col, ed.prompt_buf, msg::rename_buffer);
-    if (has_answer(ed.prompt_buf)) {
+    const std::optional<std::string> name =
+        prompt_name(ed, rename_prompt_col, ed.previous_answer, msg::rename_buffer);
+    if (has_answer(name)) {
         edit_buffer& b = *ed.cur_buffer();
         // A buffer that never looked at the disk (Alt-F3) may replace the file
         // it was opened for unasked, not one it is renamed to: the save asks
         // about a new name as it does for a loaded buffer.
         file_record& file = file_of(b);
         const std::string old_path = file.path;
-        set_file_name(b, ed.prompt_buf);
+        set_file_name(b, *name);
         if (file.disk.state == file_stamp::kind::unknown && file.path != old_path)
             file.disk = file_stamp{file_stamp::kind::absent, old_path};
-        ed.journals.renamed(b);
+        // Under its new name the text is on no disk until it is saved there:
+        // leaving and F4 ask, and a hang-up writes it to a recovery file.
+        if (file.path != old_path) take_as_new_text(b);
+        ed.journals.renamed(b, recovery_subject(b, ed.start_dir));
     } else
         show_message(ed, msg::help_hint);
-    ed.prompt_buf.clear();
+    ed.previous_answer.clear();
 }
 
 void pick_buffer(editor& ed) {
@@ -111,9 +123,10 @@ void pick_buffer(editor& ed) {
     }
     if (left_out) show_message(ed, msg::no_memory);
     // The entry's place says which buffer it is: two buffers may share a name.
-    if (const auto chosen = pick_from_list(ed, ed.frames, std::move(list), ed.prompt_buf))
+    std::string chosen_name;
+    if (const auto chosen = pick_from_list(ed, ed.frames, std::move(list), chosen_name))
         show_buffer(ed.current_window(), *listed[*chosen]);
-    ed.prompt_buf.clear();
+    ed.previous_answer.clear();
     fit_view_to_window(ed);
     ed.redraw_all = true;
 }

@@ -54,7 +54,13 @@ line_run unlink_cursor_line(editor& ed) {
 // Removes bytes from..to of the cursor's line at once, the cursor left at `from`.
 void delete_span(editor& ed, text_index from, text_index to) {
     text_view& v = ed.view();
-    if (to > from) change::replace_chars(ed.store, *ed.cur_buffer(), v.cur_line_no, from, to - from, {});
+    // A line read from a file gets a room of its own for the change, which
+    // the heap may refuse: then nothing is deleted, and the user is told.
+    if (to > from &&
+        change::replace_chars(ed.store, *ed.cur_buffer(), v.cur_line_no, from, to - from, {}) != change_result::done) {
+        show_message(ed, msg::no_memory);
+        return;
+    }
     v.cur_index = from;
     place_at_index(ed);
     draw_cur_line(ed);

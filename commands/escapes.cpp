@@ -32,7 +32,7 @@ void macro_or_standard_message(editor& ed) {
 
 }  // namespace
 
-void ctrl_c_command(editor& ed) {
+void ask_to_quit(editor& ed) {
     hide_cursor(ed);
     show_message(ed, msg::ctrl_c_quit);
     const int answer = get_key(ed);
@@ -42,19 +42,20 @@ void ctrl_c_command(editor& ed) {
 
 void run_dos_command(editor& ed) {
     mouse_before_shell(ed);
-    prompt_line(ed, command_col, command_maxlen, false, ed.prompt_buf, msg::dos_command);
-    if (has_answer(ed.prompt_buf)) {
+    const std::optional<std::string> typed =
+        prompt_line(ed, command_col, command_maxlen, false, ed.previous_answer, msg::dos_command);
+    if (has_answer(typed)) {
         save_screen(ed, ed.frames, frame_full);
         clear_screen(ed);
         set_cursor_shape(ed, ed.cursor_normal);
         set_cursor(ed, 0, 0);
-        ed.pc.run_shell(ed.prompt_buf, {});
+        ed.pc.run_shell(*typed, {});
         editor_cursor_shape(ed);
         ed.redraw_all = true;
         restore_screen(ed, ed.frames, frame_full);
     }
     macro_or_standard_message(ed);
-    ed.prompt_buf.clear();
+    ed.previous_answer.clear();
     mouse_after_shell(ed);
 }
 

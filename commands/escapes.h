@@ -17,7 +17,7 @@ namespace mivo {
 
 struct editor;
 
-void ctrl_c_command(editor& ed);
+void ask_to_quit(editor& ed);      // Ctrl-C
 void run_dos_command(editor& ed);  // F10
 void run_dos_shell(editor& ed);    // Alt-F10
 

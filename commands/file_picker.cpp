@@ -65,8 +65,7 @@ bool read_directory(editor& ed, open_directory& dir, pick_list& list) {
     return read;
 }
 
-bool browse_directory(editor& ed, std::string& path, const std::string& fallback) {
-    ed.work_name.clear();
+std::optional<std::string> browse_directory(editor& ed, std::string& path, const std::string& fallback) {
     std::string wanted = path;
     bool first = true;
     msg notice = msg::loading_file_names;
@@ -75,7 +74,7 @@ bool browse_directory(editor& ed, std::string& path, const std::string& fallback
         std::optional<pick_list> list = enter_directory(ed, wanted);
         if (!list) {
             const std::string& back = first ? fallback : path;
-            if (wanted == back) return false;
+            if (wanted == back) return std::nullopt;
             wanted = back;
             notice = msg::no_such_directory;
             continue;
@@ -89,40 +88,28 @@ bool browse_directory(editor& ed, std::string& path, const std::string& fallback
         const bool shown = !list->empty();
         const bool picked = pick_from_list(ed, ed.frames, std::move(*list), chosen).has_value();
         if (shown) ed.redraw_all = true;  // the frame covered the window
-        if (!picked) return false;
-        if (chosen.front() != '/') {
-            ed.work_name = chosen;
-            return true;
-        }
+        if (!picked) return std::nullopt;
+        if (chosen.front() != '/') return chosen;
         wanted = chosen == parent_entry ? parent_of(path) : with_slash(path) + chosen.substr(1);
     }
 }
 
-void pick_file(editor& ed) {
+picked_file pick_file(editor& ed) {
     const std::string start = here();
-    ed.picked_name = with_slash(start);
-    prompt_name(ed, file_prompt_col, ed.picked_name, msg::file_to_load);
-    std::string& answer = ed.picked_name;
-    const bool listing = answer.empty();
-    if (!listing && answer.back() != '/') return;  // a file name as typed, or Esc
-    std::string dir = listing ? start : answer;
+    const std::optional<std::string> answer =
+        prompt_name(ed, file_prompt_col, with_slash(start), msg::file_to_load);
+    if (!answer) return {};
+    const bool listing = answer->empty();
+    if (!listing && answer->back() != '/') return {answer, std::nullopt};  // a file name as typed
+    std::string dir = listing ? start : *answer;
     if (!listing && dir.size() > 1) dir.pop_back();
-    if (browse_directory(ed, dir, start))
-        ed.picked_name = with_slash(dir) + ed.work_name;
-    else if (listing)
-        ed.picked_name.assign(1, prompt_escaped);
-    else
-        ed.picked_name.clear();
+    const std::optional<std::string> chosen = browse_directory(ed, dir, start);
+    if (!chosen) return {std::nullopt, ""};
+    return {with_slash(dir) + *chosen, chosen};
 }
 
-void load_file_command(editor& ed) {
-    pick_file(ed);
-    load_chosen_file(ed, ed.picked_name);
-}
+void load_file_command(editor& ed) { load_chosen_file(ed, pick_file(ed).path); }
 
-void insert_file_command(editor& ed) {
-    pick_file(ed);
-    insert_chosen_file(ed, ed.picked_name);
-}
+void insert_file_command(editor& ed) { insert_chosen_file(ed, pick_file(ed).path); }
 
 }  // namespace mivo

@@ -12,6 +12,7 @@
 // into: the list of the directory before it comes back, with a message.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace mivo {
@@ -20,15 +21,19 @@ struct editor;
 class open_directory;
 class pick_list;
 
-// The file picker; its answer goes to picked_name: a path, or a first byte
-// of 0 or 1 (or nothing) when no file was chosen.
-void pick_file(editor& ed);
+// What the file picker gives back.
+struct picked_file {
+    std::optional<std::string> path;  // nothing: no file was chosen
+    // When a list was shown: the name chosen in it, "" when none was.
+    std::optional<std::string> listed_name;
+};
+picked_file pick_file(editor& ed);
 
 // Lists `path` (or `fallback`, with message 48, when `path` cannot be entered
-// or read), descending into the directories chosen. On a file: true, the
-// name in work_name and the directory it is in, now the current directory,
-// in `path`. False (work_name empty) when nothing was chosen.
-bool browse_directory(editor& ed, std::string& path, const std::string& fallback);
+// or read), descending into the directories chosen. On a file: its name, and
+// the directory it is in, now the current directory, in `path`. Nothing when
+// no file was chosen.
+std::optional<std::string> browse_directory(editor& ed, std::string& path, const std::string& fallback);
 
 // The directory's names for a list, sorted: directories as /name, names
 // starting with a dot left out ("/.." kept). When the memory budget runs out

@@ -31,12 +31,14 @@ constexpr int name_prompt_col = 20;
 bool name_buffer(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
     count_as_changed(b);  // naming counts as a change, whatever the answer
-    prompt_name(ed, name_prompt_col, ed.prompt_buf, msg::rename_buffer);
-    if (!has_answer(ed.prompt_buf)) return false;
-    if (!may_write_to_new_name(ed, ed.prompt_buf)) return false;
-    set_file_name(b, ed.prompt_buf);
+    const std::optional<std::string> name =
+        prompt_name(ed, name_prompt_col, ed.previous_answer, msg::rename_buffer);
+    ed.previous_answer = name.value_or("");
+    if (!has_answer(name)) return false;
+    if (!may_write_to_new_name(ed, *name)) return false;
+    set_file_name(b, *name);
     file_of(b).disk = file_stamp{};  // asked about just now
-    ed.journals.renamed(b);
+    ed.journals.renamed(b, recovery_subject(b, ed.start_dir));
     return true;
 }
 
@@ -103,10 +105,10 @@ bool may_write_to_new_name(editor& ed, const std::string& name) {
 }
 
 void save_and_close(editor& ed) {
-    ed.work_name = file_of(*ed.cur_buffer()).name;
-    if (ed.work_name == unnamed) {
+    ed.macro_file_default = file_of(*ed.cur_buffer()).name;  // what a macro save offers next
+    if (is_unnamed(*ed.cur_buffer())) {
         if (!name_buffer(ed)) {
-            ed.prompt_buf.clear();
+            ed.previous_answer.clear();
             return;
         }
         hide_cursor(ed);
@@ -120,12 +122,12 @@ void save_and_close(editor& ed) {
         if (!may_save_over_own_file(ed)) return;
         if (save_buffer(ed)) close_buffer(ed);
     }
-    ed.prompt_buf.clear();
+    ed.previous_answer.clear();
 }
 
 void save_and_keep(editor& ed) {
-    ed.work_name = file_of(*ed.cur_buffer()).name;
-    if (ed.work_name == unnamed) {
+    ed.macro_file_default = file_of(*ed.cur_buffer()).name;  // what a macro save offers next
+    if (is_unnamed(*ed.cur_buffer())) {
         if (!name_buffer(ed)) return;
         hide_cursor(ed);
         save_buffer(ed);
@@ -141,15 +143,15 @@ void print_buffer(editor& ed) {
     print_lines(ed.files, b, 1, b.line_count());
 }
 
-void load_chosen_file(editor& ed, const std::string& name) {
+void load_chosen_file(editor& ed, const std::optional<std::string>& name) {
     ed.io_msg = msg::help_hint;
     bool loaded = false;
     if (has_answer(name)) {
         show_message(ed, msg::loading_file);
         hide_cursor(ed);
-        if (open_buffer(ed, name)) {
+        if (open_buffer(ed, *name)) {
             edit_buffer& b = *ed.cur_buffer();
-            if (!load_file(ed.files, b, file_of(b).path, 1, true).taken) {
+            if (!load_file(ed).taken) {
                 free_buffer(ed, &b);
             } else {
                 // The load's message, unless its journal has something to say.
@@ -162,12 +164,12 @@ void load_chosen_file(editor& ed, const std::string& name) {
         }
     }
     if (!loaded) show_message(ed, ed.io_msg, ed.io_detail);
-    ed.work_name.clear();
-    ed.prompt_buf.clear();
+    ed.macro_file_default.clear();
+    ed.previous_answer.clear();
     ed.redraw_all = true;
 }
 
-void insert_chosen_file(editor& ed, const std::string& name) {
+void insert_chosen_file(editor& ed, const std::optional<std::string>& name) {
     ed.io_msg = msg::help_hint;
     if (has_answer(name)) {
         show_message(ed, msg::loading_file);
@@ -176,14 +178,14 @@ void insert_chosen_file(editor& ed, const std::string& name) {
         text_view& v = ed.view();
         // The file's first line takes the cursor's place, number and row.
         const std::int32_t line_no = v.cur_line_no;
-        const load_result put = load_file(ed.files, b, name, line_no, false);
+        const load_result put = load_file(ed.files, b, *name, line_no, false);
         if (put.first_put) take_cursor_place(v, line_no);
         v.cur_index = {};
         place_at_index(ed);
     }
     show_message(ed, ed.io_msg, ed.io_detail);
-    ed.work_name.clear();
-    ed.prompt_buf.clear();
+    ed.macro_file_default.clear();
+    ed.previous_answer.clear();
     ed.redraw_all = true;
 }
 

@@ -2,6 +2,7 @@
 // what F3 and Shift-F3 (commands/file_picker.h) do once a name is chosen.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace mivo {
@@ -17,9 +18,9 @@ bool may_write_to_new_name(editor& ed, const std::string& name);
 void save_and_close(editor& ed);  // F2
 void save_and_keep(editor& ed);   // Alt-F2
 void print_buffer(editor& ed);    // Alt-P
-// What F3 and Shift-F3 do with the name the picker chose (an empty name or
-// one starting with byte 1: nothing was chosen).
-void load_chosen_file(editor& ed, const std::string& name);
-void insert_chosen_file(editor& ed, const std::string& name);
+// What F3 and Shift-F3 do with the name the picker chose (nothing, or an
+// empty name: nothing was chosen).
+void load_chosen_file(editor& ed, const std::optional<std::string>& name);
+void insert_chosen_file(editor& ed, const std::optional<std::string>& name);
 
 }  // namespace mivo

@@ -33,7 +33,9 @@ void delete_char(editor& ed, std::int32_t no, text_index index) {
     edit_buffer& b = *ed.cur_buffer();
     if (index < b.end_at(no)) {
         const int size = next_char(ed.utf8_text, b.line(no), index) - index;
-        change::replace_chars(ed.store, b, no, index, size, {});
+        // Only the heap can refuse it (a room of its own for a line read from a file).
+        if (change::replace_chars(ed.store, b, no, index, size, {}) != change_result::done)
+            show_message(ed, msg::no_memory);
         draw_cur_line(ed);
         return;
     }

@@ -1,5 +1,6 @@
 #include "commands/macros.h"
 
+#include <optional>
 #include <string>
 
 #include "editor/editor.h"
@@ -29,27 +30,30 @@ void define_macro(editor& ed) {
 }
 
 void load_macro_file(editor& ed) {
-    pick_file(ed);
-    if (!has_answer(ed.picked_name)) {
+    const picked_file picked = pick_file(ed);
+    // The name chosen from a list is what a macro save offers next.
+    if (picked.listed_name) ed.macro_file_default = *picked.listed_name;
+    if (!has_answer(picked.path)) {
         show_message(ed, msg::help_hint);
         return;
     }
     show_message(ed, msg::loading_file);
     hide_cursor(ed);
-    load_macros(ed.files, ed.picked_name);
+    load_macros(ed.files, *picked.path);
     show_message(ed, ed.io_msg);
 }
 
 void save_macro_file(editor& ed) {
-    prompt_name(ed, 19, ed.work_name, msg::save_macro_name);
-    if (has_answer(ed.work_name)) {
+    const std::optional<std::string> name =
+        prompt_name(ed, 19, ed.macro_file_default, msg::save_macro_name);
+    if (has_answer(name)) {
         show_message(ed, msg::saving_file);
-        save_macros(ed.files, ed.work_name);
+        save_macros(ed.files, *name);
         show_message(ed, ed.io_msg);
     } else {
         show_message(ed, msg::help_hint);
     }
-    ed.work_name.clear();
+    ed.macro_file_default.clear();
 }
 
 // The listing goes to standard output, which is a console teletype over the

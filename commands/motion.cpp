@@ -188,12 +188,12 @@ void word_right(editor& ed) {
     place_at_index(ed);
 }
 
-void up_command(editor& ed) {
+void line_up(editor& ed) {
     push_position(ed);
     cursor_up(ed);
 }
 
-void down_command(editor& ed) {
+void line_down(editor& ed) {
     push_position(ed);
     cursor_down(ed);
 }

@@ -34,8 +34,8 @@ void word_left(editor& ed);     // Ctrl-Left
 void word_right(editor& ed);
 
 // ---- the commands bound to keys, with the loop's work around the moves ----
-void up_command(editor& ed);          // Up: the line left is remembered first
-void down_command(editor& ed);        // Down
+void line_up(editor& ed);             // Up: the line left is remembered first
+void line_down(editor& ed);           // Down
 void word_right_command(editor& ed);  // Ctrl-Right
 
 }  // namespace mivo

@@ -25,9 +25,7 @@ int half_page_lines(editor& ed) {
 }  // namespace
 
 void buffer_start(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer();
     text_view& v = ed.view();
-    (void)b;
     v.top_no = 1;
     v.cursor_row = 0;
     to_line_start(v);
@@ -71,12 +69,12 @@ void page_down(editor& ed, int lines) {
     fit_cursor_column(ed);
 }
 
-void ctrl_home_command(editor& ed) {
+void jump_to_buffer_start(editor& ed) {
     push_position(ed);
     buffer_start(ed);
 }
 
-void ctrl_end_command(editor& ed) {
+void jump_to_buffer_end(editor& ed) {
     push_position(ed);
     buffer_end(ed);
 }

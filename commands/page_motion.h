@@ -17,7 +17,7 @@ void page_up_command(editor& ed);         // PgUp
 void page_down_command(editor& ed);       // PgDn
 void half_page_up_command(editor& ed);    // Ctrl-PgUp
 void half_page_down_command(editor& ed);  // Ctrl-PgDn
-void ctrl_home_command(editor& ed);       // Ctrl-Home
-void ctrl_end_command(editor& ed);        // Ctrl-End
+void jump_to_buffer_start(editor& ed);    // Ctrl-Home
+void jump_to_buffer_end(editor& ed);      // Ctrl-End
 
 }  // namespace mivo

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/messages.h"
 #include "editor/editor.h"
 #include "commands/typing.h"
+#include "platform/term_input.h"
 #include "platform/utf8_char.h"
 #include "text/buffer.h"
 #include "text/change.h"
@@ -39,6 +41,16 @@ bool insert_one(editor& ed, const key_event& in) {
     return true;
 }
 
+// The paste's next input. The keyboard hands a paste its text as runs, and
+// drops what comes while the display is too small for the screen (a notice
+// shows instead, and the text would go in unseen): so too a run.
+key_event next_paste_input(editor& ed) {
+    for (;;) {
+        key_event in = get_paste_input(ed);
+        if (in.paste != paste_part::run || ed.pc.display_rows() >= min_rows) return in;
+    }
+}
+
 // A pasted character as the buffer's bytes, a line end as a newline; false
 // when the text cannot take it (typing.h's rule for code page 437).
 bool append_pasted(const editor& ed, const key_event& in, std::string& text) {
@@ -56,6 +68,46 @@ bool append_pasted(const editor& ed, const key_event& in, std::string& text) {
     if (in.unicode >= 0x80 && (in.code < 0x20 || in.code == 0x7F)) return false;
     text += static_cast<char>(in.code);
     return true;
+}
+
+// The bytes of the UTF-8 sequence that starts with b (the decoder passes
+// valid ones only).
+std::size_t sequence_size(unsigned char b) { return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1; }
+
+// A run of pasted text (UTF-8, every line end a CR) as the buffer's bytes,
+// by typing.h's rules; returns how many characters the text could not take.
+int append_run(const editor& ed, std::string_view run, std::string& text) {
+    int left_out = 0;
+    for (std::size_t i = 0; i < run.size();) {
+        const auto b = static_cast<unsigned char>(run[i]);
+        if (b < 0x80) {
+            text += b == '\r' ? '\n' : static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        const std::size_t size = std::min(sequence_size(b), run.size() - i);
+        if (ed.utf8_text) {
+            text.append(run.substr(i, size));
+        } else {
+            std::vector<key_input> keys;
+            pasted_keys(run.substr(i, size), keys);
+            const int code = keys.empty() ? 0 : keys.front().key_word & 0xFF;
+            if (code >= 0x20 && code != 0x7F) text += static_cast<char>(code);
+            else ++left_out;
+        }
+        i += size;
+    }
+    return left_out;
+}
+
+// A run's characters one by one, as pasted characters come outside a run.
+std::vector<key_event> run_characters(const key_event& run) {
+    std::vector<key_input> keys;
+    pasted_keys(run.text, keys);
+    std::vector<key_event> events;
+    for (const key_input& k : keys)
+        events.push_back({(k.key_word & 0xFF) == 0 ? 0 : key_code_of(k.key_word), true, paste_part::text, k.unicode});
+    return events;
 }
 
 // The cursor's row follows the lines it went down, as Enter after Enter
@@ -107,8 +159,9 @@ bool insert_text(editor& ed, std::string_view text) {
 // How many characters the text could not take, on the message row.
 void tell_left_out(editor& ed, int left_out) {
     if (left_out == 0) return;
-    const std::string text = " " + std::to_string(left_out) +
-                             message_text(left_out == 1 ? msg::char_left_out : msg::chars_left_out);
+    std::string text(1, ' ');
+    text += std::to_string(left_out);
+    text += message_text(left_out == 1 ? msg::char_left_out : msg::chars_left_out);
     show_message_text(ed, text.c_str());
 }
 
@@ -116,7 +169,14 @@ void tell_left_out(editor& ed, int left_out) {
 
 void insert_pasted(editor& ed, const key_event& in) {
     indent_off off(ed);
-    tell_left_out(ed, insert_one(ed, in) ? 0 : 1);
+    if (in.paste != paste_part::run) {
+        tell_left_out(ed, insert_one(ed, in) ? 0 : 1);
+        return;
+    }
+    int left_out = 0;
+    for (const key_event& c : run_characters(in))
+        if (!insert_one(ed, c)) ++left_out;
+    tell_left_out(ed, left_out);
 }
 
 key_event insert_paste(editor& ed) {
@@ -125,7 +185,12 @@ key_event insert_paste(editor& ed) {
     // Overwriting goes character by character, as typing does.
     if (!ed.insert_mode) {
         for (;;) {
-            const key_event in = get_paste_input(ed);
+            const key_event in = next_paste_input(ed);
+            if (in.paste == paste_part::run) {
+                for (const key_event& c : run_characters(in))
+                    if (!insert_one(ed, c)) ++left_out;
+                continue;
+            }
             if (in.paste != paste_part::text) {
                 tell_left_out(ed, left_out);
                 return in.paste == paste_part::end ? key_event{} : in;
@@ -136,7 +201,11 @@ key_event insert_paste(editor& ed) {
     std::string text;
     key_event ended;
     for (;;) {
-        const key_event in = get_paste_input(ed);
+        const key_event in = next_paste_input(ed);
+        if (in.paste == paste_part::run) {
+            left_out += append_run(ed, in.text, text);
+            continue;
+        }
         if (in.paste != paste_part::text) {
             if (in.paste != paste_part::end) ended = in;
             break;

@@ -39,14 +39,15 @@ void go_to_line(editor& ed, std::int32_t n) {
 }
 
 void go_to_line_command(editor& ed) {
-    prompt_line(ed, 16, 7, true, ed.prompt_buf, msg::go_to_line);
-    if (has_answer(ed.prompt_buf)) {
+    const std::optional<std::string> answer =
+        prompt_line(ed, 16, 7, true, ed.previous_answer, msg::go_to_line);
+    if (has_answer(answer)) {
         // Seven digits at most: always a valid int32.
-        const auto n = static_cast<std::int32_t>(std::strtol(ed.prompt_buf.c_str(), nullptr, 10));
+        const auto n = static_cast<std::int32_t>(std::strtol(answer->c_str(), nullptr, 10));
         push_position(ed);
         go_to_line(ed, n);
     }
-    ed.prompt_buf.clear();
+    ed.previous_answer.clear();
 }
 
 void pop_position_command(editor& ed) {

@@ -64,10 +64,12 @@ void replace_found(editor& ed, const std::string& old_text, const std::string& n
 }
 
 bool ask_replace_text(editor& ed) {
-    prompt_line(ed, 18, 62, false, ed.replace_text, msg::replace_with);
-    if (ed.replace_text.empty() || ed.replace_text[0] != prompt_escaped) return true;
+    // An empty answer replaces with nothing; only Esc stops.
+    std::optional<std::string> answer =
+        prompt_line(ed, 18, 62, false, ed.replace_text, msg::replace_with);
+    ed.replace_text = answer ? std::move(*answer) : std::string();
+    if (answer) return true;
     show_message(ed, msg::help_hint);
-    ed.replace_text.clear();
     return false;
 }
 

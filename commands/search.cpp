@@ -1,6 +1,5 @@
 #include "commands/search.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -58,7 +57,9 @@ int first_whole_match(const editor& ed, const line_matcher& matcher, std::string
 
 int find_text(editor& ed, std::int32_t no, const std::string& pattern, text_index from, bool up) {
     const edit_buffer& b = *ed.cur_buffer();
-    int start = std::min(from.value(), b.length(no));
+    // From past the line's end (the cursor on it, the search going on after
+    // it) nothing more of the line matches, its end neither.
+    int start = from.value();
     const int length = static_cast<int>(std::strlen(pattern.c_str()));
     const line_matcher matcher(std::string_view(pattern.c_str(), static_cast<std::size_t>(length)), ed.ignore_case);
     if (matcher.empty()) {
@@ -84,13 +85,14 @@ int find_text(editor& ed, std::int32_t no, const std::string& pattern, text_inde
     }
 }
 
-bool search_text_set(const editor& ed) { return has_answer(ed.search_text); }
+bool search_text_set(const editor& ed) { return !ed.search_text.empty(); }
 
 bool ask_search_text(editor& ed) {
-    prompt_line(ed, 18, 61, false, ed.search_text, msg::text_to_search);
+    std::optional<std::string> answer =
+        prompt_line(ed, 18, 61, false, ed.search_text, msg::text_to_search);
+    ed.search_text = has_answer(answer) ? std::move(*answer) : std::string();
     if (search_text_set(ed)) return true;
     show_message(ed, msg::help_hint);
-    ed.search_text.clear();
     return false;
 }
 

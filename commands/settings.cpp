@@ -1,6 +1,7 @@
 #include "commands/settings.h"
 
 #include "editor/editor.h"
+#include "editor/file_settings.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
 #include "commands/buffers.h"
@@ -38,14 +39,8 @@ void set_tab_width(editor& ed) {
     hide_cursor(ed);
     const int code = get_key(ed);
     if (code < '2' || code > '9') return;
-    ed.tab_width = code - '0';
     show_message(ed, msg::tabs_changed);
-    ed.redraw_all = true;
-    // Every buffer's cursor column moves with its tabs, not only the current
-    // one's: a buffer shown again later would put its cursor beside its text.
-    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next()) place_at_index(ed, b->last_view);
-    for (edit_window& w : ed.windows)
-        if (w.view.buffer()) place_at_index(ed, w.view);
+    change_tab_width(ed, code - '0');
 }
 
 void cancel_block(editor& ed) {
@@ -66,22 +61,23 @@ void verbatim_prefix(editor& ed) {
 
 namespace {
 
-// The buffer whose changes leaving would lose: the current one first.
-edit_buffer* first_modified_buffer(editor& ed) {
-    if (ed.cur_buffer()->modified()) return ed.cur_buffer();
+// The buffer whose work leaving would lose, the current one first: work
+// that is not on disk (a buffer saved since its last change loses nothing).
+edit_buffer* first_unsaved_buffer(editor& ed) {
+    if (ed.cur_buffer()->unsaved()) return ed.cur_buffer();
     for (edit_buffer* b = ed.store.buffer_list; b; b = b->next())
-        if (b->modified()) return b;
+        if (b->unsaved()) return b;
     return nullptr;
 }
 
 }  // namespace
 
-// Changes in any buffer are asked about, not only the current one's: the
-// question is asked over the buffer that holds them, so that the user sees
+// Unsaved work in any buffer is asked about, not only the current one's: the
+// question is asked over the buffer that holds it, so that the user sees
 // what would be lost.
 void leave_editor(editor& ed) {
     hide_cursor(ed);
-    if (edit_buffer* changed = first_modified_buffer(ed)) {
+    if (edit_buffer* changed = first_unsaved_buffer(ed)) {
         if (changed != ed.cur_buffer()) {
             show_in_current_window(ed, changed);
             draw_window(ed, ed.current_window());

@@ -21,7 +21,10 @@ void calculator_command(editor& ed) { run_calculator(ed, ed.frames, ed.calc); }
 
 void ascii_table_command(editor& ed) { show_ascii_table(ed, ed.frames, ed.ascii_page); }
 
-void key_code_command(editor& ed) { show_key_code(ed, ed.prompt_buf); }
+void key_code_command(editor& ed) {
+    show_key_code(ed);
+    ed.previous_answer.clear();  // the answer it shares with the prompts, as on the PC
+}
 
 void toggle_clock(editor& ed) {
     ed.clock_on = !ed.clock_on;

@@ -34,14 +34,16 @@ void advance_to_tab_stop(editor& ed) {
 // line holds text (a character above '!'); stored until one is refused.
 void copy_indentation(editor& ed) {
     text_view& v = ed.view();
-    // A copy: storing the indentation may move the line above in memory.
-    const std::string above(ed.cur_buffer()->line(v.cur_line_no - 1));
-    const auto has_text = std::any_of(above.begin(), above.end(), [](char c) {
-        return static_cast<unsigned char>(c) > '!';
-    });
-    if (!has_text) return;
-    for (std::size_t i = 0; static_cast<unsigned char>(above[i]) < '!'; ++i) {
-        if (!line_store_char(ed, v.cur_line_no, v.cur_index, above[i])) return;
+    const std::string_view above = ed.cur_buffer()->line(v.cur_line_no - 1);
+    const auto from = [](unsigned char least) {
+        return [least](char c) { return static_cast<unsigned char>(c) >= least; };
+    };
+    // Looked at only as far as its text begins: the line may be very long.
+    if (std::find_if(above.begin(), above.end(), from('!' + 1)) == above.end()) return;
+    // A copy: the line above may move in memory as the line below changes.
+    const std::string indentation(above.begin(), std::find_if(above.begin(), above.end(), from('!')));
+    for (const char c : indentation) {
+        if (!line_store_char(ed, v.cur_line_no, v.cur_index, c)) return;
         ++v.cur_index;
     }
 }

@@ -6,11 +6,14 @@
 #pragma once
 
 #include <array>
+#include <deque>
 
 #include "core/console_hooks.h"
 #include "core/geometry.h"
+#include "core/keyboard.h"
 #include "core/macro_register.h"
 #include "core/video.h"
+#include "platform/environment.h"
 #include "platform/machine.h"
 #include "platform/memory_budget.h"
 #include "platform/mouse_driver.h"
@@ -33,6 +36,10 @@ struct console : video_attributes {
     cursor_shape cursor_normal = 0x0607;
     cursor_shape cursor_insert = 0x0006;
 
+    // How a MIVO_* setting read after the start is looked up (MIVO_PRINTER):
+    // the environment, then the settings file, as main sets it.
+    env_lookup settings = lookup_environment;
+
     // ---- settings that the video layer and the prompt read ----
     int tab_width = 4;
     bool insert_mode = true;  // the cursor's shape shows it
@@ -51,6 +58,13 @@ struct console : video_attributes {
     bool macro_recording = false;
     bool macro_playing = false;
     int play_steps = 0;
+    // The playback started another (or itself) from a played Alt-digit: the
+    // keys of the whole count towards one limit.
+    bool play_chained = false;
+
+    // The characters of a pasted run still to be read one by one (by a
+    // dialog, or while a macro is recorded: core/keyboard.cpp).
+    std::deque<key_event> pasted_chars;
 
     console_hooks* hooks = nullptr;
 

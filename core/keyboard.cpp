@@ -4,6 +4,7 @@
 #include "core/macros.h"
 #include "core/messages.h"
 #include "core/mouse.h"
+#include "platform/term_input.h"
 
 namespace mivo {
 
@@ -22,8 +23,11 @@ int next_played_key(console& con) {
         return 0;
     }
     if (!playback_has_key(con)) {
+        // A register that plays a register and reached the limit plays
+        // itself, most likely: say why it stopped.
+        const bool stopped = con.play_chained && con.play_steps >= macro_key_limit;
         end_playback(con);
-        show_message(con, msg::help_hint);
+        show_message(con, stopped ? msg::macro_stopped_at_limit : msg::help_hint);
         return 0;
     }
     ++con.play_steps;
@@ -70,6 +74,7 @@ key_event event_of(const key_input& in) {
     case key_input::kind::paste_begin: return {0, false, paste_part::begin};
     case key_input::kind::pasted: return {code, true, paste_part::text, in.unicode};
     case key_input::kind::paste_end: return {0, false, paste_part::end};
+    case key_input::kind::pasted_text: return {0, false, paste_part::run};
     }
     return {code, false};
 }
@@ -88,8 +93,25 @@ key_event read_input(console& con, reader who) {
         if (const int code = next_played_key(con)) return {code, false};
     }
     for (;;) {
-        if (!wait_for_key(con, who == reader::command)) return {};
-        key_event event = event_of(con.pc.read_key());
+        key_event event;
+        if (!con.pasted_chars.empty()) {
+            event = con.pasted_chars.front();
+            con.pasted_chars.pop_front();
+        } else {
+            if (!wait_for_key(con, who == reader::command)) return {};
+            event = event_of(con.pc.read_key());
+        }
+        if (event.paste == paste_part::run) {
+            event.text = con.pc.take_pasted_text();
+            // While the display is too small what is pasted goes unseen, as keys do (below).
+            if (event.text.empty() || con.pc.display_rows() < min_rows) continue;
+            if (who == reader::paste && !con.macro_recording) return event;
+            // Elsewhere, and for a recorded macro, a character at a time.
+            std::vector<key_input> chars;
+            pasted_keys(event.text, chars);
+            for (const key_input& c : chars) con.pasted_chars.push_back(event_of(c));
+            continue;
+        }
         const bool marker = event.paste == paste_part::begin || event.paste == paste_part::end;
         // While the display is too small it shows a notice, not the screen:
         // what is typed then would act unseen.
@@ -118,9 +140,5 @@ key_event get_input(console& con) { return read_input(con, reader::dialog); }
 key_event get_command_input(console& con) { return read_input(con, reader::command); }
 
 key_event get_paste_input(console& con) { return read_input(con, reader::paste); }
-
-// Keyboard repeat rate and delay belong to the terminal; there is nothing to
-// set from here.
-void set_typematic(console&) {}
 
 }  // namespace mivo

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace mivo {
 
@@ -35,6 +36,9 @@ inline constexpr int shift_f3 = 214, ctrl_f9 = 230, alt_f2 = 233, alt_f3 = 234, 
                      alt_f8 = 239, alt_f9 = 240, alt_f10 = 241, ctrl_left = 243,
                      ctrl_right = 244, ctrl_end = 245, ctrl_pgdn = 246, ctrl_home = 247;
 inline constexpr int alt_1 = 248;  // Alt-1 .. Alt-8 are 248 .. 255
+
+// The Alt-digit that plays keyboard-macro register n (0..9).
+constexpr int alt_digit(int n) { return n == 0 ? alt_0 : n == 9 ? alt_9 : alt_1 + n - 1; }
 }  // namespace key
 
 // The key code of a BIOS key word.
@@ -45,6 +49,8 @@ enum class paste_part : std::uint8_t {
     none,   // a key or a typed character
     begin,  // a paste starts (code 0)
     text,   // one pasted character (typed is set; 13 is a line end)
+    run,    // pasted characters, many at once (code 0; `text` holds them as
+            // the machine's pasted_text run does: UTF-8, every line end a CR)
     end,    // the paste is over (code 0)
 };
 
@@ -54,6 +60,7 @@ struct key_event {
     bool typed = false;
     paste_part paste = paste_part::none;
     char32_t unicode = 0;  // typed or pasted: the character (code is 0 when the code page lacks it)
+    std::string text{};    // a run's characters
 };
 
 // Dialogs see a paste as typed characters: its markers and line ends are left
@@ -66,10 +73,10 @@ key_event get_input(console& con);
 // changed size, so that the screen is laid out again at once (a dialog's own
 // get_key keeps its layout until it closes).
 key_event get_command_input(console& con);
-// The next event of a paste under way: a pasted character or its end. Waits
-// for it (the terminal ends a paste whose end marker is lost).
+// The next event of a paste under way: a run of pasted characters (one
+// character at a time while a macro is recorded, which keeps each), or its
+// end. Waits for it (the terminal ends a paste whose end marker is lost).
 key_event get_paste_input(console& con);
-void set_typematic(console& con);
 
 // The most keys a definition stores and a playback takes.
 inline constexpr int macro_key_limit = 510;

@@ -53,23 +53,25 @@ void end_definition(console& con) {
 void execute_macro(console& con, int n) {
     con.cur_macro = n;
     if (con.macro_reg[n]) {
+        // An Alt-digit that a playback handed over goes on with its count: a
+        // register that plays itself, directly or through another, would
+        // otherwise never end.
+        con.play_chained = con.macro_playing;
+        if (!con.macro_playing) con.play_steps = 0;
         con.macro_pos = 0;
         con.macro_playing = true;
-        con.play_steps = 0;
         show_message(con, msg::macro_playing);
         return;
     }
     con.macro_recording = false;
-    con.macro_playing = false;
-    con.play_steps = 0;
+    end_playback(con);
     show_message(con, msg::macro_not_defined);
 }
 
 void free_macros(console& con) {
     for (macro_register& reg : con.macro_reg) reg.release();
     con.macro_recording = false;
-    con.macro_playing = false;
-    con.play_steps = 0;
+    end_playback(con);
     con.macro_pos = 0;
 }
 
@@ -81,6 +83,7 @@ bool playback_has_key(const console& con) {
 
 void end_playback(console& con) {
     con.macro_playing = false;
+    con.play_chained = false;
     con.play_steps = 0;
 }
 

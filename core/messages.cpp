@@ -114,6 +114,14 @@ constexpr const char* messages[message_count] = {
     " Save Failed - The Old Text Is Kept In ",                        // 98
     " Loading Stopped by a Key - File Truncated",                     // 99
     " Not a Regular File - Loading Stopped After 64 MB",              // 100
+    " Macro Stopped After 510 Keys - It Plays Itself or Another",     // 101
+    " Save Interrupted - Journal Kept Aside, Old Text In: ",          // 102
+    " Unsaved Work Recovered up to a Cut in Its Journal - Bytes Lost: ", // 103
+    " Unsaved Work Begun on Another File - Open It to Recover: ",     // 104
+    " Unsaved Work Recovered - Another Journal Kept In: ",            // 105
+    " Another Mivo Is Editing This File - Journal Kept In: ",         // 106
+    " Work NOT Journaled: No State Directory (XDG_STATE_HOME, HOME)", // 107
+    " A Save Was Interrupted - Its Unfinished File Is Left: ",        // 108
 };
 
 }  // namespace

@@ -122,10 +122,24 @@ enum class msg : std::uint8_t {
     // A load that could not be read to its end.
     load_stopped_by_key,  // 99
     stream_stopped,  // 100
+    // A playback that played registers itself, stopped at the limit.
+    macro_stopped_at_limit,  // 101
+    // Followed by where a copy of the file's old text is.
+    interrupted_save_journal_kept,  // 102
+    // Followed by a figure.
+    journal_recovered_cut,  // 103
+    // Followed by a path.
+    journal_renamed_here,  // 104
+    journal_also_kept,  // 105
+    journal_in_use_and_said,  // 106
+    // What the journals cannot do.
+    journal_no_place,  // 107
+    // Followed by a path.
+    unfinished_save,  // 108
 };
 
-inline constexpr int message_count = 101;
-static_assert(static_cast<int>(msg::stream_stopped) == message_count - 1);
+inline constexpr int message_count = 109;
+static_assert(static_cast<int>(msg::unfinished_save) == message_count - 1);
 
 const char* message_text(msg m);
 void show_message(console& con, msg m);

@@ -10,9 +10,12 @@ namespace {
 constexpr int pixels_per_cell = 8;
 constexpr int software_cursor = 0, hardware_cursor = 1;
 
+// The cell under the pointer keeps its character and takes the pop-up
+// attribute: a terminal's selection copies what the cells show, so a glyph
+// of the pointer's own would be copied in place of the character.
 void set_software_pointer(console& con) {
-    con.mouse.text_cursor(software_cursor, 0,
-                          static_cast<std::uint16_t>(con.attr_popup << 8 | 178));
+    constexpr std::uint16_t keep_character = 0x00FF;
+    con.mouse.text_cursor(software_cursor, keep_character, static_cast<std::uint16_t>(con.attr_popup << 8));
 }
 
 }  // namespace
@@ -21,7 +24,6 @@ void mouse_check(console& con) {
     con.mouse_present = con.mouse.reset();
     if (!con.mouse_present) return;
     set_software_pointer(con);
-    con.mouse.move_to(con.geometry.rows - 1, screen_cols - 1);
 }
 
 void mouse_show(console& con) {

@@ -1,5 +1,5 @@
-// The mouse as the editor uses it: a block-shaped pointer (character 178 in
-// attr_popup), and a release of the left button, which the console hands to
+// The mouse as the editor uses it: a pointer that shows the cell under it in
+// attr_popup (its character kept), and a release of the left button, which the console hands to
 // its hooks as a click on a cell (what a click does is the command layer's:
 // commands/mouse.h). Nothing else: no dragging, no other buttons.
 //
@@ -14,8 +14,9 @@ namespace mivo {
 
 struct console;
 
-// At start-up: a driver that answers gets the software pointer, put on the
-// bottom-right cell; it is shown once start-up is over (mouse_show).
+// At start-up: a driver that answers gets the software pointer; it is shown
+// once start-up is over (mouse_show) and the terminal has said where the
+// mouse is.
 void mouse_check(console& con);
 void mouse_show(console& con);
 void mouse_hide(console& con);

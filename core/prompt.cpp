@@ -1,6 +1,7 @@
 #include "core/prompt.h"
 
 #include <array>
+#include <utility>
 
 #include "core/console.h"
 #include "core/keyboard.h"
@@ -22,6 +23,7 @@ struct prompt_field {
     std::string& buf;
     int index = 0;
     bool insert = false;
+    bool escaped = false;
     int first = 0;  // the first character shown
 
     // The size of the character at i (every byte is one without UTF-8).
@@ -124,7 +126,7 @@ struct prompt_field {
         case key::del:
             if (index < length) buf.erase(index, char_size(index));
             break;
-        case key::esc: buf.assign(1, prompt_escaped); return true;
+        case key::esc: escaped = true; return true;
         case key::enter: buf.resize(index); return true;
         default:
             if (code < 128) type(code);
@@ -133,8 +135,8 @@ struct prompt_field {
     }
 };
 
-int run_prompt(console& con, int col, int maxlen, bool digits_only, bool scrolls, std::string& buf,
-               msg question) {
+std::optional<std::string> run_prompt(console& con, int col, int maxlen, bool digits_only, bool scrolls,
+                                      std::string buf, msg question) {
     if (static_cast<int>(buf.size()) > maxlen) buf.resize(maxlen);
     prompt_field field{con, con.message_row(), col, maxlen, digits_only, scrolls, buf};
     show_message(con, question);
@@ -145,18 +147,19 @@ int run_prompt(console& con, int col, int maxlen, bool digits_only, bool scrolls
         done = field.act(get_input(con));
     }
     set_cursor_shape(con, con.insert_mode ? con.cursor_insert : con.cursor_normal);
-    return buf.empty() ? 0 : 1;
+    if (field.escaped || buf.starts_with('\x01')) return std::nullopt;
+    return buf;
 }
 
 }  // namespace
 
-int prompt_line(console& con, int col, int maxlen, bool digits_only, std::string& buf,
-                msg question) {
-    return run_prompt(con, col, maxlen, digits_only, false, buf, question);
+std::optional<std::string> prompt_line(console& con, int col, int maxlen, bool digits_only,
+                                       std::string offered, msg question) {
+    return run_prompt(con, col, maxlen, digits_only, false, std::move(offered), question);
 }
 
-int prompt_name(console& con, int col, std::string& buf, msg question) {
-    return run_prompt(con, col, longest_path, false, true, buf, question);
+std::optional<std::string> prompt_name(console& con, int col, std::string offered, msg question) {
+    return run_prompt(con, col, longest_path, false, true, std::move(offered), question);
 }
 
 }  // namespace mivo

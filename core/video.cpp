@@ -14,7 +14,6 @@ video_attributes attributes_for_mode(int mode) {
 }
 
 bool video_init(console& con) {
-    con.insert_mode = true;
     const int mode = con.pc.video_mode();
     const cursor_shape startup_shape = con.pc.startup_cursor_shape();
     if ((mode != 2 && mode != 3 && mode != 7) || con.pc.display_rows() < min_rows) {

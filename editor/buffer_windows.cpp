@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "editor/editor.h"
+#include "editor/file_settings.h"
 #include "file/file_record.h"
 #include "file/load.h"
 #include "text/buffer.h"
@@ -22,19 +23,23 @@ int open_buffer(editor& ed, const std::string& name) {
         show_message(ed, msg::no_memory);
         return 0;
     }
+    ed.editorconfig.forget(*buffer);  // a buffer gone before may have had this address
     show_buffer(ed.current_window(), *buffer);
     return 1;
 }
 
-void load_file(editor& ed) {
+load_result load_file(editor& ed) {
     edit_buffer& b = *ed.cur_buffer();
-    load_file(ed.files, b, file_of(b).path, 1, true);
+    const load_result loaded = load_file(ed.files, b, file_of(b).path, 1, true);
+    take_file_settings(ed, b);
+    return loaded;
 }
 
 void free_buffer(editor& ed, edit_buffer* buffer) {
     show_message(ed, msg::removing_buffer);
     for (edit_window& w : ed.windows)
         if (w.view.buffer() == buffer) w.view.leave();
+    ed.editorconfig.forget(*buffer);
     edit_buffer* heir = remove_buffer(ed.store, buffer);
     if (heir) {
         show_buffer(ed.current_window(), *heir);

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "file/load.h"
+
 namespace mivo {
 
 struct editor;
@@ -20,8 +22,9 @@ struct edit_window;
 // list, shown in the current window. 0 (message 7, nothing changed) when
 // memory runs out; 1 otherwise.
 int open_buffer(editor& ed, const std::string& name);
-// The current buffer's own file as its whole text; io_msg says how it went.
-void load_file(editor& ed);
+// The current buffer's own file as its whole text, with the file's own
+// settings (editor/file_settings.h); io_msg says how it went.
+load_result load_file(editor& ed);
 // The window shows b from where b was last shown; the buffer it showed keeps
 // the window's view as its own last one.
 void show_buffer(edit_window& w, edit_buffer& b);

@@ -54,8 +54,13 @@ struct editor : text_screen, popup_state, file_state {
 
     // ---- settings (tab width, insert mode and UTF-8 are the console's, the
     // status row's letters the text screen's) ----
-    bool snow_check = false;
+    bool snow_check = false;  // Alt-N's: no terminal shows snow, so only its message tells it
     bool clock_on = false;
+    bool indent_with_spaces = false;  // MIVO_INDENT=spaces (editor/text_settings.h)
+    bool use_editorconfig = true;     // read each file's .editorconfig (editor/file_settings.h)
+    // Shown on the message row once start-up is done (a bad line of the
+    // settings file); empty: nothing.
+    std::string start_note;
 
     // Copied lines, shared by every buffer (commands/registers.h).
     std::array<line_run, register_count> text_reg;
@@ -66,9 +71,17 @@ struct editor : text_screen, popup_state, file_state {
     std::optional<undo_group> playback_step;  // open while a macro plays: one undo step
     typing_run_end typing_run;               // where the last typed text left the cursor
 
-    // ---- shared answers (a first byte 1 means the prompt was left with Esc) ----
-    std::string search_text, replace_text, prompt_buf;
-    std::string work_name, picked_name;
+    // ---- answers that later prompts offer again ----
+    std::string search_text, replace_text;  // the last ones given (empty after Esc)
+    // The name last typed for F2's or Alt-F2's naming or for F7's saving of a
+    // block: the next prompt for a buffer name (Alt-F3, Alt-R, a naming), a
+    // line (Alt-G), a command (F10) or a block's file offers it, and all but
+    // those three forget it after use, as do F3, Shift-F3, Ctrl-F9 and Ctrl-V.
+    std::string previous_answer;
+    // What Alt-M S offers: the start-up directory, then the name of the buffer
+    // F2 or Alt-F2 last saved, the name last chosen from Alt-M L's list, or
+    // nothing after F3, Shift-F3 or a macro save.
+    std::string macro_file_default;
     std::uint64_t searches_missed = 0;  // searches that found nothing (a batch run stops on one)
 
     // What a click on the screen does (the key bindings set it at start-up;

@@ -1,4 +1,5 @@
-// The settings for the text of buffers, read from the environment at start:
+// The settings an editor starts with, read through a lookup that gives the
+// environment first, then the settings file (file/settings_file.h):
 //
 //   MIVO_CHARSET  UTF-8 or CP437: how the bytes of a line are characters on
 //                 the screen. Unset, the locale decides (LC_ALL, LC_CTYPE,
@@ -7,8 +8,16 @@
 //                 other (C, POSIX, a Latin-1 one) code page 437
 //   MIVO_NEWLINE  LF (the default) or CRLF: the line ends of buffers that
 //                 did not come from a file
+//   MIVO_TAB_WIDTH         1 to 16 (default 4), as Ctrl-T sets it
+//   MIVO_INDENT            tabs (default) or spaces: how buffers indent
+//   MIVO_INSERT            on (default) or off: insert or overwrite (Ins)
+//   MIVO_AUTOINDENT        on (default) or off (Alt-I)
+//   MIVO_SEARCH_CASE       exact (default) or ignore (Ctrl-S)
+//   MIVO_SEARCH_DIRECTION  down (default) or up (Ctrl-D)
+//   MIVO_EDITORCONFIG      on (default) or off: a project's .editorconfig
 //
-// Either case is accepted, and UTF8 for UTF-8.
+// Either case is accepted, UTF8 for UTF-8; an empty value is as if unset.
+// Every name is in editor/setting_names.h.
 #pragma once
 
 #include <optional>
@@ -25,9 +34,19 @@ struct editor;
 std::optional<bool> parse_charset(std::string_view text);
 // True for LF, false for CRLF, nullopt for anything else.
 std::optional<bool> parse_newline(std::string_view text);
+// 1 to 16.
+std::optional<int> parse_tab_width(std::string_view text);
+// True for spaces, false for tabs.
+std::optional<bool> parse_indent(std::string_view text);
+// True for ignore, false for exact.
+std::optional<bool> parse_search_case(std::string_view text);
+// True for up, false for down.
+std::optional<bool> parse_search_direction(std::string_view text);
 // Whether a locale name (C.UTF-8, en_US.utf8, de_DE.UTF-8@euro, or a bare
 // UTF-8 as macOS sets LC_CTYPE) names the UTF-8 character set.
 bool locale_is_utf8(std::string_view name);
+
+inline constexpr int max_tab_width = 16;
 
 struct text_settings {
     bool utf8_text = true;
@@ -35,6 +54,13 @@ struct text_settings {
     // Where the character set came from: "MIVO_CHARSET", the locale
     // variable with its value ("LANG=C.UTF-8"), or empty for no locale set.
     std::string charset_source;
+    int tab_width = 4;
+    bool indent_with_spaces = false;
+    bool insert_mode = true;
+    bool auto_indent = true;
+    bool ignore_case = false;
+    bool search_up = false;
+    bool use_editorconfig = true;
     // A setting that is present but not understood (it is then left at its
     // default): its one-line complaint; empty when all was well.
     std::string complaint;
@@ -46,7 +72,8 @@ text_settings read_text_settings(env_lookup lookup);
 std::string describe_text_settings(const text_settings& settings);
 
 void apply_text_settings(editor& ed, const text_settings& settings);
-// The same, read from the environment; returns the complaint.
+// The same, read through the lookup, which the editor then keeps for the
+// settings it reads later (MIVO_PRINTER); returns the complaint.
 std::string apply_text_settings(editor& ed, env_lookup lookup);
 
 }  // namespace mivo

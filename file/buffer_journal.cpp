@@ -11,6 +11,7 @@
 #include "file/journal_disk.h"
 #include "file/stamp.h"
 #include "text/buffer.h"
+#include "text/change.h"
 
 namespace mivo {
 
@@ -29,7 +30,8 @@ constexpr std::int32_t lines_summed_at_once = 1 << 16;
 
 buffer_journal::buffer_journal(journal_keeper& keeper, edit_buffer& b, const std::string& subject,
                                std::optional<text_sum> base)
-    : keeper_(keeper), buffer_(&b), known_sum_(base) {
+    : keeper_(keeper), buffer_(&b), subject_(subject), unnamed_(is_unnamed(b)),
+      known_sum_(base) {
     origin_.subject = subject;
     origin_.name = file_of(b).name;
     origin_.stamp = file_of(b).disk.state != file_stamp::kind::unknown ? file_of(b).disk : stamp_of(subject);
@@ -37,7 +39,31 @@ buffer_journal::buffer_journal(journal_keeper& keeper, edit_buffer& b, const std
     add_listener(b, this);
 }
 
-buffer_journal::~buffer_journal() { journal_disk::close(fd_); }
+buffer_journal::buffer_journal(journal_keeper& keeper, edit_buffer& b, const std::string& subject,
+                               adopted_journal adopted)
+    : keeper_(keeper), buffer_(&b), origin_(std::move(adopted.origin)), subject_(subject),
+      unnamed_(is_unnamed(b)), lock_fd_(adopted.lock_fd) {
+    add_listener(b, this);
+    started_ = summed_ = work_ = entry_synced_ = true;
+    fd_ = journal_disk::open_to_write(keeper_.files(), keeper_.directory(), adopted.name);
+    // A torn last record goes: what follows is appended after the whole ones.
+    if (fd_ < 0 || !journal_disk::cut(keeper_.files(), fd_, adopted.whole)) {
+        journal_disk::close(fd_);
+        fd_ = -1;
+        broken_ = true;
+        fail(keeper_.now_ms());
+        return;
+    }
+    file_name_ = adopted.name;
+    written_ = adopted.whole;
+    put_owner(pending_, {keeper_.self(), static_cast<std::int64_t>(std::time(nullptr))});
+    if (subject_ != origin_.subject) move_file();
+}
+
+buffer_journal::~buffer_journal() {
+    journal_disk::close(fd_);
+    journal_disk::close(lock_fd_);
+}
 
 void buffer_journal::changed(edit_buffer&, const change_op& made) {
     const std::int64_t now = keeper_.now_ms();
@@ -62,6 +88,14 @@ void buffer_journal::changed(edit_buffer&, const change_op& made) {
     } catch (const std::bad_alloc&) {
         break_off(now);  // the heap is exhausted: the record cannot be kept
     }
+}
+
+void buffer_journal::took_text(edit_buffer& b) {
+    // As a load puts a file in a new buffer: after its empty line, which then goes.
+    const std::int32_t lines = b.line_count();
+    const std::string texts = line_texts(b.lines(), 0, lines);
+    changed(b, {op_kind::link, 2, 0, lines, texts});
+    changed(b, {op_kind::unlink, 1, 0, 1, {}});
 }
 
 // A large payload goes out as it stands, after its head, with nothing pending
@@ -96,11 +130,30 @@ void buffer_journal::break_off(std::int64_t now) {
     fail(now);
 }
 
-void buffer_journal::renamed(const std::string& name) {
+void buffer_journal::renamed(const std::string& name, const std::string& subject) {
     fresh_ = true;
+    subject_ = subject;
+    unnamed_ = name == unnamed_buffer;
     if (broken_) return;
     if (!started_) start();
-    put_name(pending_, name);
+    put_renamed(pending_, name, subject);
+    move_file();
+}
+
+void buffer_journal::move_file() {
+    if (file_name_.empty()) return;  // made under the new name when due
+    for (int n = 0; n < names_tried; ++n) {
+        const std::string name = keeper_.series_name(subject_, unnamed_, n);
+        if (name == file_name_) return;
+        if (journal_disk::rename_within(keeper_.files(), keeper_.directory(), file_name_, name)) {
+            file_name_ = name;
+            entry_synced_ = false;  // the new entry goes to the disk with the next sync
+            if (!unsynced_) first_unsynced_ = keeper_.now_ms();
+            unsynced_ = true;
+            return;
+        }
+        if (errno != EEXIST) return;  // it keeps its name, and is found by its records
+    }
 }
 
 // Without work there is nothing a killed save could leave to ask about, and
@@ -169,7 +222,8 @@ bool buffer_journal::flush_and_sync(bool buffer_alive) {
 void buffer_journal::remove_file() {
     if (!file_name_.empty()) journal_disk::remove(keeper_.files(), keeper_.directory(), file_name_);
     journal_disk::close(fd_);
-    fd_ = -1;
+    journal_disk::close(lock_fd_);
+    fd_ = lock_fd_ = -1;
     file_name_.clear();
 }
 
@@ -211,11 +265,8 @@ bool buffer_journal::write_pending(std::int64_t now) {
 
 // The first free name of the series; the journal's first bytes are its magic.
 bool buffer_journal::make_file() {
-    const std::string stem = journal_stem(origin_.subject);
     for (int n = 0; n < names_tried; ++n) {
-        std::string name = stem;
-        if (n > 0) name.append(".").append(std::to_string(n));
-        name.append(journal_disk::suffix);
+        const std::string name = keeper_.series_name(subject_, unnamed_, n);
         const int fd = journal_disk::create(keeper_.files(), keeper_.directory(), name);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return false;

@@ -13,16 +13,36 @@ namespace mivo {
 
 class journal_keeper;
 
+// A journal an ended editor left, which a recovery goes on writing: its
+// file, its whole records, and the lock its reader took.
+struct adopted_journal {
+    std::string name;          // in the state directory
+    journal_origin origin;     // as its first records say
+    std::uint64_t whole = 0;   // bytes of whole records; what follows is cut off
+    int lock_fd = -1;          // open and locked; the journal closes it
+};
+
 class buffer_journal final : public change_listener {
 public:
     buffer_journal(journal_keeper& keeper, edit_buffer& b, const std::string& subject,
                    std::optional<text_sum> base);
+    // Goes on with a journal whose changes the buffer has just been given
+    // again: it already holds them, and takes only what follows (after an
+    // owner record of this editor). `subject`: the file the buffer stands
+    // for now.
+    buffer_journal(journal_keeper& keeper, edit_buffer& b, const std::string& subject,
+                   adopted_journal adopted);
     ~buffer_journal();
     buffer_journal(const buffer_journal&) = delete;
     buffer_journal& operator=(const buffer_journal&) = delete;
 
     void changed(edit_buffer& b, const change_op& made) override;
-    void renamed(const std::string& name);
+    // The buffer's whole text, as the change that would put it into a new
+    // buffer: a link of its lines before the one empty line, which goes.
+    void took_text(edit_buffer& b);
+    // The buffer took the name `name`, which stands for the file `subject`:
+    // the journal's file takes that file's name at once.
+    void renamed(const std::string& name, const std::string& subject);
     // The text is about to be saved: its checksum goes to the disk first.
     void before_save();
 
@@ -36,7 +56,7 @@ public:
     void remove_file();
 
     edit_buffer* buffer() const { return buffer_; }
-    const std::string& subject() const { return origin_.subject; }
+    const std::string& subject() const { return subject_; }
     const std::string& file_name() const { return file_name_; }
     bool holds_work() const { return work_; }
     // The text's checksum, where it is known and nothing changed since.
@@ -52,6 +72,8 @@ private:
     void write_apart(const change_op& made, std::int64_t now);
     void break_off(std::int64_t now);
     bool make_file();
+    // The journal's file moves to the first free name of its subject's series.
+    void move_file();
     void sync(std::int64_t now);
     // The disk refused: try again in a while, and tell the user once.
     void fail(std::int64_t now);
@@ -60,11 +82,14 @@ private:
     journal_keeper& keeper_;
     edit_buffer* buffer_;
     journal_origin origin_;
+    std::string subject_;  // the file the buffer stands for now
+    bool unnamed_;         // a NEWFILE: its series is this editor's own
     std::optional<text_sum> known_sum_;   // the text's checksum while nothing changed since
     std::optional<text_summer> summing_;  // the checksum being taken
     std::string pending_;                 // whole records not yet written
     std::string file_name_;               // in the state directory; empty until made
     int fd_ = -1;
+    int lock_fd_ = -1;  // an adopted journal's reader, which holds the lock
     std::uint64_t written_ = 0;  // bytes in the file
     bool started_ = false;       // owner and origin are in pending_ or written
     bool summed_ = false;        // a checksum of the text follows them

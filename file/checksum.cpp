@@ -29,6 +29,13 @@ std::uint64_t word_at(const char* p) {
     return w;
 }
 
+// One line into the chain of a text's checksum: in a journal's first form
+// its text with a newline; else its bytes where they lie, its end in the seed.
+std::uint64_t chain_line(std::uint64_t h, std::string_view line) { return (h ^ hash_bytes(line, k2)) * k1; }
+std::uint64_t chain_line(std::uint64_t h, std::string_view text, line_end end) {
+    return (h ^ hash_bytes(text, k2 + static_cast<std::uint64_t>(end) + 1)) * k1;
+}
+
 }  // namespace
 
 std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed) {
@@ -57,16 +64,13 @@ text_summer::text_summer(const edit_buffer& b, bool first_form) : b_(b), first_f
 bool text_summer::add_lines(std::int32_t lines) {
     std::string line;
     for (line_reader r(b_.lines(), lines_); !r.done() && lines > 0; r.next(), --lines, ++lines_) {
-        std::uint64_t h;
         if (first_form_) {
             line.assign(r.text());
             line += '\n';
-            h = hash_bytes(line, k2);
+            h_ = chain_line(h_, line);
         } else {
-            // The end is in the seed: the line's bytes are hashed where they lie.
-            h = hash_bytes(r.text(), k2 + static_cast<std::uint64_t>(r.end()) + 1);
+            h_ = chain_line(h_, r.text(), r.end());
         }
-        h_ = (h_ ^ h) * k1;
     }
     return lines_ >= b_.line_count();
 }
@@ -74,6 +78,8 @@ bool text_summer::add_lines(std::int32_t lines) {
 text_sum text_summer::result() const {
     return {lines_, mix(h_ ^ static_cast<std::uint64_t>(lines_))};
 }
+
+text_sum sum_of_new_buffer(line_end end) { return {1, mix(chain_line(k1, {}, end) ^ 1u)}; }
 
 text_sum sum_of_text(const edit_buffer& b, bool first_form) {
     text_summer summer(b, first_form);

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/line_end.h"
+
 namespace mivo {
 
 struct edit_buffer;
@@ -32,6 +34,9 @@ struct text_sum {
     friend bool operator==(const text_sum&, const text_sum&) = default;
 };
 text_sum sum_of_text(const edit_buffer& b, bool first_form = false);
+// The text of a buffer just opened, its one empty line ending so: what a
+// journal of text that came from elsewhere (standard input) begins from.
+text_sum sum_of_new_buffer(line_end end);
 
 // The same taken a part at a time, so that a large buffer's checksum can be
 // left off when a key comes and taken up again. The buffer must not change

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -122,11 +123,12 @@ void set_aside(file_io& io, const char* name) {
 }
 
 // Writes the buffer whole into the first free name of the series `base`,
-// base.1 ... base.99.
-bool write_series(file_io& io, const path_text& base, const edit_buffer& b, mode_t mode) {
+// base.1 ... base.99, which it leaves in `name`.
+bool write_series(file_io& io, const path_text& base, const edit_buffer& b, mode_t mode,
+                  path_text& name) {
     if (!base.fits()) return false;
     for (int n = 0; n < 100; ++n) {
-        path_text name;
+        name = path_text();
         name << base.c_str();
         if (n > 0) name << "." , name.number(n);
         if (!name.fits()) return false;
@@ -164,6 +166,21 @@ void append_flat(path_text& to, const char* subject) {
     }
 }
 
+// A line of the farewell on standard output (the terminal, given back
+// before the rescue began), a name's control bytes as '?': write(2) only.
+void tell(const char* before, const char* name, const char* after) {
+    char line[path_room + 128];
+    std::size_t length = 0;
+    for (const char* part : {before, name, after})
+        for (const char* c = part; *c && length < sizeof line; ++c)
+            line[length++] = static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F ? '?' : *c;
+    for (std::size_t at = 0; at < length;) {
+        const ssize_t n = write(STDOUT_FILENO, line + at, length - at);
+        if (n <= 0 && errno != EINTR) return;
+        if (n > 0) at += static_cast<std::size_t>(n);
+    }
+}
+
 }  // namespace
 
 crash_rescue_plan::crash_rescue_plan(const file_context& files)
@@ -185,17 +202,22 @@ void crash_rescue_plan::rescue(void* plan) {
         mode_t mode = 0600;
         struct stat file;
         if (!unnamed && stat(subject.c_str(), &file) == 0) mode &= file.st_mode;
-        path_text beside;
+        path_text beside, written;
         beside << subject.c_str() << ".save";
-        if (!unnamed && write_series(io, beside, *b, mode)) continue;
-        for (const std::string& dir : p.directories_) {
+        bool kept = !unnamed && write_series(io, beside, *b, mode, written);
+        for (std::size_t d = 0; !kept && d < p.directories_.size(); ++d) {
+            const std::string& dir = p.directories_[d];
             if (!make_directories(dir.c_str())) continue;
             path_text elsewhere;
             elsewhere << dir.c_str() << "/";
             append_flat(elsewhere, subject.c_str());
             elsewhere << ".save";
-            if (write_series(io, elsewhere, *b, mode)) break;
+            kept = write_series(io, elsewhere, *b, mode, written);
         }
+        if (kept)
+            tell("Mivo: unsaved changes written to ", written.c_str(), "\n");
+        else
+            tell("Mivo: the changes to ", subject.c_str(), " could NOT be saved: no recovery file could be written\n");
     }
 }
 

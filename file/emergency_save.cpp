@@ -37,7 +37,7 @@ std::vector<recovery_outcome> save_unsaved_buffers(const file_context& files) {
     std::vector<recovery_outcome> outcomes;
     for (edit_buffer* b = files.store.buffer_list; b; b = b->next())
         if (b->unsaved())
-            outcomes.push_back({file_of(*b).name, recovery_subject(*b, files.state.start_dir),
+            outcomes.push_back({b, file_of(*b).name, recovery_subject(*b, files.state.start_dir),
                                 save_one(files, *b)});
     return outcomes;
 }

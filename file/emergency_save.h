@@ -13,9 +13,11 @@
 namespace mivo {
 
 struct file_context;
+struct edit_buffer;
 
 // What became of one buffer's unsaved work.
 struct recovery_outcome {
+    const edit_buffer* buffer = nullptr;
     std::string buffer_name;  // as the buffer is named on the status row
     std::string subject;      // the file it stands for (file/recovery_files.h)
     std::string written;      // the recovery file that holds it; empty: none would take it

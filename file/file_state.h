@@ -12,6 +12,7 @@
 
 #include "core/budget_block.h"
 #include "core/messages.h"
+#include "file/editorconfig.h"
 
 namespace mivo {
 
@@ -41,6 +42,8 @@ struct file_state {
     std::uint64_t stream_limit = std::uint64_t{64} << 20;
     // A load that has run this long shows its progress and stops at a key.
     std::int64_t load_patience_ms = 500;
+    // Each buffer's settings from its file's .editorconfig.
+    editorconfig_table editorconfig;
 };
 
 // Built once by its owner and passed by reference: the references stay

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "file/buffer_journal.h"
+#include "file/file_identity.h"
 #include "file/journal_disk.h"
 #include "text/buffer.h"
 
@@ -41,6 +42,15 @@ bool listed(const edit_buffer* buffers, const edit_buffer* b) {
 
 }  // namespace
 
+std::string journal_keeper::series_name(const std::string& subject, bool unnamed, int n) const {
+    std::string name = journal_stem(subject);
+    if (unnamed)
+        name += "." + safe_last_part(self_.host) + "-" + std::to_string(self_.pid) + "-" +
+                std::to_string(self_.start);
+    if (n > 0) name += "." + std::to_string(n);
+    return name + std::string(journal_disk::suffix);
+}
+
 std::string journal_stem(const std::string& subject) {
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx",
@@ -68,6 +78,7 @@ state_directory_status journal_keeper::use_directory(const std::string& path) {
     dir_fd_ = open_state_directory(path, status);
     dir_path_ = dir_fd_ >= 0 ? path : std::string();
     refused_ = status != state_directory_status::ready;
+    status_ = status;
     return status;
 }
 
@@ -80,11 +91,25 @@ void journal_keeper::begin(edit_buffer& b, const std::string& subject,
                            std::optional<text_sum> base) {
     if (!keeping()) return;
     close(b);
-    journals_.push_back(std::make_unique<buffer_journal>(*this, b, subject, base));
+    journals_.push_back(std::make_unique<buffer_journal>(*this, b, real_path(subject), base));
 }
 
-void journal_keeper::renamed(edit_buffer& b) {
-    if (buffer_journal* journal = journal_of(b)) journal->renamed(file_of(b).name);
+void journal_keeper::adopt(edit_buffer& b, const std::string& subject, adopted_journal adopted) {
+    if (!keeping()) {
+        journal_disk::close(adopted.lock_fd);
+        return;
+    }
+    close(b);
+    journals_.push_back(
+        std::make_unique<buffer_journal>(*this, b, real_path(subject), std::move(adopted)));
+}
+
+void journal_keeper::took_text(edit_buffer& b) {
+    if (buffer_journal* journal = journal_of(b)) journal->took_text(b);
+}
+
+void journal_keeper::renamed(edit_buffer& b, const std::string& subject) {
+    if (buffer_journal* journal = journal_of(b)) journal->renamed(file_of(b).name, real_path(subject));
 }
 
 void journal_keeper::before_save(edit_buffer& b) {
@@ -120,19 +145,28 @@ void journal_keeper::abandon_all() {
     journals_.clear();
 }
 
-std::vector<std::string> journal_keeper::finish() {
-    std::vector<std::string> kept;
+std::vector<journal_ending> journal_keeper::finish() {
+    std::vector<journal_ending> endings;
     for (auto& journal : journals_) {
         remove_listener(*journal->buffer(), journal.get());
         if (journal->holds_work()) {
-            journal->flush_and_sync(true);
-            if (!journal->file_name().empty()) kept.push_back(journal->subject());
+            // A journal the disk refused a change keeps what it has, which
+            // is not the work.
+            const bool whole = journal->flush_and_sync(true) && !journal->file_name().empty();
+            endings.push_back({journal->buffer(), journal->subject(), whole});
         } else {
             journal->remove_file();
         }
     }
     journals_.clear();
-    return kept;
+    return endings;
+}
+
+std::vector<const edit_buffer*> whole_journals(const std::vector<journal_ending>& endings) {
+    std::vector<const edit_buffer*> buffers;
+    for (const journal_ending& ending : endings)
+        if (ending.whole) buffers.push_back(ending.buffer);
+    return buffers;
 }
 
 bool journal_keeper::idle(const edit_buffer* buffers) {

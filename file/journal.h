@@ -26,9 +26,13 @@
 // its edits abandoned; when the editor ends otherwise, a journal that holds
 // work is kept and the others are removed.
 //
-// Names: the file's last part (made safe), then a hash of its whole absolute
-// name, then .mj (.1.mj, .2.mj ... for other editors of the same file):
-// notes.txt.3f9a0c1d2e4b5a69.mj, whatever the length of the path.
+// Names: the file's last part (made safe), then a hash of its real path
+// (file/file_identity.h), then .mj (.1.mj, .2.mj ... for other editors of
+// the same file): notes.txt.3f9a0c1d2e4b5a69.mj, whatever the length of the
+// path. A NEWFILE's journal is its editor's own, named for it (host,
+// process, start) after the stem:
+// NEWFILE.5a0c1d2e4b3f9a69.myhost-4711-98765.mj. A renamed buffer's journal
+// takes its new file's name at once.
 #pragma once
 
 #include <cstdint>
@@ -47,9 +51,23 @@ namespace mivo {
 
 struct edit_buffer;
 class buffer_journal;
+struct adopted_journal;
 
-// The part of a journal's name that every journal of `subject` shares.
+// The part of a journal's name that every journal of `subject` (a real
+// path) shares.
 std::string journal_stem(const std::string& subject);
+
+// What a journal that held work became when its editor ended.
+struct journal_ending {
+    const edit_buffer* buffer = nullptr;
+    std::string subject;  // the file it stands for
+    // The journal on the disk holds all of the work; otherwise a change
+    // could not be written (the disk was full, a file-size limit).
+    bool whole = false;
+};
+
+// The buffers whose journals hold all of their work.
+std::vector<const edit_buffer*> whole_journals(const std::vector<journal_ending>& endings);
 
 class journal_keeper {
 public:
@@ -64,18 +82,29 @@ public:
     bool keeping() const { return dir_fd_ >= 0; }
     // A directory was asked for and refused: the user should hear of it.
     bool refused() const { return refused_; }
+    state_directory_status status() const { return status_; }
     int directory() const { return dir_fd_; }
     const std::string& directory_path() const { return dir_path_; }
     const process_identity& self() const { return self_; }
+    // The n-th name of the series of journals of `subject` (a real path);
+    // `unnamed`: a NEWFILE's, whose series is this editor's own.
+    std::string series_name(const std::string& subject, bool unnamed, int n) const;
     // The name is one of this editor's own journals.
     bool owns(const std::string& journal_name) const;
 
     // The buffer has just got its text from `subject` (its file's absolute
-    // name; b.disk is the file as read); its journal begins. `base` is the
-    // text's checksum when the caller has it.
+    // name, any spelling; b.disk is the file as read); its journal begins.
+    // `base` is the text's checksum when the caller has it.
     void begin(edit_buffer& b, const std::string& subject, std::optional<text_sum> base = {});
-    // The buffer took a new name.
-    void renamed(edit_buffer& b);
+    // The buffer has just been given again the changes of an ended editor's
+    // journal, which goes on as its own (file/buffer_journal.h).
+    void adopt(edit_buffer& b, const std::string& subject, adopted_journal adopted);
+    // The buffer's text came from elsewhere (standard input) and is nowhere
+    // else: its journal, begun from a new buffer's text, takes that text as
+    // its first change.
+    void took_text(edit_buffer& b);
+    // The buffer took a new name, which stands for the file `subject`.
+    void renamed(edit_buffer& b, const std::string& subject);
     // The buffer is about to be written to its file: the journal says with
     // what text, on the disk, so that a session killed right after the save
     // leaves nothing to ask about.
@@ -90,8 +119,8 @@ public:
     void close(edit_buffer& b);
     void abandon_all();
     // The editor ends: every journal that holds work is written out, synced
-    // and kept, the rest removed. The names of the files whose work is kept.
-    std::vector<std::string> finish();
+    // and kept, the rest removed. What became of each buffer's work.
+    std::vector<journal_ending> finish();
 
     // Called each time the editor waits for a key and none is waiting
     // (`buffers`: the editor's buffer list). True when a journal could not be
@@ -115,6 +144,7 @@ private:
     int dir_fd_ = -1;
     std::string dir_path_;
     bool refused_ = false;
+    state_directory_status status_ = state_directory_status::no_place;
     bool failure_ = false;
     std::vector<std::unique_ptr<buffer_journal>> journals_;
 };

@@ -64,6 +64,20 @@ bool read_all(int fd, std::string& bytes) {
     }
 }
 
+bool read_head(int fd, std::string& bytes, std::size_t limit) {
+    bytes.assign(limit, '\0');
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = pread(fd, bytes.data() + got, limit - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return true;
+}
+
 std::int64_t age_seconds(int fd) {
     struct stat info;
     if (fstat(fd, &info) != 0) return 0;
@@ -99,6 +113,16 @@ std::string move(file_io& io, int from_fd, const std::string& name, int to_fd) {
         if (errno != EEXIST) return {};
     }
     return {};
+}
+
+bool rename_within(file_io& io, int dir_fd, const std::string& from, const std::string& to) {
+    if (io.link_at(dir_fd, from.c_str(), dir_fd, to.c_str()) != 0) return false;
+    io.unlink_at(dir_fd, from.c_str());
+    return true;
+}
+
+int open_to_write(file_io& io, int dir_fd, const std::string& name) {
+    return io.open_at(dir_fd, name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
 }
 
 std::vector<std::string> names(int dir_fd) {

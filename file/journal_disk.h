@@ -39,6 +39,8 @@ bool sync(file_io& io, int fd);
 // Cuts the file back to `length` bytes.
 bool cut(file_io& io, int fd, std::uint64_t length);
 bool read_all(int fd, std::string& bytes);
+// At most `limit` bytes from the start (a journal's head).
+bool read_head(int fd, std::string& bytes, std::size_t limit);
 // Seconds since the file was last written.
 std::int64_t age_seconds(int fd);
 
@@ -51,6 +53,11 @@ bool remove(file_io& io, int dir_fd, const std::string& name);
 // taken there, the first of NAME.1.mj, NAME.2.mj ... that is free; the name
 // it got, or empty when it could not be moved.
 std::string move(file_io& io, int from_fd, const std::string& name, int to_fd);
+// Gives the journal `from` the name `to` in the same directory, never over
+// a file that has it (errno EEXIST then).
+bool rename_within(file_io& io, int dir_fd, const std::string& from, const std::string& to);
+// An existing journal, to go on writing (never through a symbolic link).
+int open_to_write(file_io& io, int dir_fd, const std::string& name);
 // The names of the journals in the directory.
 std::vector<std::string> names(int dir_fd);
 

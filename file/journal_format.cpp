@@ -144,6 +144,11 @@ bool read_body(std::string_view body, read_journal& into) {
         ++into.changes;
         break;
     case journal_record_type::name: record.name = in.rest(); break;
+    case journal_record_type::renamed:
+        record.name = in.text();
+        record.path = in.text();
+        if (!in.ok() || !in.at_end() || record.path.empty()) return false;
+        break;
     default: return false;
     }
     into.records.push_back(record);
@@ -173,7 +178,9 @@ read_journal read_journal_bytes(std::string_view bytes) {
         const std::string head_bytes =
             std::string(bytes.substr(at, 4)) + std::string(body.substr(0, head));
         if (record_check(head_bytes, body.substr(head)) != check) break;
+        const std::size_t records = journal.records.size();
         if (!read_body(body, journal)) break;
+        if (journal.records.size() > records) journal.records.back().at = at;
         at += frame_size + length;
         journal.complete = at;
     }
@@ -232,6 +239,13 @@ void put_change(std::string& to, const change_op& op) {
 void put_name(std::string& to, std::string_view name) {
     std::string body = body_of(journal_record_type::name);
     body.append(name);
+    put_record(to, body);
+}
+
+void put_renamed(std::string& to, std::string_view name, std::string_view path) {
+    std::string body = body_of(journal_record_type::renamed);
+    put_text(body, name);
+    put_text(body, path);
     put_record(to, body);
 }
 

@@ -25,8 +25,10 @@
 //           right after the origin is the text the changes apply to
 //   change  one operation as the text primitives tell it (text/change_listener.h):
 //           kind, line, index, count, then the payload
-//   name    the buffer took a new name
+//   name    the buffer took a new name (journals of earlier editors)
 //   saving  (as sum) the text about to be written to the buffer's file
+//   renamed the buffer took a new name: the name, then the absolute name of
+//           the file it stands for from here on
 #pragma once
 
 #include <cstdint>
@@ -49,7 +51,7 @@ inline constexpr std::string_view first_journal_magic = "MIVOJRN1";
 // journaled.
 inline constexpr std::size_t longest_record_body = std::size_t{1} << 30;
 
-enum class journal_record_type : std::uint8_t { owner = 1, origin, sum, change, name, saving };
+enum class journal_record_type : std::uint8_t { owner = 1, origin, sum, change, name, saving, renamed };
 
 struct journal_origin {
     std::string subject;  // the absolute name of the file the text came from
@@ -67,7 +69,9 @@ struct journal_record {
     journal_record_type type = journal_record_type::change;
     change_op op;           // change
     text_sum text;          // sum, saving
-    std::string_view name;  // name
+    std::string_view name;  // name, renamed
+    std::string_view path;  // renamed
+    std::size_t at = 0;     // where its frame begins in the journal's bytes
 };
 
 struct read_journal {
@@ -95,6 +99,7 @@ void put_origin(std::string& to, const journal_origin& origin);
 void put_sum(std::string& to, journal_record_type type, const text_sum& text);
 void put_change(std::string& to, const change_op& op);
 void put_name(std::string& to, std::string_view name);
+void put_renamed(std::string& to, std::string_view name, std::string_view path);
 // A change record without its payload, which must follow it as it is.
 std::string change_head(const change_op& op);
 

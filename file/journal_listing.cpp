@@ -41,7 +41,7 @@ std::string what_to_do(process_state state, bool kept, const journal_owner& owne
     return "ended: open the file to recover it";
 }
 
-void list_folder(int dir_fd, bool kept, const process_identity& self,
+void list_folder(int dir_fd, const std::string& folder, bool kept, const process_identity& self,
                  std::vector<listed_journal>& into) {
     for (const std::string& name : journal_disk::names(dir_fd)) {
         const int fd = journal_disk::open_existing(dir_fd, name);
@@ -57,12 +57,14 @@ void list_folder(int dir_fd, bool kept, const process_identity& self,
             for (const journal_record& record : journal.records)
                 if (record.type == journal_record_type::change) text += record.op.payload.size();
             const process_state state = owner_state(fd, journal, self);
+            const std::string changes = journal.changes == 1 ? "1 change, "
+                                        : std::to_string(journal.changes) + " changes, ";
             into.push_back(
                 {info.st_mtim.tv_sec, "  " + local_time_text(info.st_mtim.tv_sec) + "  " +
-                                          printable(journal.origin->subject) + "  " +
-                                          std::to_string(journal.changes) + " changes, " +
-                                          std::to_string(text) + " bytes of text  (" +
-                                          what_to_do(state, kept, *journal.owner) + ")\n"});
+                                          printable(std::string(last_subject(journal))) + "  " +
+                                          changes + std::to_string(text) + " bytes of text  (" +
+                                          what_to_do(state, kept, *journal.owner) + ")\n" +
+                                          "      journal: " + printable(folder + "/" + name) + "\n"});
         }
         journal_disk::close(fd);
     }
@@ -75,10 +77,10 @@ std::string list_journals(const std::string& state_directory) {
     std::vector<listed_journal> found;
     if (dir_fd >= 0) {
         const process_identity self = this_process();
-        list_folder(dir_fd, false, self, found);
+        list_folder(dir_fd, state_directory, false, self, found);
         const int kept_fd = openat(dir_fd, "kept", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (kept_fd >= 0) {
-            list_folder(kept_fd, true, self, found);
+            list_folder(kept_fd, state_directory + "/kept", true, self, found);
             close(kept_fd);
         }
         close(dir_fd);

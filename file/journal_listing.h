@@ -5,6 +5,7 @@
 //   Unsaved work kept in /home/me/.local/state/mivo:
 //     2027-01-05 14:03  /home/me/notes.txt  23 changes, 310 bytes of text  (ended: open the file to
 //     recover it)
+//       journal: /home/me/.local/state/mivo/notes.txt.3f9a0c1d2e4b5a69.mj
 //
 // It reads and judges (file/journal_recovery.h) and changes nothing. Names
 // come out with their control bytes as '?': a journal's bytes must not

@@ -11,10 +11,16 @@
 //   from elsewhere  the same, but its editor ran on another machine, which
 //                   nothing here can ask whether it still runs
 //   out of date     the file changed since: its changes would patch another text
+//   renamed here    its buffer was renamed to this file, but its changes
+//                   apply to the text of the file it was read from
 //   nothing new     its editor ended without a change, or right after saving
 //                   just what the file holds: removed without a word, as are
 //                   the remains of a journal whose first records never
 //                   reached the disk
+//
+// A journal is the file's when it was begun for it (by its real path, or by
+// its device and inode: a hard link, or a journal of an earlier editor that
+// named the file otherwise), or when its buffer was last renamed to it.
 //
 // Nothing else is ever removed: a journal that is not recovered is moved into
 // the state directory's kept/ folder, where it asks nothing more.
@@ -34,13 +40,17 @@ class journal_keeper;
 
 class found_journal {
 public:
-    enum class kind { in_use, recoverable, from_elsewhere, out_of_date };
+    enum class kind { in_use, recoverable, from_elsewhere, out_of_date, renamed_here };
 
     found_journal(kind what, std::string name, int fd, std::unique_ptr<std::string> bytes);
     ~found_journal();
     found_journal(found_journal&& other) noexcept;
     found_journal& operator=(found_journal&& other) noexcept;
     found_journal(const found_journal&) = delete;
+
+    // Its descriptor, with the lock, for the editor that goes on writing it.
+    int take_lock();
+    const std::string& bytes() const { return *bytes_; }
 
     kind what;
     std::string name;      // in the state directory
@@ -55,19 +65,24 @@ private:
 // `self` can tell. Takes the journal's lock where it is free.
 process_state owner_state(int fd, const read_journal& journal, const process_identity& self);
 
-// The journals of `subject` other than this editor's own, the most recent
-// first. `b` is the buffer that has just loaded the file.
+// The journals of `subject` (a real path) other than this editor's own, the
+// most recent first. `b` is the buffer that has just loaded the file.
 std::vector<found_journal> survey_journals(journal_keeper& keeper, const std::string& subject,
                                            const edit_buffer& b);
 
 // Moves the journal into kept/; the path it is found at now, or empty when
 // it could not be moved (it then stays where it was).
 std::string keep_aside(journal_keeper& keeper, const found_journal& found);
+// A copy of the journal's bytes into kept/: its path there, or empty.
+std::string keep_copy(journal_keeper& keeper, const found_journal& found);
+// The file the journal's buffer stood for last: its last rename's, else its origin's.
+std::string_view last_subject(const read_journal& journal);
 void remove_journal(journal_keeper& keeper, const found_journal& found);
 
 struct replay_outcome {
     std::size_t applied = 0;  // changes made
     bool whole = true;        // every record fitted the text
+    std::size_t stopped_at = 0;  // the record that did not fit, when not whole
     bool no_memory = false;   // it stopped for want of memory
     // Where the last change made left off: its line and index.
     std::int32_t end_no = 1;

@@ -123,30 +123,34 @@ void note_end(const change_op& op, const edit_buffer& b, replay_outcome& result)
 replay_outcome replay_journal(text_store& store, edit_buffer& b, const read_journal& journal) {
     replay_outcome result;
     const bool first_form = journal.first_form;
-    for (const journal_record& record : journal.records) {
+    const auto stop = [&](std::size_t at) {
+        result.whole = false;
+        result.stopped_at = at;
+        return result;
+    };
+    for (std::size_t at = 0; at < journal.records.size(); ++at) {
+        const journal_record& record = journal.records[at];
         switch (record.type) {
         case journal_record_type::change:
-            if (!fits(b, record.op, first_form)) {
-                result.whole = false;
-                return result;
-            }
+            if (!fits(b, record.op, first_form)) return stop(at);
             if (const change_result r = make(store, b, record.op, first_form);
                 r == change_result::no_memory || r == change_result::too_long) {
-                result.whole = false;
                 result.no_memory = r == change_result::no_memory;
-                return result;
+                return stop(at);
             }
             ++result.applied;
             note_end(record.op, b, result);
             break;
         case journal_record_type::sum:
         case journal_record_type::saving:
-            if (sum_of_text(b, first_form) != record.text) {
-                result.whole = false;
-                return result;
-            }
+            if (sum_of_text(b, first_form) != record.text) return stop(at);
             break;
         case journal_record_type::name: file_of(b).name = record.name; break;
+        case journal_record_type::renamed:
+            // The buffer stands for its new file again: a save goes there.
+            file_of(b).name = record.name;
+            file_of(b).path = record.path;
+            break;
         default: break;
         }
     }

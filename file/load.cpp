@@ -139,9 +139,9 @@ load_result load_opened(const file_context& files, edit_buffer& b, int fd, std::
     if (lines.count == 0) {
         if (end == read_end::whole) {
             io_msg = loaded_message(files.state, b, notes, from);
-            if (!b.pristine()) return {};
-            if (own) take_as_empty_file(b);
-            return {1};
+            // An empty file is one empty line without an end: saved, it stays empty.
+            if (own) take_empty_file(b);
+            return {b.pristine() ? 1 : 0};
         }
         if (end == read_end::out_of_memory) {
             // Not even the first line fits: the buffer does not hold the

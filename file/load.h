@@ -31,9 +31,10 @@ struct load_result {
 // a regular file or cannot be read. With own_file the file is the buffer's
 // own: its record (file/file_record.h) follows the reading.
 //
-// An empty file (or one whose first byte is a Ctrl-Z) has no lines: a
-// pristine buffer keeps its one empty line and takes it as the file's text
-// (taken 1), any other buffer is left as it was (taken 0); io_msg file_loaded
+// An empty file (or, in code page 437, one whose first byte is a Ctrl-Z)
+// has no lines: a pristine buffer keeps its one empty line, now without an
+// end, and takes it as the file's text (taken 1), so saving it writes
+// nothing; any other buffer is left as it was (taken 0); io_msg file_loaded
 // both ways.
 load_result load_file(const file_context& files, edit_buffer& buffer, const std::string& name,
                       std::int32_t before, bool own_file);

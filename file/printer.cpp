@@ -17,14 +17,14 @@ namespace {
 constexpr msg message_saving = msg::saving_file, message_open_failed = msg::error_opening_file,
               message_write_failed = msg::disk_full, message_saved = msg::file_saved;
 
-const char* printer_command() {
-    const char* command = std::getenv("MIVO_PRINTER");
+const char* printer_command(const console& con) {
+    const char* command = con.settings("MIVO_PRINTER");
     return command && *command ? command : "lpr";
 }
 
 msg print_to_command(console& con, const edit_buffer& b, std::int32_t first, std::int32_t last) {
     command_pipe printer;
-    if (!printer.start(printer_command())) return message_open_failed;
+    if (!printer.start(printer_command(con))) return message_open_failed;
     show_message(con, message_saving);
     const bool written = write_lines(con.pc.files(), printer.input(), b, first, last);
     return printer.finish() && written ? message_saved : message_write_failed;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "file/checksum.h"
 #include "file/state_directory.h"
@@ -123,6 +124,24 @@ std::vector<std::string> existing_recovery_files(const std::string& subject) {
     for (const std::string& base : bases)
         for (int n = 0; n < series_length && exists(series_name(base, n)); ++n)
             found.push_back(series_name(base, n));
+    return found;
+}
+
+std::vector<std::string> unfinished_saves_of(const std::string& subject) {
+    std::vector<std::string> found;
+    const auto slash = subject.rfind('/');
+    if (slash == std::string::npos) return found;
+    const std::string dir = slash == 0 ? "/" : subject.substr(0, slash);
+    // As file/save.cpp names them: the name cut to 200 bytes, six random characters.
+    const std::string prefix = "." + subject.substr(slash + 1, 200) + ".mivo-";
+    std::error_code failed;
+    for (std::filesystem::directory_iterator entry(dir, failed), end; !failed && entry != end;
+         entry.increment(failed)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
+            entry->is_regular_file(failed))
+            found.push_back(entry->path().string());
+    }
     return found;
 }
 

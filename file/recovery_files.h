@@ -51,9 +51,14 @@ std::uint64_t flat_name_hash(std::string_view subject);
 // on the disk, in the user's recovery directory: %home%me%notes.txt.before-save
 // (.before-save.1 ...). The base name there:
 std::string kept_copy_base(const std::string& directory, const std::string& subject);
+// A copy being made has this after its name until it is whole.
+inline constexpr const char* partial_copy_suffix = ".partial";
 // Such a copy of `subject` left behind by a save that did not end (killed,
 // or the old text could not be put back): its name, or empty.
 std::string kept_copy_of(const std::string& subject);
+// The temporary files a save by rename (file/save.cpp) left beside
+// `subject` when it was killed before the rename: .NAME.mivo-XXXXXX.
+std::vector<std::string> unfinished_saves_of(const std::string& subject);
 // The permission bits of a recovery file of `subject`: 0600 at most, and
 // none that the file itself does not have (0600 when it does not exist).
 mode_t recovery_file_mode(const std::string& subject);

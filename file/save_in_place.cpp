@@ -6,7 +6,9 @@
 //        (fallocate, the size kept); a disk known to be too full: nothing
 //        is written
 //     2. the old text is copied into the user's recovery directory
-//        (DIR/%path%NAME.before-save, 0600) and reaches the disk
+//        (DIR/%path%NAME.before-save, 0600: made as NAME.before-save.partial
+//        and renamed once whole) and reaches the disk, before the first
+//        byte of the file is written
 //     3. neither the room known nor a copy kept: nothing is written
 //     4. the new text over the old, the file cut to its length, fsync
 //     5. whole: the copy goes. Cut short: the old text is written back from
@@ -63,20 +65,25 @@ bool copy_bytes(file_io& io, int from, int to, std::uint64_t length) {
 
 // The file's first `size` bytes, copied into a new file of the user's
 // recovery directory that has reached the disk: its name, or empty when no
-// copy could be made (nothing is then left of it).
+// copy could be made (nothing is then left of it). The copy is made under a
+// name of its own and takes its name only once whole and synced, so that a
+// kill while it is made never leaves a short copy where a load looks.
 std::string keep_old_text(file_io& io, const std::string& path, std::uint64_t size) {
     const std::string dir = recovery_directory();
     const std::string name = dir.empty() ? std::string() : free_recovery_name(kept_copy_base(dir, path));
     if (name.empty()) return {};
+    const std::string partial = name + partial_copy_suffix;
     const int from = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (from < 0) return {};
-    const int to = io.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    io.unlink(partial.c_str());  // what a kill left of an earlier copy
+    const int to = io.open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     bool kept = to >= 0 && copy_bytes(io, from, to, size) && io.fsync(to) == 0;
     if (to >= 0) kept = io.close(to) == 0 && kept;
     close(from);
-    kept = kept && sync_directory(io, dir);
-    if (kept) return name;
-    if (to >= 0) io.unlink(name.c_str());
+    kept = kept && io.rename(partial.c_str(), name.c_str()) == 0;
+    if (to >= 0 && !kept) io.unlink(partial.c_str());
+    if (kept && sync_directory(io, dir)) return name;
+    if (kept) io.unlink(name.c_str());
     return {};
 }
 

@@ -116,6 +116,7 @@ read_end text_reader::read(scanned_lines& into, std::int32_t count_cap, std::uin
         if ((!block_ || block_->size() == block_->capacity()) && !new_block(0)) return read_end::out_of_memory;
         const std::size_t room = block_->capacity() - block_->size();
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>({room, read_step, left}));
+        block_->prepare(block_->size(), wanted);
         const ssize_t n = read_some(block_->data() + block_->size(), wanted);
         if (n <= 0) {
             failed_ = n < 0;

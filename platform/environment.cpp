@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -49,6 +50,8 @@ int video_mode_from(env_lookup lookup, const terminfo_facts& info) {
 }
 
 }  // namespace
+
+const char* lookup_environment(const char* name) { return std::getenv(name); }
 
 std::string printable(std::string_view text) {
     std::string shown(text);

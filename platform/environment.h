@@ -69,6 +69,9 @@ std::string printable(std::string_view text);
 
 // Looks up one environment variable; nullptr when it is not set.
 using env_lookup = const char* (*)(const char* name);
+// The process's environment as an env_lookup (std::getenv). main's lookup
+// puts the settings file behind it (file/settings_file.h).
+const char* lookup_environment(const char* name);
 // Looks up a terminal type in the terminfo database.
 using terminfo_lookup = terminfo_facts (*)(const char* term);
 

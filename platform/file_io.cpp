@@ -99,6 +99,11 @@ int file_io::rename(const char* from, const char* to) {
     return retrying({call::rename, -1, from}, [&](std::size_t) { return ::rename(from, to); });
 }
 
+int file_io::rename_at(int from_dir, const char* from, int to_dir, const char* to) {
+    return retrying({call::rename, -1, from},
+                    [&](std::size_t) { return ::renameat(from_dir, from, to_dir, to); });
+}
+
 int file_io::link(const char* from, const char* to) {
     return retrying({call::link, -1, from}, [&](std::size_t) { return ::link(from, to); });
 }

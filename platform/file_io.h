@@ -66,6 +66,8 @@ public:
     int fchmod(int fd, mode_t mode);
     int fchown(int fd, uid_t owner, gid_t group);
     int rename(const char* from, const char* to);
+    // renameat: `from` in from_dir becomes `to` in to_dir.
+    int rename_at(int from_dir, const char* from, int to_dir, const char* to);
     int link(const char* from, const char* to);
     int link_at(int from_dir, const char* from, int to_dir, const char* to);
     int unlink(const char* path);

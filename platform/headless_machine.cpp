@@ -1,5 +1,7 @@
 #include "platform/headless_machine.h"
 
+#include <utility>
+
 #include <utf8proc.h>
 
 #include <algorithm>
@@ -67,7 +69,9 @@ void headless_machine::push_terminal_bytes(std::string_view bytes) {
     if (decoder.pending()) decoder.timeout(events);
     decoder.end_paste(events);
     for (const input_event& e : events) {
-        if (e.type == input_event::kind::keyboard)
+        if (e.type == input_event::kind::keyboard && e.key.type == key_input::kind::pasted_text)
+            script_.push_back({step::kind::input, static_cast<int>(e.key.type) << 16, {}, 0, e.text});
+        else if (e.type == input_event::kind::keyboard)
             push_input(e.key);
         else
             push_mouse(e.mouse.row, e.mouse.col, e.mouse.left_down, e.mouse.left_release);
@@ -108,10 +112,15 @@ void headless_machine::set_screen_rows(int rows) {
     video_.resize(static_cast<std::size_t>(rows) * screen_cols, cell{});
 }
 
-void headless_machine::set_mouse_cursor(int row, int col, cell look) {
+void headless_machine::set_mouse_cursor(int row, int col, pointer_masks masks) {
     mouse_row_ = row;
     mouse_col_ = row < 0 ? -1 : col;
-    mouse_look_ = look;
+    mouse_masks_ = masks;
+}
+
+cell headless_machine::shown_at(int row, int col) const {
+    const cell under = at(row, col);
+    return row == mouse_row_ && col == mouse_col_ ? pointer_over(under, mouse_masks_) : under;
 }
 
 bool headless_machine::read_mouse(mouse_report& out) {
@@ -135,15 +144,19 @@ void headless_machine::starve() {
 
 key_input headless_machine::read_key() {
     while (!key_waiting()) wait_for_input(-1);
-    const step next = script_.front();
+    step next = std::move(script_.front());
     script_.pop_front();
-    if (next.type == step::kind::input)
-        return {static_cast<key_input::kind>(next.value >> 16),
-                static_cast<std::uint16_t>(next.value & 0xFFFF), next.unicode};
+    if (next.type == step::kind::input) {
+        const auto kind = static_cast<key_input::kind>(next.value >> 16);
+        if (kind == key_input::kind::pasted_text) pasted_run_ = std::move(next.text);
+        return {kind, static_cast<std::uint16_t>(next.value & 0xFFFF), next.unicode};
+    }
     const bool typed = next.type == step::kind::typed;
     return {typed ? key_input::kind::typed : key_input::kind::key,
             static_cast<std::uint16_t>(next.value), next.unicode};
 }
+
+std::string headless_machine::take_pasted_text() { return std::exchange(pasted_run_, {}); }
 
 void headless_machine::wait_for_input(int) {
     taken_ = true;

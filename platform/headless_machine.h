@@ -81,7 +81,9 @@ public:
     // Where the software mouse cursor is drawn (row -1: nowhere) and how.
     int mouse_cursor_row() const { return mouse_row_; }
     int mouse_cursor_col() const { return mouse_col_; }
-    cell mouse_cursor_look() const { return mouse_look_; }
+    pointer_masks mouse_cursor_masks() const { return mouse_masks_; }
+    // The cell as the display shows it: with the mouse pointer over it, if it is there.
+    cell shown_at(int row, int col) const;
 
     // ---- machine ----
     int video_mode() const override { return mode_; }
@@ -92,11 +94,12 @@ public:
     void set_cursor(int row, int col) override { cursor_address_ = row * screen_cols + col; }
     void set_cursor_shape(cursor_shape shape) override { shape_ = shape; }
     cursor_shape startup_cursor_shape() const override { return startup_shape_; }
-    void set_mouse_cursor(int row, int col, cell look) override;
+    void set_mouse_cursor(int row, int col, pointer_masks masks) override;
     void present() override {}
     void invalidate() override {}
     bool key_waiting() override;
     key_input read_key() override;
+    std::string take_pasted_text() override;
     void wait_for_input(int timeout_ms) override;
     bool mouse_available() const override { return mouse_available_; }
     void set_mouse_reporting(bool on) override { mouse_reporting_ = on && mouse_available_; }
@@ -132,6 +135,7 @@ private:
         int value;
         mouse_report mouse{};
         char32_t unicode = 0;  // typed: the character sent
+        std::string text{};    // a pasted_text run's
     };
 
     int mode_;
@@ -140,6 +144,7 @@ private:
     std::uint64_t memory_;
     std::vector<cell> video_;
     std::deque<step> script_;
+    std::string pasted_run_;  // the pasted_text run read last
     int cursor_address_ = 0;
     cursor_shape shape_ = 0x0607;
     cursor_shape startup_shape_ = 0x0607;
@@ -151,7 +156,7 @@ private:
     local_time time_{};
     std::int64_t clock_ms_ = 0;
     int mouse_row_ = -1, mouse_col_ = -1;
-    cell mouse_look_{};
+    pointer_masks mouse_masks_{};
     bool mouse_available_ = true;
     bool mouse_reporting_ = false;
     std::deque<mouse_report> mice_;

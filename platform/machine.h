@@ -44,6 +44,34 @@ inline constexpr char32_t wide_tail = 0xFFFFFFFF;
 // Cursor shape in the BIOS format: start scan line << 8 | end scan line.
 using cursor_shape = std::uint16_t;
 
+// The software mouse pointer as the PC's mouse driver draws it: the cell
+// under it shows (cell AND screen) XOR cursor, each mask attribute << 8 |
+// character. A screen mask that keeps the character (low byte 0xFF) with a
+// cursor mask that leaves it (low byte 0) shows the pointer by colour alone,
+// so that a terminal's own selection still copies what the cell holds; such
+// a pointer that would leave the cell its own background (a blank would not
+// show it) has its two colours swapped.
+struct pointer_masks {
+    std::uint16_t screen = 0x00FF;
+    std::uint16_t cursor = 0x7000;
+    friend bool operator==(const pointer_masks&, const pointer_masks&) = default;
+};
+
+inline bool keeps_character(pointer_masks m) { return (m.screen & 0xFF) == 0xFF && (m.cursor & 0xFF) == 0; }
+
+// The cell as the pointer over it shows it.
+inline cell pointer_over(cell under, pointer_masks m) {
+    cell shown = under;
+    shown.attr = static_cast<std::uint8_t>((under.attr & (m.screen >> 8)) ^ (m.cursor >> 8));
+    if (!keeps_character(m)) {
+        shown.ch = static_cast<std::uint8_t>((under.ch & m.screen) ^ m.cursor);
+        shown.text = shown.mark = 0;
+    } else if ((shown.attr & 0xF0) == (under.attr & 0xF0)) {
+        shown.attr = static_cast<std::uint8_t>(shown.attr << 4 | shown.attr >> 4);
+    }
+    return shown;
+}
+
 struct local_time {
     int year = 1980, month = 1, day = 1;  // month 1..12
     int hour = 0, minute = 0, second = 0;
@@ -65,6 +93,10 @@ struct key_input {
         paste_begin,
         pasted,
         paste_end,
+        // A run of a paste's text as it came, many characters at once: the
+        // machine hands over its bytes (take_pasted_text) as UTF-8, every
+        // line end a CR, tabs and form feeds kept, other control bytes left out.
+        pasted_text,
     };
     kind type = kind::key;
     std::uint16_t key_word = 0;
@@ -103,7 +135,7 @@ public:
     virtual cursor_shape startup_cursor_shape() const = 0;
     // Software mouse cursor drawn over one cell without touching video memory
     // (row < 0 removes it).
-    virtual void set_mouse_cursor(int row, int col, cell look) = 0;
+    virtual void set_mouse_cursor(int row, int col, pointer_masks masks) = 0;
     // Send the screen to the display now (before a shell escape, for tests).
     virtual void present() = 0;
     // The next present() repaints everything.
@@ -115,6 +147,8 @@ public:
     // Takes the next key or typed character. Only called when key_waiting()
     // said yes.
     virtual key_input read_key() = 0;
+    // The bytes of the pasted_text run read_key returned last (then empty).
+    virtual std::string take_pasted_text() = 0;
     // Nothing is waiting: show the screen and sleep until input arrives, the
     // display changes size, or timeout_ms passes (negative: no timeout).
     virtual void wait_for_input(int timeout_ms) = 0;

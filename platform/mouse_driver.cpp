@@ -18,6 +18,7 @@ bool mouse_driver::reset() {
         while (pc_.read_mouse(stale)) {
             row_ = stale.row;
             col_ = stale.col;
+            placed_ = true;
         }
     }
     draw();
@@ -38,6 +39,7 @@ void mouse_driver::hide() {
 void mouse_driver::move_to(int row, int col) {
     row_ = row;
     col_ = col;
+    placed_ = true;
     draw();
 }
 
@@ -54,9 +56,9 @@ mouse_status mouse_driver::release_status(int button) {
     return status;
 }
 
-void mouse_driver::text_cursor(int kind, std::uint16_t, std::uint16_t b) {
+void mouse_driver::text_cursor(int kind, std::uint16_t a, std::uint16_t b) {
     software_ = kind == 0;
-    if (software_) look_ = cell{static_cast<std::uint8_t>(b & 0xFF), static_cast<std::uint8_t>(b >> 8)};
+    if (software_) masks_ = pointer_masks{a, b};
     draw();
 }
 
@@ -66,6 +68,7 @@ void mouse_driver::take_reports() {
     while (pc_.read_mouse(report)) {
         row_ = report.row;
         col_ = report.col;
+        placed_ = true;
         left_down_ = report.left_down;
         if (report.left_release) {
             ++releases_;
@@ -76,10 +79,10 @@ void mouse_driver::take_reports() {
 }
 
 void mouse_driver::draw() {
-    if (shown() && software_)
-        pc_.set_mouse_cursor(row_, col_, look_);
+    if (shown() && software_ && placed_)
+        pc_.set_mouse_cursor(row_, col_, masks_);
     else
-        pc_.set_mouse_cursor(-1, -1, look_);
+        pc_.set_mouse_cursor(-1, -1, masks_);
 }
 
 }  // namespace mivo

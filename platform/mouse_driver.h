@@ -5,12 +5,14 @@
 //   show/hide count   starts at -1 (hidden) after a reset; show raises it up
 //                     to 0, hide lowers it; the pointer is drawn at 0 only, so
 //                     every hide needs its show
-//   pointer           the cell of the last report (or of move_to)
+//   pointer           the cell of the last report (or of move_to); none
+//                     until the first of them: a terminal tells where the
+//                     mouse is only once it moves, and a pointer drawn
+//                     anywhere before would stand where the mouse is not
 //   releases          left-button releases since the last release_status, and
 //                     the cell of the last one, in driver pixels (8 a cell)
-//   text cursor       software: the pointer's cell shows the cursor mask's
-//                     character and attribute (the screen mask is taken as
-//                     0: the cell's own contents never show through);
+//   text cursor       software: the pointer's cell shows (cell AND screen
+//                     mask) XOR cursor mask (pointer_over, platform/machine.h);
 //                     hardware: no pointer is drawn (a terminal has one
 //                     cursor only)
 //
@@ -59,8 +61,9 @@ private:
     bool left_down_ = false;
     int releases_ = 0;
     int release_row_ = 0, release_col_ = 0;
+    bool placed_ = false;  // a report (or move_to) has said where the pointer is
     bool software_ = true;
-    cell look_{178, 0x70};
+    pointer_masks masks_{};
 };
 
 }  // namespace mivo

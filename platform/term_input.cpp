@@ -309,7 +309,32 @@ bool only_digits(std::span<const std::uint8_t> bytes) {
 // ---- the state machine ------------------------------------------------------
 
 void key_decoder::feed(std::string_view bytes, std::vector<input_event>& out) {
-    for (char c : bytes) feed_byte(static_cast<std::uint8_t>(c), out);
+    for (std::size_t i = 0; i < bytes.size();) {
+        // Most of a paste is printable ASCII: taken a stretch at a time.
+        if (in_paste_ && state_ == state::ground) {
+            std::size_t j = i;
+            while (j < bytes.size() && static_cast<std::uint8_t>(bytes[j]) >= 0x20 &&
+                   static_cast<std::uint8_t>(bytes[j]) < 0x7F)
+                ++j;
+            if (j > i) {
+                paste_text_.append(bytes.substr(i, j - i));
+                paste_after_cr_ = false;
+                i = j;
+                continue;
+            }
+        }
+        feed_byte(static_cast<std::uint8_t>(bytes[i++]), out);
+    }
+    flush_pasted(out);
+}
+
+void key_decoder::flush_pasted(std::vector<input_event>& out) {
+    if (paste_text_.empty()) return;
+    input_event e;
+    e.key = {key_input::kind::pasted_text, 0};
+    e.text = std::move(paste_text_);
+    paste_text_.clear();
+    out.push_back(std::move(e));
 }
 
 // Inside a paste a sequence is not cut short by ESCDELAY: the paste's end
@@ -343,6 +368,7 @@ void key_decoder::end_paste(std::vector<input_event>& out) {
 }
 
 void key_decoder::emit(key_input key, std::vector<input_event>& out) {
+    flush_pasted(out);
     const bool marker = key.type == key_input::kind::paste_begin || key.type == key_input::kind::paste_end;
     if (key.key_word == 0 && key.unicode == 0 && !marker) return;  // no such key
     input_event e;
@@ -381,7 +407,7 @@ void key_decoder::on_ground(std::uint8_t b, std::vector<input_event>& out) {
     } else if (b >= 0x80) {
         start_utf8(b);
     } else if (in_paste_) {
-        on_pasted(b, after_cr, out);
+        on_pasted(b, after_cr);
     } else if (b >= 0x20 && b < 0x7F) {
         emit_typed(ascii_keys[b], out);
     } else {
@@ -389,15 +415,13 @@ void key_decoder::on_ground(std::uint8_t b, std::vector<input_event>& out) {
     }
 }
 
-void key_decoder::on_pasted(std::uint8_t b, bool after_cr, std::vector<input_event>& out) {
+void key_decoder::on_pasted(std::uint8_t b, bool after_cr) {
     if (b == '\r' || b == '\n') {
         // Pasted lines end in CR, LF or CR LF; each is one line end.
-        if (!(b == '\n' && after_cr)) emit({key_input::kind::pasted, 0x0D}, out);
+        if (!(b == '\n' && after_cr)) paste_text_ += '\r';
         paste_after_cr_ = b == '\r';
-    } else if (b >= 0x20 && b < 0x7F) {
-        emit_typed(ascii_keys[b], out);
-    } else if (b == '\t' || b == '\f') {
-        emit({key_input::kind::pasted, b}, out);
+    } else if ((b >= 0x20 && b < 0x7F) || b == '\t' || b == '\f') {
+        paste_text_ += static_cast<char>(b);
     }
 }
 
@@ -462,6 +486,15 @@ void key_decoder::finish_csi(std::uint8_t final_byte, std::vector<input_event>& 
         return;
     }
     if (p.prefix != 0) return;
+    if (cursor_report_expected_ && final_byte == 'R' && p.count == 2 && !in_paste_) {
+        cursor_report_expected_ = false;
+        input_event e;
+        e.type = input_event::kind::cursor_report;
+        e.mouse.row = p.value[0];
+        e.mouse.col = p.value[1];
+        out.push_back(e);
+        return;
+    }
     const bool marker = final_byte == '~' && p.count == 1;
     if (marker && p.value[0] == 200 && !in_paste_) {
         in_paste_ = true;
@@ -538,9 +571,34 @@ void key_decoder::on_utf8(std::uint8_t b, std::vector<input_event>& out) {
     constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     const char32_t cp = utf8_code_;
     if (cp < smallest[utf8_length_] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
+    if (in_paste_) {
+        append_utf8(paste_text_, cp);
+        return;
+    }
     const int ch = unicode_to_cp437(cp);
     // Like a character entered with Alt and the numeric keypad: no scan code.
     emit_typed(ch > 0 && ch <= 0xFF ? static_cast<std::uint16_t>(ch) : std::uint16_t{0}, out, cp);
+}
+
+void pasted_keys(std::string_view run, std::vector<key_input>& out) {
+    for (std::size_t i = 0; i < run.size();) {
+        const auto b = static_cast<std::uint8_t>(run[i]);
+        if (b < 0x80) {
+            const bool printable = b >= 0x20 && b < 0x7F;
+            out.push_back({key_input::kind::pasted, printable ? ascii_keys[b] : std::uint16_t{b},
+                           printable ? char32_t{b} : char32_t{0}});
+            ++i;
+            continue;
+        }
+        // The run holds the valid sequences the decoder took.
+        int size = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        char32_t cp = b & (0x3F >> (size - 1));
+        for (int k = 1; k < size && i + static_cast<std::size_t>(k) < run.size(); ++k)
+            cp = cp << 6 | (static_cast<std::uint8_t>(run[i + static_cast<std::size_t>(k)]) & 0x3F);
+        const int ch = unicode_to_cp437(cp);
+        out.push_back({key_input::kind::pasted, ch > 0 && ch <= 0xFF ? static_cast<std::uint16_t>(ch) : std::uint16_t{0}, cp});
+        i += static_cast<std::size_t>(size);
+    }
 }
 
 }  // namespace mivo

@@ -17,10 +17,16 @@
 namespace mivo {
 
 struct input_event {
-    enum class kind { keyboard, mouse } type = kind::keyboard;
+    enum class kind { keyboard, mouse, cursor_report } type = kind::keyboard;
     key_input key;       // kind::keyboard: a key or a typed character
-    mouse_report mouse;  // kind::mouse: 0-based cell, left button
+    std::string text;    // key_input::kind::pasted_text: the run's bytes
+    mouse_report mouse;  // kind::mouse: 0-based cell, left button;
+                         // kind::cursor_report: the terminal's cursor, 1-based
 };
+
+// The characters of a pasted_text run one by one, each as the decoder gives
+// a pasted character (key_input::kind::pasted), appended to out.
+void pasted_keys(std::string_view run, std::vector<key_input>& out);
 
 class key_decoder {
 public:
@@ -38,6 +44,11 @@ public:
     // Ends an unterminated paste (the terminal went quiet without its end
     // marker): a partial sequence inside it is dropped, then paste_end.
     void end_paste(std::vector<input_event>& out);
+    // The terminal was asked where its cursor is (CSI 6 n): the next
+    // CSI row ; col R is its answer, a cursor_report, rather than the key
+    // that it also spells (CSI 1 ; 2 R is Shift-F3). Off again after it,
+    // or when the caller gives up waiting.
+    void expect_cursor_report(bool expected) { cursor_report_expected_ = expected; }
 
 private:
     // Longest run of parameter and intermediate bytes kept; a longer sequence
@@ -48,7 +59,7 @@ private:
 
     void feed_byte(std::uint8_t b, std::vector<input_event>& out);
     void on_ground(std::uint8_t b, std::vector<input_event>& out);
-    void on_pasted(std::uint8_t b, bool after_cr, std::vector<input_event>& out);
+    void on_pasted(std::uint8_t b, bool after_cr);
     void on_esc(std::uint8_t b, std::vector<input_event>& out);
     void on_sequence(std::uint8_t b, std::vector<input_event>& out);
     void on_csi_bracket(std::uint8_t b, std::vector<input_event>& out);
@@ -62,6 +73,9 @@ private:
     void emit_typed(std::uint16_t key_word, std::vector<input_event>& out, char32_t unicode = 0);
     void emit_marker(key_input::kind marker, std::vector<input_event>& out);
     void emit(key_input key, std::vector<input_event>& out);
+    // What is pasted goes into a run, handed out before the next event and
+    // at the end of each feed.
+    void flush_pasted(std::vector<input_event>& out);
     void enter(state s);
 
     state state_ = state::ground;
@@ -73,7 +87,9 @@ private:
     bool seq_overlong_ = false;
     bool in_paste_ = false;
     bool paste_after_cr_ = false;  // a pasted CR LF is one line break
+    std::string paste_text_;       // the run of pasted text not yet handed out
     bool mouse_left_down_ = false;
+    bool cursor_report_expected_ = false;
 };
 
 // BIOS key words the decoder produces for keys other code refers to by name.

@@ -40,13 +40,15 @@ void screen_renderer::set_terminal_size(int rows, int cols) {
 
 namespace {
 
-// Over half of a wide character the mouse cursor leaves the other half blank.
-void put_mouse_cursor(std::vector<cell>& want, int i, cell look) {
+// A pointer that keeps the character colours the whole of a wide character
+// under it; one that replaces the character leaves the other half blank.
+void put_mouse_cursor(std::vector<cell>& want, int i, pointer_masks masks) {
     const bool tail = want[i].text == wide_tail;
     const bool head = i % screen_cols + 1 < screen_cols && want[i + 1].text == wide_tail;
-    if (tail) want[i - 1] = cell{' ', want[i - 1].attr};
-    if (head) want[i + 1] = cell{' ', want[i + 1].attr};
-    want[i] = look;
+    const int other = tail ? i - 1 : head ? i + 1 : -1;
+    if (other >= 0)
+        want[other] = keeps_character(masks) ? pointer_over(want[other], masks) : cell{' ', want[other].attr};
+    want[i] = pointer_over(want[i], masks);
 }
 
 }  // namespace
@@ -65,7 +67,7 @@ std::string screen_renderer::render(std::span<const cell> cells, int rows,
     std::vector<cell> want(cells.begin(), cells.begin() + drawn_rows * screen_cols);
     if (frame.mouse_row >= 0 && frame.mouse_row < drawn_rows && frame.mouse_col >= 0 &&
         frame.mouse_col < screen_cols)
-        put_mouse_cursor(want, frame.mouse_row * screen_cols + frame.mouse_col, frame.mouse_look);
+        put_mouse_cursor(want, frame.mouse_row * screen_cols + frame.mouse_col, frame.mouse_masks);
     int address = frame.cursor_address;
     int cursor_cell = address >= 0 && address < drawn_rows * screen_cols ? address : -1;
     frame_goal goal(rules_, std::move(want), cursor_cell);

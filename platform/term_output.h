@@ -23,7 +23,7 @@ struct frame_state {
     int cursor_address = 0;     // row * 80 + col; past the last cell: hidden
     cursor_shape shape = 0x0607;
     int mouse_row = -1, mouse_col = -1;  // software mouse cursor, -1: none
-    cell mouse_look{};
+    pointer_masks mouse_masks{};
 };
 
 class screen_renderer {

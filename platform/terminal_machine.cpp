@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -43,12 +44,14 @@ constexpr std::int64_t unrendered_limit_ms = 50;  // a long command shows its sc
 // after this much silence, so that later keys are keys again.
 constexpr std::int64_t paste_timeout_ms = 1000;
 constexpr cell blank_cell{' ', 0x07};
+// How long the terminal has to say where its cursor is (ssh included). At
+// the end only what is left of it is waited for: an editor that ran longer
+// waits for nothing, also on a terminal that never answers.
+constexpr std::int64_t cursor_report_wait_ms = 500;
 
 // Mirrors the mouse part of terminal_enter_sequence / terminal_leave_sequence.
 constexpr std::string_view mouse_on = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view mouse_off = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
-
-const char* lookup_env(const char* name) { return std::getenv(name); }
 
 std::int64_t clock_ms(clockid_t clock) {
     timespec ts{};
@@ -111,13 +114,15 @@ struct terminal_machine::impl {
     int cursor_address = 0;
     cursor_shape shape = 0x0607;
     int mouse_row = -1, mouse_col = -1;
-    cell mouse_look{};
+    pointer_masks mouse_masks{};
     bool mouse_reporting = false;
 
     screen_renderer renderer;
     key_decoder decoder;
     std::vector<input_event> events;
     std::deque<key_input> keys;
+    std::deque<std::string> pasted_runs;  // the texts of the pasted_text keys, in order
+    std::string pasted_run;               // of the one read last
     std::deque<mouse_report> mice;
     std::uint64_t mouse_arrivals = 0;
     teletype console;
@@ -129,6 +134,12 @@ struct terminal_machine::impl {
     int terminated = 0;   // SIGHUP or SIGTERM
     pid_t running_shell = -1;  // a shell escape left running when the editor was told to end
     bool resize_unreported = false;
+    // Where the terminal's cursor stood when the display was last taken (the
+    // column from 1, 0 while not known): the farewell starts a line of its
+    // own unless it was at a line's start (a program before us, git's
+    // "Waiting for your editor" hint, may have left it anywhere).
+    int entry_column = 0;
+    std::int64_t cursor_asked_ms = -1;  // a report is awaited since then; -1: none
 
     std::int64_t last_poll_ms = -poll_interval_ms;
     std::int64_t last_present_ms = 0;
@@ -153,7 +164,12 @@ struct terminal_machine::impl {
     bool enter_terminal() {
         if (!raw.enter()) return false;
         signals::arm_restore(in_fd, raw.saved(), out_fd, terminal_leave_sequence());
-        write_all(out_fd, terminal_enter_sequence(mouse_reporting));
+        // Where is the cursor (DSR 6, asked before the alternate screen
+        // hides it)? The answer comes in with the keys, when it comes.
+        entry_column = 0;
+        cursor_asked_ms = monotonic_ms();
+        decoder.expect_cursor_report(true);
+        write_all(out_fd, "\x1b[6n" + terminal_enter_sequence(mouse_reporting));
         read_size();
         renderer.set_terminal_size(term_rows, term_cols);
         renderer.invalidate();
@@ -178,8 +194,14 @@ struct terminal_machine::impl {
         taken = false;
     }
 
+    // The terminal is given back with its cursor at the start of a line,
+    // where the main screen's text ends: the farewell never joins the text
+    // of another program. Where the terminal did not say, a line is begun.
     void release() {
+        const bool was_taken = taken, hung_up = gone || terminated == SIGHUP;
+        if (taken && !hung_up) await_cursor_report();
         lend();
+        if (was_taken && !hung_up && entry_column != 1) write_all(out_fd, "\r\n");
         released = true;
         if (signals_on) signals::uninstall();
         signals_on = false;
@@ -194,7 +216,7 @@ struct terminal_machine::impl {
         frame.shape = shape;
         frame.mouse_row = mouse_row;
         frame.mouse_col = mouse_col;
-        frame.mouse_look = mouse_look;
+        frame.mouse_masks = mouse_masks;
         std::string bytes = renderer.render(video, rows, frame);
         if (!bytes.empty() && !write_all(out_fd, bytes) && errno == EIO) gone = true;
         last_present_ms = coarse_ms();
@@ -234,9 +256,15 @@ struct terminal_machine::impl {
     // ---- input ----
 
     void queue_events() {
-        for (const input_event& e : events) {
+        for (input_event& e : events) {
             if (e.type == input_event::kind::keyboard) {
+                if (e.key.type == key_input::kind::pasted_text) pasted_runs.push_back(std::move(e.text));
                 keys.push_back(e.key);
+                continue;
+            }
+            if (e.type == input_event::kind::cursor_report) {
+                entry_column = e.mouse.col;
+                cursor_asked_ms = -1;
                 continue;
             }
             ++mouse_arrivals;
@@ -252,7 +280,27 @@ struct terminal_machine::impl {
         events.clear();
     }
 
+    // A terminal that has not answered by now will not: a later CSI 1 ; 2 R
+    // is Shift-F3 again.
+    void stop_awaiting_report(std::int64_t now) {
+        if (cursor_asked_ms < 0 || now - cursor_asked_ms < cursor_report_wait_ms) return;
+        cursor_asked_ms = -1;
+        decoder.expect_cursor_report(false);
+    }
+
+    // At the end: what is left of the time the terminal has to answer.
+    void await_cursor_report() {
+        for (;;) {
+            if (cursor_asked_ms < 0 || gone) return;
+            const std::int64_t left = cursor_asked_ms + cursor_report_wait_ms - monotonic_ms();
+            if (left <= 0) return;
+            pollfd in{in_fd, POLLIN, 0};
+            if (poll(&in, 1, static_cast<int>(left)) > 0) read_input();
+        }
+    }
+
     void read_input() {
+        stop_awaiting_report(monotonic_ms());
         char buffer[4096];
         ssize_t n = read(in_fd, buffer, sizeof buffer);
         if (n > 0) {
@@ -355,9 +403,9 @@ terminal_machine::terminal_machine(int in_fd, int out_fd)
 
 terminal_machine::~terminal_machine() { release_display(); }
 
-void terminal_machine::probe() {
+void terminal_machine::probe(env_lookup settings) {
     impl& m = *impl_;
-    m.settings = read_terminal_settings(lookup_env);
+    m.settings = read_terminal_settings(settings);
     m.memory = m.settings.memory ? *m.settings.memory : default_memory_budget(system_memory_available());
     m.is_tty = isatty(m.in_fd) && isatty(m.out_fd);
     m.read_size();
@@ -402,11 +450,11 @@ cursor_shape terminal_machine::startup_cursor_shape() const {
     return impl_->settings.video_mode == 7 ? 0x0B0C : 0x0607;
 }
 
-void terminal_machine::set_mouse_cursor(int row, int col, cell look) {
+void terminal_machine::set_mouse_cursor(int row, int col, pointer_masks masks) {
     impl& m = *impl_;
     m.mouse_row = row < 0 ? -1 : row;
     m.mouse_col = row < 0 ? -1 : col;
-    m.mouse_look = look;
+    m.mouse_masks = masks;
 }
 
 void terminal_machine::present() { impl_->present(); }
@@ -420,8 +468,14 @@ key_input terminal_machine::read_key() {
     if (m.keys.empty()) return {};
     const key_input key = m.keys.front();
     m.keys.pop_front();
+    if (key.type == key_input::kind::pasted_text && !m.pasted_runs.empty()) {
+        m.pasted_run = std::move(m.pasted_runs.front());
+        m.pasted_runs.pop_front();
+    }
     return key;
 }
+
+std::string terminal_machine::take_pasted_text() { return std::exchange(impl_->pasted_run, {}); }
 
 void terminal_machine::wait_for_input(int timeout_ms) { impl_->wait_for_input(timeout_ms); }
 
@@ -466,7 +520,7 @@ int terminal_machine::run_shell(const std::string& command, std::string_view ban
     const bool foreground = m.is_tty && tcgetpgrp(m.in_fd) == getpgrp();
     m.lend();
     write_all(m.out_fd, banner);
-    const pid_t child = start_interpreter(command_interpreter(lookup_env), command);
+    const pid_t child = start_interpreter(command_interpreter(lookup_environment), command);
     if (child < 0) {
         if (was_taken) m.take();
         return -1;

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "platform/environment.h"
 #include "platform/machine.h"
 
 namespace mivo {
@@ -20,10 +21,10 @@ public:
     terminal_machine(int in_fd, int out_fd);
     ~terminal_machine() override;
 
-    // Reads the environment (NO_COLOR, COLORTERM, MIVO_VIDEO, MIVO_MOUSE,
-    // MIVO_ROWS, MIVO_MEMORY, ESCDELAY, MIVO_CLIPBOARD) and the terminal
-    // size. Does not touch the terminal yet.
-    void probe();
+    // Reads the settings (NO_COLOR, COLORTERM, MIVO_VIDEO, MIVO_MOUSE,
+    // MIVO_ROWS, MIVO_MEMORY, ESCDELAY, MIVO_CLIPBOARD) through `settings`
+    // and the terminal size. Does not touch the terminal yet.
+    void probe(env_lookup settings = lookup_environment);
     // Raw mode, alternate screen, cursor and mouse modes (mouse reports once
     // set_mouse_reporting asked for them); installs the signal
     // handlers. Done by the first present() or input wait; returns false when
@@ -38,12 +39,13 @@ public:
     void set_cursor(int row, int col) override;
     void set_cursor_shape(cursor_shape shape) override;
     cursor_shape startup_cursor_shape() const override;
-    void set_mouse_cursor(int row, int col, cell look) override;
+    void set_mouse_cursor(int row, int col, pointer_masks masks) override;
     void present() override;
     void invalidate() override;
 
     bool key_waiting() override;
     key_input read_key() override;
+    std::string take_pasted_text() override;
     void wait_for_input(int timeout_ms) override;
 
     bool mouse_available() const override;

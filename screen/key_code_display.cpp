@@ -9,19 +9,17 @@
 
 namespace mivo {
 
-void show_key_code(console& con, std::string& scratch) {
+void show_key_code(console& con) {
     show_message(con, msg::enter_key_combination);
     hide_cursor(con);
     const int k = get_key(con);
     char text[40];
     const int length = std::snprintf(text, sizeof text, "Hex : %2X Dec : %2d Char : %c ", k, k, k);
-    scratch.assign(text, static_cast<std::size_t>(length));
     // Cell by cell: the glyph of any code shows, and the rest of the row
     // keeps what message 64 left there.
     const int row = con.message_row();
     for (int col = 0; col < length; ++col)
-        put_char(con, row, col, static_cast<std::uint8_t>(scratch[col]), con.attr_message);
-    scratch.clear();
+        put_char(con, row, col, static_cast<std::uint8_t>(text[col]), con.attr_message);
 }
 
 }  // namespace mivo

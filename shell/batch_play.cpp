@@ -23,13 +23,6 @@ std::string trimmed(std::string text) {
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
-// The key of Alt-n.
-int alt_digit(int n) {
-    if (n == 0) return key::alt_0;
-    if (n == 9) return key::alt_9;
-    return key::alt_1 + n - 1;
-}
-
 // One file's editor, on a machine that reads no terminal: a dialog waiting
 // for a key the macro no longer gives is answered N, then Esc.
 class file_run {
@@ -85,7 +78,7 @@ bool play_once(file_run& run, int n, bool stop_on_miss) {
     editor& ed = run.ed;
     const std::uint64_t misses = ed.searches_missed;
     const auto missed = [&] { return ed.searches_missed != misses; };
-    run.push_key(alt_digit(n));
+    run.push_key(key::alt_digit(n));
     run.pass();
     while (ed.macro_playing && playback_has_key(ed) && !ed.quit_requested &&
            !(stop_on_miss && missed()))

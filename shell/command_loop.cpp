@@ -20,6 +20,7 @@
 #include "commands/settings.h"
 #include "file/load.h"
 #include "file/output.h"
+#include "platform/term_output.h"
 #include "view/layout.h"
 #include "view/status_row.h"
 #include "view/window.h"
@@ -70,7 +71,7 @@ void open_named_buffers(editor& ed, const std::vector<start_file>& files) {
 }
 
 bool typed_text(const key_event& in) {
-    return in.typed || in.paste == paste_part::text || types_text(in.code);
+    return in.typed || in.paste == paste_part::text || in.paste == paste_part::run || types_text(in.code);
 }
 
 // One undo step is one command as the user sees it. A new one begins with
@@ -130,28 +131,25 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
 
 bool start_up(editor& ed, const std::vector<start_file>& files) {
     bind_click(ed);
-    set_typematic(ed);
     ed.save_reserve = budget_block(ed.budget, save_reserve_size);
     ed.geometry.rows = std::max(ed.pc.display_rows(), min_rows);
     ed.pc.set_screen_rows(ed.geometry.rows);
     set_single_window(ed);
     ed.start_dir = current_directory();
     if (ed.start_dir.empty()) ed.start_dir.assign(1, '/');
-    ed.picked_name = ed.start_dir;
     clear_screen(ed);
     ed.redraw_all = true;
-    ed.work_name = unnamed_buffer;
     if (!video_init(ed)) return false;
     if (!init_frames(ed, ed.frames)) return false;
     mouse_check(ed);
     bool banner_wait = false;
     if (files.empty()) {
-        if (open_buffer(ed, ed.work_name)) {
+        if (open_buffer(ed, unnamed_buffer)) {
             draw_status_line(ed);
             hide_cursor(ed);
             show_banner(ed, ed.frames);
-            banner_wait = true;
-            start_journal(ed);
+            // Work taken back from a journal is shown at once, not under the banner.
+            banner_wait = !start_journal(ed);
         }
         ed.redraw_all = true;
     } else {
@@ -168,8 +166,9 @@ bool start_up(editor& ed, const std::vector<start_file>& files) {
         }
         start_journal(ed);
     }
+    if (!ed.start_note.empty()) show_message_text(ed, ed.start_note.c_str());
     mouse_show(ed);
-    ed.work_name = ed.start_dir;
+    ed.macro_file_default = ed.start_dir;
     // The key that ends the banner stays queued: the first pass carries it out.
     if (banner_wait) wait_for_first_key(ed);
     return true;
@@ -198,14 +197,20 @@ void command_pass(editor& ed) {
     if (in.code == 0 && in.unicode == 0) return;
     const key_step step(ed, in);
     reset_message_row(ed);
-    if (in.paste == paste_part::text) {
+    if (in.paste == paste_part::text || in.paste == paste_part::run) {
         insert_pasted(ed, in);
         return;
     }
     if (ed.verbatim_next) {
+        ed.verbatim_next = false;
+        // A typed character the code page lacks has no code to type: in
+        // UTF-8 it goes in as its bytes, as typed; otherwise it is not text.
+        if (in.typed && in.code == 0) {
+            if (!insert_text_char(ed, in)) show_message(ed, msg::not_a_text_character);
+            return;
+        }
         // type_key rather than dispatch: the key is never looked up.
         type_key(ed, in.code);
-        ed.verbatim_next = false;
         return;
     }
     // Text is inserted even where its code is also a bound key's.
@@ -222,16 +227,19 @@ void command_loop(editor& ed) {
 void shut_down(editor& ed) {
     mouse_before_shell(ed);
     set_cursor_shape(ed, ed.cursor_normal);
-    if (!change_directory(ed.start_dir)) {
-        // Nothing to report to: the screen is about to be given back.
-    }
-    const std::vector<std::string> kept = ed.journals.finish();
+    // Where the editor was started; a failure has nothing to tell it to, the
+    // screen being about to be given back.
+    change_directory(ed.start_dir);
+    const std::vector<journal_ending> endings = ed.journals.finish();
     clear_screen(ed);
     set_cursor(ed, 0, 0);
     ed.pc.release_display();
     ed.pc.write_stdout("Thank you for using Mivo\n");
-    for (const std::string& name : kept)
-        ed.pc.write_stdout("Mivo: the unsaved work of " + name + " is kept; opening it again offers it back\n");
+    // Names as glyphs: none can send the terminal a control sequence.
+    for (const journal_ending& ending : endings)
+        ed.pc.write_stdout("Mivo: the unsaved work of " + glyph_text(ending.subject) +
+                           (ending.whole ? " is kept; opening it again offers it back\n"
+                                         : " is NOT kept: its journal could not be written whole\n"));
 }
 
 void run_editor(editor& ed, const std::vector<start_file>& files) {

@@ -96,13 +96,28 @@ void take_as_loaded(text_store& store, edit_buffer& b) {
 
 void take_as_saved(edit_buffer& b) { store_access::unsaved(b) = false; }
 
-void take_as_empty_file(edit_buffer& b) {
-    if (!b.pristine() || b.line_count() != 1 || b.length(1) != 0) return;
-    const line_entry e = b.lines().entry(0);
-    if (!e.is_loaded()) e.room()->end = line_end::none;
+void set_new_end(edit_buffer& b, line_end end) { store_access::new_end(b) = end == line_end::none ? line_end::lf : end; }
+
+void begin_with_end(edit_buffer& b, line_end end) {
+    set_new_end(b, end);
+    if (!b.pristine()) return;
+    line_table& lines = store_access::lines(b);
+    const line_entry e = lines.entry(0);
+    if (e.is_loaded())
+        lines.set(0, line_entry::loaded(e.offset(), e.loaded_length(), b.new_end()));
+    else
+        e.room()->end = b.new_end();
 }
 
-void set_new_end(edit_buffer& b, line_end end) { store_access::new_end(b) = end == line_end::none ? line_end::lf : end; }
+void take_empty_file(edit_buffer& b) {
+    if (!b.pristine()) return;
+    line_table& lines = store_access::lines(b);
+    const line_entry e = lines.entry(0);
+    if (e.is_loaded())
+        lines.set(0, line_entry::loaded(e.offset(), e.loaded_length(), line_end::none));
+    else
+        e.room()->end = line_end::none;
+}
 
 file_reading::file_reading(edit_buffer& b) : b_(b) { store_access::reading_file(b_) = true; }
 

@@ -202,12 +202,14 @@ void take_as_new_text(edit_buffer& b);
 void take_as_loaded(text_store& store, edit_buffer& b);
 // The text now is what its file holds (a save): nothing unsaved.
 void take_as_saved(edit_buffer& b);
-// A pristine buffer takes an empty file as its text: its one empty line
-// gets no end, so that the file is written back as empty as it was. It stays
-// pristine (the first line end the user makes there is new_end()).
-void take_as_empty_file(edit_buffer& b);
 // The end new lines get where the text gives none (new_end()).
 void set_new_end(edit_buffer& b, line_end end);
+// The same for a buffer still pristine, whose one empty line ends so too
+// (nothing was typed yet: no change).
+void begin_with_end(edit_buffer& b, line_end end);
+// A pristine buffer takes an empty file as its text: its one line has no
+// end, so that saving writes nothing (no change: the text is the file's).
+void take_empty_file(edit_buffer& b);
 
 // While it lives, the lines that go into b are a file read in, not an edit:
 // b's modified flag stays as it was (pristine goes, as with any change).

@@ -23,7 +23,7 @@ bool run_builder::add(std::string_view text, line_end end) {
         return false;
     }
     const std::size_t at = block_->size();
-    // An empty text or end may have no bytes to point at at all.
+    // An empty line's bytes or a missing end may have no address at all.
     if (!text.empty()) std::memcpy(block_->data() + at, text.data(), text.size());
     if (!ending.empty()) std::memcpy(block_->data() + at + text.size(), ending.data(), ending.size());
     block_->set_size(need);

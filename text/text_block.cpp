@@ -2,8 +2,11 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
+#include <thread>
 
 namespace mivo {
 
@@ -11,6 +14,7 @@ namespace {
 
 constexpr std::size_t map_from = 1u << 20;
 constexpr std::size_t page_bytes = 4096;
+constexpr std::size_t drop_in_parallel_from = 256u << 20;
 
 std::size_t whole_pages(std::size_t bytes) { return (bytes + page_bytes - 1) / page_bytes * page_bytes; }
 
@@ -60,6 +64,40 @@ bool text_block::grow(std::size_t capacity) {
     capacity_ = capacity;
     mapped_ = mapped;
     return true;
+}
+
+void text_block::prepare(std::size_t from, std::size_t length) {
+#ifdef MADV_POPULATE_WRITE
+    if (!mapped_ || length == 0 || from >= capacity_) return;
+    const std::size_t first = from / page_bytes * page_bytes;
+    const std::size_t end = std::min(whole_pages(from + length), whole_pages(capacity_));
+    madvise(bytes_ + first, end - first, MADV_POPULATE_WRITE);
+#else
+    (void)from;
+    (void)length;
+#endif
+}
+
+void text_block::drop_pages() const {
+    if (mapped_) madvise(bytes_, whole_pages(capacity_), MADV_DONTNEED);
+}
+
+void drop_pages_in_parallel(const std::vector<const text_block*>& blocks) {
+    std::size_t mapped = 0;
+    for (const text_block* b : blocks) mapped += b->mapped() ? b->capacity() : 0;
+    const unsigned count = std::min(std::thread::hardware_concurrency(), 8u);
+    if (mapped < drop_in_parallel_from || count < 2) return;
+    std::atomic<std::size_t> next{0};
+    auto drop = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < blocks.size();) blocks[i]->drop_pages();
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (unsigned i = 1; i < count; ++i) threads.emplace_back(drop);
+    } catch (const std::exception&) {
+    }
+    drop();
+    for (std::thread& t : threads) t.join();
 }
 
 void text_block::shrink_to_size() {

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace mivo {
 
@@ -34,8 +35,17 @@ public:
     // Room for `capacity` bytes, the filled ones kept (before any line refers
     // into the block); false, and the block as it was, without memory.
     bool grow(std::size_t capacity);
+    // The bytes from `from` are about to be written, `length` of them: their
+    // pages are brought in with one call, far cheaper than a fault a page, a
+    // few megabytes at a time so that no other thread waits long on the
+    // address space. Only a hint: pages it leaves out come when written.
+    void prepare(std::size_t from, std::size_t length);
     // Gives back the unused end (reading is over).
     void shrink_to_size();
+    // The system may take the block's pages back now, before the block goes:
+    // unmapping runs on one processor, dropping pages on as many as do it.
+    void drop_pages() const;
+    bool mapped() const { return mapped_; }
 
 private:
     text_block() = default;
@@ -49,5 +59,9 @@ private:
 };
 
 using block_ref = std::shared_ptr<const text_block>;
+
+// Drops the pages of many blocks on several threads at once (an editor that
+// ends with a gigabyte of text gives it back in a fraction of the time).
+void drop_pages_in_parallel(const std::vector<const text_block*>& blocks);
 
 }  // namespace mivo

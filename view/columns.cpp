@@ -115,11 +115,19 @@ void column_cache::forget() {
     points_.clear();
 }
 
+void column_cache::drop_line() {
+    no_ = 0;
+    points_.clear();
+}
+
 void column_cache::follow(edit_buffer& b) {
-    forget();
-    buffer_ = &b;
-    buffer_id_ = b.id();
-    add_listener(b, this);
+    if (buffer_ != &b || buffer_id_ != b.id()) {
+        forget();
+        buffer_ = &b;
+        buffer_id_ = b.id();
+        add_listener(b, this);
+    }
+    drop_line();
 }
 
 column_point column_cache::before(const column_rules& rules, edit_buffer& b, std::int32_t no, text_index index,
@@ -138,7 +146,10 @@ column_point column_cache::before(const column_rules& rules, edit_buffer& b, std
     while (reached(points_.back()) && static_cast<std::size_t>(points_.back().index.value()) + checkpoint_bytes < line.size()) {
         const column_point& last = points_.back();
         const column_point next = walk(rules, line, last, last.index + checkpoint_bytes, no_col, nullptr);
-        if (next.index <= last.index) break;
+        // Clear of the line's end (changed() keeps it so): what a join puts
+        // after the end cannot join a checkpoint into another character.
+        if (next.index <= last.index || static_cast<std::size_t>(next.index.value()) + clear_bytes > line.size())
+            break;
         points_.push_back(next);
     }
     const auto after = std::find_if(points_.begin(), points_.end(), [&](const column_point& p) { return !reached(p); });
@@ -147,26 +158,30 @@ column_point column_cache::before(const column_rules& rules, edit_buffer& b, std
 
 void column_cache::changed(edit_buffer& b, const change_op& made) {
     if (&b != buffer_) return;
-    const auto keep_up_to = [&](int at) {
-        std::erase_if(points_, [at](const column_point& p) { return p.index.value() > at; });
+    // Bytes put in or taken out at `at` may make the ones just before it part
+    // of another character (a mark joins the character before it, a UTF-8
+    // sequence of up to four bytes is completed or cut): only checkpoints
+    // clear of that stay, and so all stay clear of the line's end.
+    const auto keep_clear_of = [&](int at) {
+        std::erase_if(points_, [at](const column_point& p) { return p.index.value() + clear_bytes > at; });
     };
     switch (made.kind) {
     case op_kind::chars:
-        if (made.no == no_) keep_up_to(made.at);
+        if (made.no == no_) keep_clear_of(made.at);
         break;
     case op_kind::split:
-        if (made.no == no_) keep_up_to(made.at);
+        if (made.no == no_) keep_clear_of(made.at);
         else if (made.no < no_) ++no_;
         break;
     case op_kind::join:
-        if (made.no + 1 == no_) forget();
+        if (made.no + 1 == no_) drop_line();
         else if (made.no + 1 < no_) --no_;
         break;
     case op_kind::link:
         if (made.no <= no_) no_ += made.count;
         break;
     case op_kind::unlink:
-        if (made.no <= no_ && no_ < made.no + made.count) forget();
+        if (made.no <= no_ && no_ < made.no + made.count) drop_line();
         else if (made.no + made.count <= no_) no_ -= made.count;
         break;
     case op_kind::end: break;

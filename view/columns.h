@@ -14,7 +14,8 @@
 //
 // The checkpoints of one line are kept (column_cache) and told of every
 // change of its buffer as the primitives report them: a change on the line
-// keeps the checkpoints before it; lines that come or go move it.
+// keeps the checkpoints a few bytes clear before it (clear_bytes); lines
+// that come or go move it.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +62,11 @@ text_index index_at(const column_rules& rules, std::string_view line, display_co
 class column_cache final : public change_listener {
 public:
     static constexpr int checkpoint_bytes = 16384;
+    // A checkpoint stands at least this far before the line's end and
+    // before any change after it: bytes put in or taken out no further on
+    // cannot make it part of another character (a UTF-8 sequence is at most
+    // four bytes long, a mark joins the character right before it).
+    static constexpr int clear_bytes = 4;
 
     column_cache() = default;
     ~column_cache();
@@ -78,6 +84,9 @@ public:
 
 private:
     void forget();
+    // Knows no line, still listening to the buffer: a listener may not take
+    // itself off while it is told of a change.
+    void drop_line();
     void follow(edit_buffer& b);
 
     edit_buffer* buffer_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include "core/keyboard.h"
 #include "support/cursor_readout.h"
+#include "support/file_fixture.h"
 
 namespace mivo::testing {
 namespace {
@@ -65,7 +66,7 @@ TEST(BlockMarking, EscWhileMarkingCancelsIt) {
     start_with(h, numbered_lines(10));
     h.keys({key::f7, key::down, key::esc});
     EXPECT_EQ(marked_rows(h), std::vector<int>{});
-    EXPECT_EQ(h.ed.cur_buffer()->block_anchor, nullptr);
+    EXPECT_EQ(h.ed.cur_buffer()->block_anchor_no, 0);
     h.keys({key::down});
     EXPECT_EQ(h.message(), " Press F1 for Help");
 }
@@ -214,22 +215,6 @@ TEST(BlockMarks, LinesDeletedAndUndeletedAboveTheAnchorKeepTheBlockRight) {
     EXPECT_EQ(register_lines(h.ed, 1), (lines{"line 3", "line 4", "line 5", "line 6"}));
 }
 
-TEST(BlockMarks, AStaleAnchorNumberCannotStretchTheBlock) {
-    editor_harness h;
-    start_with(h, numbered_lines(12));
-    press(h, key::down, 3);
-    h.keys({key::f7});  // anchor on line 4
-    press(h, key::down, 2);
-    h.ed.cur_buffer()->block_anchor_no = 9;  // as if lines came and went unseen
-    h.keys({key::f7, 'c', '2'});
-    EXPECT_EQ(register_lines(h.ed, 2), numbered(4, 6));
-    h.keys({key::f7, key::up, key::up, key::f7});
-    h.ed.cur_buffer()->block_anchor_no = 1;
-    h.keys({'d'});
-    EXPECT_EQ(buffer_lines(h.ed), joined(numbered(1, 3), numbered(7, 12)));
-    EXPECT_EQ(read_status(h).line_no, 4);
-}
-
 TEST(BlockMarks, DeletingTheAnchorLineCancelsTheMarking) {
     editor_harness h;
     start_with(h, numbered_lines(8));
@@ -257,25 +242,7 @@ TEST(BlockMarks, F7RemembersThePositionForCtrlG) {
 
 // ---- saving a block ----
 
-class BlockSave : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mivo-block-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-
-    std::string dir_;
-};
+class BlockSave : public file_test {};
 
 TEST_F(BlockSave, WritesTheMarkedLinesWithCrLfAndKeepsTheText) {
     editor_harness h;
@@ -300,7 +267,7 @@ TEST_F(BlockSave, AnEmptyOrCancelledNameSavesNothing) {
         start_with(h, numbered_lines(3));
         h.keys({key::f7, key::f7, 's', end});
         EXPECT_EQ(h.message(), " Press F1 for Help");
-        EXPECT_TRUE(std::filesystem::is_empty(dir_));
+        EXPECT_TRUE(entries().empty());
         EXPECT_EQ(marked_rows(h), std::vector<int>{});
     }
 }

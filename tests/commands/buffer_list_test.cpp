@@ -2,10 +2,12 @@
 // opening and renaming them, alone and in a split screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/keyboard.h"
+#include "file/file_record.h"
 #include "support/file_fixture.h"
 #include "support/cursor_readout.h"
 
@@ -32,8 +34,8 @@ protected:
     // The buffer list's names in order, the current one in brackets.
     static std::string order(const editor& ed) {
         std::string listed;
-        for (const edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) {
-            const std::string& name = b->file_name;
+        for (const edit_buffer* b = ed.store.buffer_list; b; b = b->next()) {
+            const std::string& name = file_of(*b).name;
             const std::string shown = name.substr(name.rfind('/') + 1);
             listed += b == ed.cur_buffer() ? "[" + shown + "] " : shown + " ";
         }
@@ -208,7 +210,7 @@ TEST_F(BufferList, AltF3OpensAnEmptyBufferAfterTheCurrentOne) {
     EXPECT_EQ(h.message(), " Buffer Opened - OK");
     EXPECT_EQ(h.status_row().substr(0, 14), " Row: 1    / 1");
     EXPECT_EQ(h.trimmed(0), "");
-    EXPECT_FALSE(h.ed.cur_buffer()->modified);
+    EXPECT_FALSE(h.ed.cur_buffer()->modified());
     h.keys({key::alt_f3, key::esc});
     EXPECT_EQ(h.message(), " Press F1 for Help");
     h.keys({key::alt_f3, key::enter});
@@ -259,7 +261,7 @@ TEST_F(BufferList, AltRRenamesAndMarksTheBufferModifiedEvenWhenCancelled) {
     h.keys({key::esc});
     EXPECT_EQ(shown_file(h), "a.txt");
     EXPECT_EQ(h.message(), " Press F1 for Help");
-    EXPECT_TRUE(h.ed.cur_buffer()->modified);
+    EXPECT_TRUE(h.ed.cur_buffer()->modified());
     h.keys({key::alt_r});
     h.type(path("renamed.txt") + "\r");
     EXPECT_EQ(shown_file(h), "renamed.txt");
@@ -307,11 +309,65 @@ TEST_F(BufferList, FiveFilesOneEditedInBothWindows) {
     EXPECT_EQ(order(h.ed), "a.txt b.txt f.txt [d.txt] e.txt ");
     EXPECT_EQ(h.trimmed(0), "d1");
     h.keys({key::alt_x});
-    EXPECT_EQ(h.message(), " Abandon Edits - Are You REALLY Sure ?? (Y/N)")
-        << "b.txt and f.txt count as modified, saved or not";
-    h.keys({'y'});
-    EXPECT_TRUE(h.finished());
+    EXPECT_TRUE(h.finished()) << "b.txt and f.txt are saved: leaving asks nothing";
 }
+
+// F4 and Alt-X ask only over work that is not on disk: what was typed since
+// the last save, and a buffer renamed and not yet saved under its new name.
+struct unsaved_case {
+    const char* name;
+    std::vector<std::string> steps;  // a key by its name below, or typed text
+    bool asks;
+};
+
+void PrintTo(const unsaved_case& c, std::ostream* out) { *out << c.name; }
+
+class QuestionsOverUnsavedWork : public BufferList, public ::testing::WithParamInterface<unsaved_case> {
+protected:
+    void run_steps(editor_harness& h) {
+        for (const std::string& step : GetParam().steps) {
+            if (step == "F2") h.keys({key::alt_f2});
+            else if (step == "UNDO") h.keys({key::ctrl_z});
+            else if (step == "RENAME") h.keys({key::alt_r});
+            else if (step == "ESC") h.keys({key::esc});
+            else if (step == "NEW NAME") h.type(path("new.txt") + "\r");
+            else if (step == "OWN NAME") h.type(path("a.txt") + "\r");
+            else h.type(step);
+        }
+    }
+};
+
+TEST_P(QuestionsOverUnsavedWork, F4AndAltXAskOnlyWhenWorkIsNotOnDisk) {
+    const unsaved_case& c = GetParam();
+    for (const int leave : {key::f4, key::alt_x}) {
+        std::filesystem::remove(path("new.txt"));  // a save of the first round must not make it exist
+        editor_harness h;
+        h.start(files(1));
+        run_steps(h);
+        h.keys({leave});
+        EXPECT_EQ(h.message() == " Abandon Edits - Are You REALLY Sure ?? (Y/N)", c.asks)
+            << (leave == key::f4 ? "F4: " : "Alt-X: ") << h.message();
+        EXPECT_EQ(h.finished(), !c.asks) << "the only buffer: closing it ends the editor too";
+        if (c.asks) {
+            h.keys({'y'});
+            EXPECT_TRUE(h.finished());
+        }
+    }
+}
+
+const unsaved_case unsaved_cases[] = {
+    {"typed", {"x"}, true},
+    {"typed_and_saved", {"x", "F2"}, false},
+    {"typed_after_the_save", {"x", "F2", "y"}, true},
+    {"undone_after_the_save", {"x", "F2", "UNDO"}, true},
+    {"renamed", {"RENAME", "NEW NAME"}, true},
+    {"renamed_and_saved", {"RENAME", "NEW NAME", "F2"}, false},
+    {"renamed_to_its_own_name", {"RENAME", "OWN NAME"}, false},
+    {"rename_left_with_esc", {"RENAME", "ESC"}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(BufferList, QuestionsOverUnsavedWork, ::testing::ValuesIn(unsaved_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mivo::testing

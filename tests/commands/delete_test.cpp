@@ -228,16 +228,16 @@ TEST(Undelete, AtTheTopOfAScrolledViewTheLineShowsOnTheTopRow) {
 // remembers its cursor on line line_no at index.
 void split_with_other_on(editor_harness& h, int line_no, int index) {
     editor& ed = h.ed;
-    text_line* line = ed.cur_buffer()->first_line;
-    for (int n = 1; n < line_no; ++n) line = line->next_line;
     ed.split_mode = true;
-    set_window(ed, 0, ed.cur_buffer(), line, 0, index, line_no, 6, 4);
-    set_window(ed, 1, ed.cur_buffer(), nullptr, 7, 0, 1, ed.geometry.rows - 1, 0);
+    set_window(ed, 0, ed.cur_buffer(), line_no, 0, index, 6, 4);
+    set_window(ed, 1, ed.cur_buffer(), 0, 7, 0, ed.geometry.rows - 1, 0);
     ed.cur_window = 1;
     ed.redraw_all = true;
 }
 
-std::string other_line(const editor_harness& h) { return h.ed.windows[0].view.cur_line->text; }
+std::string other_line(const editor_harness& h) {
+    return std::string(h.ed.cur_buffer()->line(h.ed.windows[0].view.cur_line_no));
+}
 
 TEST(OtherWindowOnDeletion, ItsCursorLineGoesToTheLineThatTakesTheDeletedOnesPlace) {
     editor_harness h;
@@ -246,7 +246,7 @@ TEST(OtherWindowOnDeletion, ItsCursorLineGoesToTheLineThatTakesTheDeletedOnesPla
     const edit_window& other = h.ed.windows[0];
     press(h, key::down, 5);
     h.keys({key::alt_l});
-    EXPECT_EQ(other_line(h), "x\n");
+    EXPECT_EQ(other_line(h), "x");
     EXPECT_EQ(other.view.cur_line_no, 6);
     EXPECT_EQ(other.view.cur_index, text_index(1)) << "within its new line";
     press(h, key::up, 3);
@@ -254,12 +254,11 @@ TEST(OtherWindowOnDeletion, ItsCursorLineGoesToTheLineThatTakesTheDeletedOnesPla
     EXPECT_EQ(other.view.cur_line_no, 5) << "a line above it went";
     h.keys({key::alt_u});
     EXPECT_EQ(other.view.cur_line_no, 6) << "and came back";
-    EXPECT_EQ(other_line(h), "x\n");
+    EXPECT_EQ(other_line(h), "x");
     h.keys({key::ctrl_end});
-    h.ed.windows[0].view.cur_line = h.ed.cur_buffer()->last_line;
     h.ed.windows[0].view.cur_line_no = 7;
     h.keys({key::alt_l});
-    EXPECT_EQ(other_line(h), "x\n") << "the last line went: the one above it";
+    EXPECT_EQ(other_line(h), "x") << "the last line went: the one above it";
     EXPECT_EQ(other.view.cur_line_no, 6);
 }
 
@@ -269,8 +268,8 @@ TEST(OtherWindowOnDeletion, ItsCursorFollowsTheOnlyLineToItsEmptyReplacement) {
     split_with_other_on(h, 1, 7);
     h.keys({key::alt_l});
     const edit_window& other = h.ed.windows[0];
-    EXPECT_EQ(other.view.cur_line, h.ed.cur_buffer()->first_line);
     EXPECT_EQ(other.view.cur_line_no, 1);
+    EXPECT_EQ(other_line(h), "");
     EXPECT_EQ(other.view.cur_index, text_index(0));
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/keyboard.h"
+#include "file/file_record.h"
 #include "support/file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
@@ -39,7 +40,7 @@ TEST_F(FileCommands, F2OnAnUnchangedBufferClosesItWithoutWriting) {
     unlink(path("a.txt").c_str());
     h.keys({key::f2});
     EXPECT_FALSE(exists("a.txt")) << "nothing was written";
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("b.txt"));
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, path("b.txt"));
     EXPECT_EQ(h.trimmed(0), "b");
     EXPECT_FALSE(h.finished());
     h.keys({key::f2});
@@ -52,14 +53,14 @@ TEST_F(FileCommands, F2SavesAChangedBufferAndClosesIt) {
     editor_harness h;
     h.start({path("a.txt"), path("b.txt")});
     touch(h);
-    ASSERT_TRUE(h.ed.cur_buffer()->modified);
+    ASSERT_TRUE(h.ed.cur_buffer()->modified());
     write("a.txt", "changed on disk meanwhile\n");
     h.keys({key::f2});
     EXPECT_EQ(h.message(), " File Changed on Disk Since Loaded - Overwrite ? (Y/N)");
     h.keys({'y'});
     EXPECT_EQ(read("a.txt"), "first\r\nsecond\r\n");
     EXPECT_EQ(h.message(), " Buffer Removed");
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("b.txt"));
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, path("b.txt"));
 }
 
 TEST_F(FileCommands, AltF2SavesAndKeepsEditingModifiedOrNot) {
@@ -70,11 +71,11 @@ TEST_F(FileCommands, AltF2SavesAndKeepsEditingModifiedOrNot) {
     h.keys({key::alt_f2, 'Y'});
     EXPECT_EQ(read("a.txt"), "alpha\nbeta\n");
     EXPECT_EQ(h.message(), " File Saved - OK");
-    EXPECT_FALSE(h.ed.cur_buffer()->modified) << "saving changes no flag";
+    EXPECT_FALSE(h.ed.cur_buffer()->modified()) << "saving changes no flag";
     touch(h);
     h.keys({key::alt_f2});
-    EXPECT_TRUE(h.ed.cur_buffer()->modified);
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("a.txt"));
+    EXPECT_TRUE(h.ed.cur_buffer()->modified());
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, path("a.txt"));
     EXPECT_FALSE(h.finished());
 }
 
@@ -93,8 +94,7 @@ TEST_F(FileCommands, F2OnNewfileAsksForANameThenSavesAndEnds) {
 }
 
 TEST_F(FileCommands, ARealSourceFileSurvivesAltF2AndF2ByteForByte) {
-    std::ifstream in(__FILE__, std::ios::binary);  // a real source file: this one
-    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string source = read_file(__FILE__);  // a real source file: this one
     ASSERT_GT(source.size(), 1000u);
     std::string dos;
     for (char c : source) dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -121,12 +121,12 @@ TEST_F(FileCommands, CancellingTheNameSavesNothingAndMarksTheBufferModified) {
         h.type("x");
         h.keys({key::esc});
         EXPECT_FALSE(h.finished());
-        EXPECT_EQ(h.ed.cur_buffer()->file_name, "NEWFILE");
-        EXPECT_TRUE(h.ed.cur_buffer()->modified);
+        EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, "NEWFILE");
+        EXPECT_TRUE(h.ed.cur_buffer()->modified());
         EXPECT_TRUE(entries().empty());
-        if (command == key::f2) {
-            EXPECT_TRUE(h.ed.prompt_buf.empty());
-        }
+        h.keys({key::alt_f3});
+        EXPECT_EQ(h.trimmed(h.ed.message_row()), " Buffer To Open:") << "Esc leaves no answer to offer again";
+        h.keys({key::esc});
     }
 }
 
@@ -138,8 +138,8 @@ TEST_F(FileCommands, AltF2OnNewfileNamesTheBufferAndKeepsIt) {
     h.type(path("kept.txt"));
     h.keys({key::enter});
     EXPECT_EQ(read("kept.txt"), "\r\n");
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("kept.txt"));
-    EXPECT_EQ(h.ed.prompt_buf, path("kept.txt")) << "the typed name stays the default";
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, path("kept.txt"));
+    EXPECT_EQ(h.ed.previous_answer, path("kept.txt")) << "the typed name stays the default";
     h.keys({key::alt_f2});
     EXPECT_EQ(h.message(), " File Saved - OK") << "no second question";
 }
@@ -172,7 +172,7 @@ TEST_F(FileCommands, EveryNamePromptTakesALongPath) {
         h.run();
         h.type(path(long_name) + "\r");
         if (c.named) {
-            EXPECT_EQ(h.ed.cur_buffer()->file_name, path(long_name));
+            EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, path(long_name));
             EXPECT_EQ(h.status_row().substr(59, 20), long_name.substr(long_name.size() - 20))
                 << "the status row shows the name's end";
         }
@@ -188,7 +188,7 @@ TEST_F(FileCommands, EveryNamePromptTakesALongPath) {
     EXPECT_TRUE(exists(long_name));
     h.keys({key::f3});
     h.type(path(long_name) + "\r");
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, path(long_name)) << "F3 loads a long name typed";
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, path(long_name)) << "F3 loads a long name typed";
 }
 
 TEST_F(FileCommands, ATruncatedBufferAsksBeforeEverySave) {
@@ -197,7 +197,7 @@ TEST_F(FileCommands, ATruncatedBufferAsksBeforeEverySave) {
     write("huge.txt", bytes);
     editor_harness h(pc_rows, 3, 24 * 1024);
     h.start({path("huge.txt")});
-    ASSERT_TRUE(h.ed.cur_buffer()->truncated);
+    ASSERT_TRUE(file_of(*h.ed.cur_buffer()).truncated);
     h.keys({key::alt_f2});
     EXPECT_EQ(h.message(), " Truncate Existing File ? (Y/N)");
     h.type("n");
@@ -215,7 +215,7 @@ TEST_F(FileCommands, OnlyYesSavesATruncatedBuffer) {
     write("huge.txt", bytes);
     editor_harness h(pc_rows, 3, 24 * 1024);
     h.start({path("huge.txt")});
-    ASSERT_TRUE(h.ed.cur_buffer()->truncated);
+    ASSERT_TRUE(file_of(*h.ed.cur_buffer()).truncated);
     touch(h);
     for (int command : {key::alt_f2, key::f2}) {
         for (int answer : {key::esc, key::enter, int{'x'}, int{'n'}}) {
@@ -235,7 +235,7 @@ TEST_F(FileCommands, AnsweringYesWritesTheTruncatedText) {
     write("huge.txt", bytes);
     editor_harness h(pc_rows, 3, 24 * 1024);
     h.start({path("huge.txt")});
-    const std::int32_t kept = h.ed.cur_buffer()->line_count;
+    const std::int32_t kept = h.ed.cur_buffer()->line_count();
     touch(h);
     h.keys({key::f2});
     EXPECT_EQ(h.message(), " Truncate Existing File ? (Y/N)");
@@ -296,12 +296,12 @@ TEST_F(FileCommands, LoadingAChosenFileOpensABufferAfterTheCurrentOne) {
     editor_harness h;
     h.start({path("a.txt"), path("c.txt")});
     load_chosen_file(h.ed, path("chosen.txt"));
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("chosen.txt"));
-    EXPECT_EQ(h.ed.store.buffer_list->next_buffer, h.ed.cur_buffer());
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, path("chosen.txt"));
+    EXPECT_EQ(h.ed.store.buffer_list->next(), h.ed.cur_buffer());
     EXPECT_EQ(buffer_lines(h.ed), (lines{"one", "two"}));
-    EXPECT_TRUE(h.ed.cur_buffer()->lf_only);
+    EXPECT_EQ(h.ed.cur_buffer()->new_end(), line_end::lf);
     EXPECT_EQ(h.message(), " File Loaded - OK");
-    EXPECT_TRUE(h.ed.prompt_buf.empty());
+    EXPECT_TRUE(h.ed.previous_answer.empty());
 }
 
 TEST_F(FileCommands, LoadingAMissingFileRemovesTheNewBufferAgain) {
@@ -312,10 +312,10 @@ TEST_F(FileCommands, LoadingAMissingFileRemovesTheNewBufferAgain) {
     load_chosen_file(h.ed, path("missing.txt"));
     EXPECT_EQ(h.message(), " File Not Found");
     EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list);
-    EXPECT_EQ(h.ed.store.buffer_list->next_buffer, nullptr);
+    EXPECT_EQ(h.ed.store.buffer_list->next(), nullptr);
     load_chosen_file(h.ed, path("empty.txt"));
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("empty.txt")) << "an empty file is a buffer to edit";
-    load_chosen_file(h.ed, std::string(1, '\x01'));
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, path("empty.txt")) << "an empty file is a buffer to edit";
+    load_chosen_file(h.ed, std::nullopt);
     EXPECT_EQ(h.message(), " Press F1 for Help") << "nothing chosen";
 }
 
@@ -329,18 +329,17 @@ TEST_F(FileCommands, InsertingAFilePutsItBeforeTheCursorLine) {
     const edit_buffer& b = *h.ed.cur_buffer();
     const text_view& v = h.ed.view();
     EXPECT_EQ(buffer_lines(h.ed), (lines{"one", "new A", "new B", "two", "three"}));
-    EXPECT_EQ(b.line_count, 5);
+    EXPECT_EQ(b.line_count(), 5);
     EXPECT_EQ(v.cur_line_no, 2);
-    EXPECT_STREQ(v.cur_line->text, "new A\n");
     EXPECT_EQ(v.cur_index, text_index(0));
     EXPECT_EQ(v.cursor_col, screen_col(0));
-    EXPECT_FALSE(b.modified);
-    EXPECT_FALSE(b.lf_only) << "an inserted file keeps the buffer's line ends";
+    EXPECT_FALSE(b.modified());
+    EXPECT_EQ(b.new_end(), line_end::crlf) << "lines made later still end as the buffer's";
     h.pass();
     EXPECT_EQ(h.trimmed(1), "new A");
     EXPECT_EQ(h.trimmed(3), "two");
     h.keys({key::alt_f2});
-    EXPECT_EQ(read("base.txt"), "one\r\nnew A\r\nnew B\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(read("base.txt"), "one\r\nnew A\nnew B\ntwo\r\nthree\r\n") << "each line keeps its own end";
 }
 
 // With the cursor on the window's first row, the window starts at the file's
@@ -352,7 +351,7 @@ TEST_F(FileCommands, InsertingAFileOnTheWindowsFirstRowShowsItThere) {
     h.start({path("base.txt")});
     insert_chosen_file(h.ed, path("ins.txt"));
     const text_view& v = h.ed.view();
-    EXPECT_EQ(v.top_line, v.cur_line);
+    EXPECT_EQ(v.top_no, 1);
     EXPECT_EQ(v.cur_line_no, 1);
     EXPECT_EQ(v.cursor_row, 0);
     h.pass();
@@ -367,15 +366,12 @@ TEST_F(FileCommands, InsertingAFileKeepsTheBlockAnchorsNumberWithItsLine) {
     editor_harness h;
     h.start({path("base.txt")});
     edit_buffer& b = *h.ed.cur_buffer();
-    text_view& v = h.ed.view();
     b.block_on = true;
-    b.block_anchor = v.cur_line;  // line 1
     b.block_anchor_no = 1;
     h.keys({key::down});
     insert_chosen_file(h.ed, path("ins.txt"));
     EXPECT_EQ(b.block_anchor_no, 1) << "above the insertion point";
-    b.block_anchor = b.last_line;  // "three", line 5 now
-    b.block_anchor_no = 5;
+    b.block_anchor_no = 5;  // "three"
     insert_chosen_file(h.ed, path("ins.txt"));
     EXPECT_EQ(b.block_anchor_no, 7);
 }
@@ -398,8 +394,8 @@ TEST_F(FileCommands, InsertingIntoAPristineBufferReplacesItsEmptyLine) {
     h.start({});
     insert_chosen_file(h.ed, path("ins.txt"));
     EXPECT_EQ(buffer_lines(h.ed), lines{"only"});
-    EXPECT_EQ(h.ed.cur_buffer()->line_count, 1);
-    EXPECT_FALSE(h.ed.cur_buffer()->pristine);
+    EXPECT_EQ(h.ed.cur_buffer()->line_count(), 1);
+    EXPECT_FALSE(h.ed.cur_buffer()->pristine());
 }
 
 }  // namespace

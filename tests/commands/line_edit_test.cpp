@@ -8,18 +8,16 @@
 namespace mivo::testing {
 namespace {
 
-text_line* line_at(editor_harness& h, int n) {
-    text_line* p = h.ed.cur_buffer()->first_line;
-    while (--n) p = p->next_line;
-    return p;
-}
-
 // Marking begins on line n, as the first F7 does it.
 void anchor_block_at(editor_harness& h, int n) {
     edit_buffer& b = *h.ed.cur_buffer();
     b.block_on = true;
-    b.block_anchor = line_at(h, n);
     b.block_anchor_no = n;
+}
+
+// The text of the line the other window's cursor is on.
+std::string_view other_line(const editor_harness& h) {
+    return h.ed.cur_buffer()->line(h.ed.windows[0].view.cur_line_no);
 }
 
 // The rows of the window drawn marked.
@@ -61,8 +59,8 @@ TEST(BlockAnchor, LinesAddedOrRemovedAboveItKeepItsNumberRight) {
 void split_with_other_on(editor_harness& h, int line_no, int index) {
     editor& ed = h.ed;
     ed.split_mode = true;
-    set_window(ed, 0, ed.cur_buffer(), line_at(h, line_no), 0, index, line_no, 6, 4);
-    set_window(ed, 1, ed.cur_buffer(), nullptr, 7, 0, 1, ed.geometry.rows - 1, 0);
+    set_window(ed, 0, ed.cur_buffer(), line_no, 0, index, 6, 4);
+    set_window(ed, 1, ed.cur_buffer(), 0, 7, 0, ed.geometry.rows - 1, 0);
     ed.cur_window = 1;
     ed.redraw_all = true;
 }
@@ -75,17 +73,16 @@ TEST(OtherWindow, ItsLineFollowsAJoinAndItsNumberFollowsAddedAndRemovedLines) {
     press(h, key::down, 4);
     h.keys({key::end, key::del});  // line 6 joined onto line 5
     EXPECT_EQ(h.trimmed(7 + 4), "line 5line 6");
-    EXPECT_EQ(other.view.cur_line, line_at(h, 5));
     EXPECT_EQ(other.view.cur_line_no, 5);
+    EXPECT_EQ(other_line(h), "line 5line 6");
     EXPECT_EQ(other.view.cur_index, text_index(8)) << "still on the same character";
-    h.ed.windows[0].view.cur_line = line_at(h, 8);
     h.ed.windows[0].view.cur_line_no = 8;
     h.ed.windows[0].view.cur_index = {};
     h.keys({key::enter});
     EXPECT_EQ(other.view.cur_line_no, 9);
     h.keys({key::backspace});
     EXPECT_EQ(other.view.cur_line_no, 8);
-    EXPECT_EQ(other.view.cur_line, line_at(h, 8));
+    EXPECT_EQ(other_line(h), "line 9");
 }
 
 TEST(OtherWindow, ItsCursorStaysOnItsCharacterWhenItsLineIsSplitOrShortened) {
@@ -95,12 +92,11 @@ TEST(OtherWindow, ItsCursorStaysOnItsCharacterWhenItsLineIsSplitOrShortened) {
     const edit_window& other = h.ed.windows[0];
     h.keys({key::down, key::down, key::right, key::right, key::enter});
     EXPECT_EQ(h.trimmed(7 + 2), "li");
-    ASSERT_EQ(other.view.cur_line, line_at(h, 4));
-    EXPECT_EQ(other.view.cur_line_no, 4);
-    EXPECT_EQ(other.view.cur_line->text[other.view.cur_index.value()], '3');
+    ASSERT_EQ(other.view.cur_line_no, 4);
+    EXPECT_EQ(other_line(h)[other.view.cur_index.value()], '3');
     h.keys({key::del, key::del});
     EXPECT_EQ(h.trimmed(7 + 3), " 3");
-    EXPECT_EQ(other.view.cur_line->text[other.view.cur_index.value()], '3');
+    EXPECT_EQ(other_line(h)[other.view.cur_index.value()], '3');
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the listing of the macro menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/macro_support.h"
 #include "support/cursor_readout.h"
 #include "support/file_fixture.h"
@@ -188,6 +190,35 @@ TEST_F(MacroFile, APlaybackTakesAt510Keys) {
     h.keys({alt_digit(0)});
     EXPECT_EQ(buffer_lines(h.ed).size(), 171u) << "170 Enters";
     EXPECT_EQ(buffer_lines(h.ed).back(), "") << "the 511th key, a, was not played";
+}
+
+// A register that plays itself, directly or through another, stops after
+// 510 keys counted over the whole playback, and says why.
+TEST_F(MacroFile, AMacroThatPlaysItselfStopsAfter510KeysInAll) {
+    const std::string alt_1(1, static_cast<char>(alt_digit(1))), alt_2(1, static_cast<char>(alt_digit(2)));
+    struct chain {
+        const char* what;
+        std::string first, second;
+        std::size_t xs;
+    };
+    const chain chains[] = {
+        {"itself", "x" + alt_1, "", 255},
+        {"through another", "x" + alt_2, "y" + alt_1, 128},
+    };
+    for (const chain& c : chains) {
+        SCOPED_TRACE(c.what);
+        write("m.mac", "MIVO.MAC" + std::string(1, '\0') + c.first + '\0' + c.second + std::string(9, '\0'));
+        editor_harness h;
+        start_with(h, {""});
+        load_macro_file(h, path("m.mac"));
+        h.keys({alt_digit(1)});
+        EXPECT_FALSE(h.ed.macro_playing);
+        EXPECT_EQ(h.message(), " Macro Stopped After 510 Keys - It Plays Itself or Another");
+        const std::string line = buffer_lines(h.ed).at(0);
+        EXPECT_EQ(std::count(line.begin(), line.end(), 'x'), static_cast<long>(c.xs));
+        h.type("z");
+        EXPECT_EQ(buffer_lines(h.ed).at(0).back(), 'z') << "the keyboard has the editor again";
+    }
 }
 
 // The listing is standard output on the console: key bytes act as a

@@ -83,6 +83,52 @@ TEST(Paste, GoesInAtTheCursorInTheInsertModeOfTheMoment) {
         << "overwriting, and a line end inside a line goes on to the next line";
 }
 
+// However many lines, a paste is one undo step, and the buffer then holds
+// exactly the pasted text around the line it went into.
+TEST(Paste, ManyLinesGoInWholeAsOneUndoStep) {
+    editor_harness h;
+    const std::vector<std::string> before{"head", "tail"};
+    start_with(h, before);
+    std::string text;
+    std::vector<std::string> want;
+    for (int i = 1; i <= 3000; ++i) {
+        const std::string line = "line " + std::to_string(i) + "\t\xc3\xa4";
+        text += line + "\n";
+        want.push_back(line);
+    }
+    want.front().insert(0, "h");
+    want.push_back("ead");
+    want.push_back("tail");
+    h.keys({key::right});
+    h.pc.push_terminal_bytes("\x1b[200~" + text + "\x1b[201~");
+    h.run();
+    EXPECT_EQ(buffer_lines(h.ed), want);
+    EXPECT_EQ(read_status(h).line_no, 3001) << "on the line after the last line end";
+    EXPECT_EQ(read_status(h).column, 1);
+    EXPECT_EQ(cursor_spot(h), (screen_spot{22, 0})) << "as Enter after Enter would have taken it";
+    EXPECT_EQ(h.row(21).substr(0, 9), "line 3000");
+    h.keys({key::ctrl_z});
+    EXPECT_EQ(buffer_lines(h.ed), before);
+    h.keys({key::ctrl_y});
+    EXPECT_EQ(buffer_lines(h.ed), want);
+}
+
+// No line is too long to take a paste.
+TEST(Paste, GoesIntoALineOfAnyLength) {
+    editor_harness h;
+    const std::string line(70000, 'a');
+    start_with(h, {line});
+    h.keys({key::end});
+    h.pc.push_terminal_bytes("\x1b[200~xy\nz\x1b[201~");
+    h.run();
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{line + "xy", "z"}));
+    h.keys({key::up, key::end});
+    h.pc.push_terminal_bytes("\x1b[200~" + line + "\x1b[201~");
+    h.run();
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{line + "xy" + line, "z"}));
+    EXPECT_EQ(read_status(h).column, 140003);
+}
+
 TEST(Paste, RunsNoCommandWhateverItHolds) {
     editor_harness h;
     start_with(h, {"text"});

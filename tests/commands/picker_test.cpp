@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/keyboard.h"
+#include "file/file_record.h"
 #include "support/file_fixture.h"
 #include "support/editor_harness.h"
 
@@ -74,7 +75,7 @@ int selected_row(const editor_harness& h) {
 
 int buffer_count(const editor_harness& h) {
     int n = 0;
-    for (const edit_buffer* b = h.ed.store.buffer_list; b; b = b->next_buffer) ++n;
+    for (const edit_buffer* b = h.ed.store.buffer_list; b; b = b->next()) ++n;
     return n;
 }
 
@@ -145,7 +146,7 @@ TEST_F(Picker, EnterListsTheDirectorySortedInAFrameAtTheTop) {
     EXPECT_EQ(find_frame(h).left, -1) << "the frame is gone";
     EXPECT_EQ(h.message(), " Press F1 for Help");
     EXPECT_EQ(buffer_count(h), 1);
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("start.txt"));
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, path("start.txt"));
 }
 
 TEST_F(Picker, WalksDownTwoDirectoriesAndBackOutThroughTheParentEntry) {
@@ -163,7 +164,7 @@ TEST_F(Picker, WalksDownTwoDirectoriesAndBackOutThroughTheParentEntry) {
     EXPECT_EQ(shown(h), (texts{"/..", "/sub", "main.c", ""}));
     EXPECT_EQ(cwd(), path("src"));
     h.keys({key::down, key::enter, key::down, key::enter});
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("src/sub/deep.txt"));
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, path("src/sub/deep.txt"));
     EXPECT_EQ(h.trimmed(0), "deep down");
     EXPECT_EQ(h.message(), " File Loaded - OK");
     EXPECT_EQ(cwd(), path("src/sub")) << "the process stays where the user went";
@@ -186,7 +187,7 @@ TEST_F(Picker, ARelativeNameKeepsItsFileWhenTheDirectoryChanges) {
     h.keys({key::alt_f3});
     h.type("fresh.txt\r");
     h.keys({key::f9, key::f9});
-    ASSERT_EQ(h.ed.cur_buffer()->file_name, "notes.txt");
+    ASSERT_EQ(file_of(*h.ed.cur_buffer()).name, "notes.txt");
     h.type("my ");
     h.keys({key::alt_f2});
     EXPECT_EQ(h.message(), " File Saved - OK");
@@ -194,7 +195,7 @@ TEST_F(Picker, ARelativeNameKeepsItsFileWhenTheDirectoryChanges) {
     EXPECT_EQ(read("src/notes.txt"), "another file of that name\n");
     EXPECT_NE(h.status_row().find("File : notes.txt"), std::string::npos) << "shown as named";
     h.keys({key::f9});  // fresh.txt, named in src/
-    ASSERT_EQ(h.ed.cur_buffer()->file_name, "fresh.txt");
+    ASSERT_EQ(file_of(*h.ed.cur_buffer()).name, "fresh.txt");
     ASSERT_EQ(chdir(dir().c_str()), 0);
     h.type("new");
     h.keys({key::alt_f2});
@@ -225,7 +226,7 @@ TEST_F(Picker, TypedNamesAreTakenAsTheyAre) {
     h.type("alpha.txt");
     h.keys({key::enter});
     EXPECT_EQ(find_frame(h).left, -1) << "no list for a typed name";
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, "alpha.txt");
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, "alpha.txt");
     EXPECT_EQ(h.trimmed(0), "alpha");
     // A missing name goes to the loader, which says so.
     h.keys({key::f3});
@@ -248,7 +249,7 @@ TEST_F(Picker, ATypedDirectoryIsListedAndAMissingOneLeavesTheCurrentList) {
     h.keys({key::enter});
     EXPECT_EQ(shown(h), (texts{"/..", "/sub", "main.c", ""}));
     h.keys({key::end, key::enter});
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("src/main.c"));
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, path("src/main.c"));
 
     h.keys({key::f3});
     h.type("nowhere/");
@@ -339,7 +340,7 @@ TEST_F(Picker, TypeAheadMatchesOneMoreCharacterWithEachKey) {
     h.type("e");  // the count starts again after a cursor key: no first E
     EXPECT_EQ(selected(h), "red");
     h.keys({key::enter});
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, path("red"));
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, path("red"));
     EXPECT_EQ(buffer_count(h), 2) << "loaded into a buffer of its own";
 }
 
@@ -379,7 +380,7 @@ TEST_F(Picker, ADirectoryThatCannotBeEnteredOrReadLeavesTheListAsItWas) {
         // The walk goes on from the right place.
         h.type("/o");
         h.keys({key::enter, key::down, key::enter});
-        if (h.ed.cur_buffer()->file_name != path("open/inside.txt")) return 5;
+        if (file_of(*h.ed.cur_buffer()).name != path("open/inside.txt")) return 5;
         if (h.trimmed(0) != "inside") return 6;
         return 0;
     });
@@ -408,7 +409,7 @@ TEST_F(Picker, OddNamesAreDrawnAsGlyphsAndChosenWhole) {
         << "a long name is shown by its end";
     EXPECT_EQ(static_cast<unsigned char>(h.row(4)[79]), side);
     h.keys({key::end, key::enter});
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, path(long_name));
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, path(long_name));
     EXPECT_EQ(h.trimmed(0), "long");
 }
 
@@ -435,7 +436,7 @@ TEST_F(Picker, ADirectoryOfTwoHundredBytesIsListedAndANameTypedThereLoads) {
     EXPECT_EQ(shown(h), (texts{"/..", "here.txt", ""}));
     h.keys({key::esc, key::f3, key::end});
     h.type("here.txt\r");
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, deep + "/here.txt");
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, deep + "/here.txt");
     EXPECT_EQ(h.trimmed(0), "found");
 }
 
@@ -454,7 +455,7 @@ TEST_F(Picker, Utf8NamesShowAsTheirCharacters) {
     EXPECT_EQ(h.at(2, col + 38).text, U'?') << "a wide character takes one cell as ?";
     EXPECT_EQ(h.at(2, col + 39).ch, '.');
     h.keys({key::end, key::enter});
-    ASSERT_EQ(h.ed.cur_buffer()->file_name, path(name));
+    ASSERT_EQ(file_of(*h.ed.cur_buffer()).name, path(name));
     const int status = h.ed.geometry.rows - 1;
     EXPECT_EQ(h.status_row().substr(59, 20), std::string(14, 'x') + "-?.txt")
         << "the name's last 20 characters";
@@ -484,13 +485,13 @@ TEST_F(Picker, CtrlF9ListsTheBuffersInOrderAndSwitchesToTheChosenOne) {
     EXPECT_EQ(selected_row(h), 1);
     // Two buffers of one name: the one chosen is the one that comes.
     h.keys({key::end, key::enter});
-    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list->next_buffer->next_buffer);
+    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list->next()->next());
     h.keys({key::ctrl_f9, key::down, key::enter});
-    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list->next_buffer);
+    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list->next());
     EXPECT_EQ(h.trimmed(0), "beta");
     h.keys({key::ctrl_f9, key::esc});
-    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list->next_buffer) << "Esc keeps the buffer";
-    EXPECT_TRUE(h.ed.prompt_buf.empty());
+    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list->next()) << "Esc keeps the buffer";
+    EXPECT_TRUE(h.ed.previous_answer.empty());
 }
 
 TEST_F(Picker, CtrlF9InASplitScreenFitsTheChosenBufferToTheWindow) {
@@ -507,7 +508,7 @@ TEST_F(Picker, CtrlF9InASplitScreenFitsTheChosenBufferToTheWindow) {
     h.keys({key::alt_o});  // a split at row 5: the lower window has rows 8 to 22
     ASSERT_TRUE(h.ed.split_mode);
     h.keys({key::ctrl_f9, key::down, key::enter});
-    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list->next_buffer);
+    EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list->next());
     EXPECT_EQ(h.trimmed(8), "b6") << "b20 keeps as high a row as the window has";
     EXPECT_EQ(h.trimmed(22), "b20");
     EXPECT_EQ(h.ed.view().cursor_row, 14);

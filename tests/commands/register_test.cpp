@@ -24,7 +24,7 @@ void copy_block(editor_harness& h, int first, int last, int n) {
 // Leaves the budget room for `copies` lines like the buffer's first, and a
 // little more that is not enough for another.
 void starve_to(editor_harness& h, int copies) {
-    const std::size_t cost = line_cost(h.ed.cur_buffer()->first_line->capacity);
+    const std::size_t cost = line_cost(h.ed.cur_buffer()->lines().capacity(0));
     h.ed.budget.take(h.ed.budget.free_bytes() - copies * cost - cost / 2);
 }
 
@@ -92,7 +92,7 @@ TEST(Registers, AreSharedByEveryBuffer) {
     fill_buffer(ed, {"from a 1", "from a 2", "from a 3"});
     h.pass();
     copy_block(h, 2, 3, 1);
-    show_buffer(ed.current_window(), *ed.cur_buffer()->next_buffer);  // as F9 would
+    show_buffer(ed.current_window(), *ed.cur_buffer()->next());  // as F9 would
     fill_buffer(ed, {"b 1", "b 2"});
     h.pass();
     h.keys({key::down, key::f8, '1'});
@@ -131,16 +131,15 @@ TEST(Registers, TheOtherWindowsLineNumberFollowsInsertedLines) {
     start_with(h, numbered_lines(10));
     copy_block(h, 1, 3, 2);
     editor& ed = h.ed;
-    text_line* line8 = ed.cur_buffer()->last_line->prev_line->prev_line;
     ed.split_mode = true;
-    set_window(ed, 0, ed.cur_buffer(), line8, 0, 0, 8, 6, 0);
-    set_window(ed, 1, ed.cur_buffer(), nullptr, 7, 0, 1, ed.geometry.rows - 1, 0);
+    set_window(ed, 0, ed.cur_buffer(), 8, 0, 0, 6, 0);
+    set_window(ed, 1, ed.cur_buffer(), 0, 7, 0, ed.geometry.rows - 1, 0);
     ed.cur_window = 1;
     h.keys({key::ctrl_home});
     press(h, key::down, 7);
     h.keys({key::f8, '2'});  // above line 8 itself
     EXPECT_EQ(ed.windows[0].view.cur_line_no, 11);
-    EXPECT_EQ(ed.windows[0].view.cur_line, line8);
+    EXPECT_EQ(ed.cur_buffer()->line(11), "line 8");
     h.keys({key::ctrl_end, key::f8, '2'});  // below it
     EXPECT_EQ(ed.windows[0].view.cur_line_no, 11);
 }

@@ -34,7 +34,7 @@ TEST(ReplaceAll, ReplacesEveryMatchOfTheBufferAsOneUndoStep) {
     const status_figures at = read_status(h);
     EXPECT_EQ(at.line_no, 3) << "on the last replacement";
     EXPECT_EQ(at.column, 5);
-    EXPECT_TRUE(h.ed.cur_buffer()->modified);
+    EXPECT_TRUE(h.ed.cur_buffer()->modified());
 
     h.keys({key::ctrl_z});
     EXPECT_EQ(buffer_lines(h.ed), text) << "one step takes it all back";
@@ -81,7 +81,7 @@ TEST(ReplaceAll, MatchesAsTheSearchFindsThem) {
         replace_all(h, c.old_text, c.new_text);
         EXPECT_EQ(buffer_lines(h.ed), c.replaced) << c.what;
         EXPECT_EQ(h.message(), c.message) << c.what;
-        EXPECT_EQ(h.ed.cur_buffer()->modified, c.message != not_found) << c.what;
+        EXPECT_EQ(h.ed.cur_buffer()->modified(), c.message != not_found) << c.what;
     }
 }
 
@@ -99,16 +99,14 @@ TEST(ReplaceAll, EscInEitherPromptReplacesNothing) {
     EXPECT_EQ(h.ed.search_text, "one");
 }
 
-// Typing fills a line up to 509 characters; no replacement goes beyond.
-TEST(ReplaceAll, ALineThatWouldGrowTooLongIsLeftWholeAndCounted) {
+// No replacement is refused for the length of its line.
+TEST(ReplaceAll, ALineOfAnyLengthTakesEveryReplacement) {
     editor_harness h;
-    const std::string full = std::string(505, '-') + "ab ab";  // 510 characters
-    start_with(h, {"ab", full, "ab ab"});
+    const std::string dashes(70000, '-');
+    start_with(h, {"ab", dashes + "ab ab", "ab ab"});
     replace_all(h, "ab", "abc");
-    EXPECT_EQ(buffer_lines(h.ed), (lines{"abc", full, "abc abc"}));
-    EXPECT_EQ(h.message(), " 3 Replacements Made; 1 Line Too Long, Left As It Was");
-    replace_all(h, "-", "");
-    EXPECT_EQ(buffer_lines(h.ed)[1], "ab ab") << "a shrinking line is never too long";
+    EXPECT_EQ(buffer_lines(h.ed), (lines{"abc", dashes + "abc abc", "abc abc"}));
+    EXPECT_EQ(h.message(), " 5 Replacements Made");
 }
 
 TEST(ReplaceAll, AKeyStopsALongRunAndWhatWasMadeIsOneStep) {

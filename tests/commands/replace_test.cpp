@@ -138,33 +138,19 @@ TEST(Replace, AMatchEndingWithTheNewlineJoinsTheNextLine) {
     EXPECT_EQ(buffer_lines(h.ed), (lines{"abXdef", "xyX"})) << "the last line keeps its end";
 }
 
-struct fit_case {
-    int dashes;
-    std::string old_text, new_text;
-    bool made;
-};
-
-// Typing fills a line up to 509 characters; a replacement may not go beyond.
-TEST(Replace, AReplacementThatWouldMakeTheLineTooLongIsNotMade) {
-    const fit_case cases[] = {
-        {506, "ab", "abc", true},    // 509 characters
-        {507, "ab", "abc", false},   // 510
-        {509, "ab", "x", true},      // a loaded line of 511 characters may shrink
-        {509, "ab", "ab", true},     // or keep its length
-        {509, "ab", "abc", false},
-    };
-    for (const fit_case& c : cases) {
+// F5 and F6 are never refused for the length of the line, the cursor put on
+// the replacement however far along it stands.
+TEST(Replace, ALineOfAnyLengthTakesTheReplacement) {
+    for (int dashes : {506, 509, 70000}) {
         editor_harness h;
-        const std::string line = std::string(c.dashes, '-') + "ab";
-        start_with(h, {line, "next"});
-        const long mem = read_status(h).mem;
-        replace(h, c.old_text, c.new_text);
-        const std::string replaced = std::string(c.dashes, '-') + c.new_text;
-        EXPECT_EQ(buffer_lines(h.ed)[0], c.made ? replaced : line) << c.dashes << " " << c.new_text;
-        EXPECT_EQ(h.message(), c.made ? found : no_memory) << c.dashes << " " << c.new_text;
-        if (!c.made) {
-            EXPECT_EQ(read_status(h).mem, mem);
-        }
+        const std::string dash(dashes, '-');
+        start_with(h, {dash + "ab" + dash + "ab", "next"});
+        replace(h, "ab", "abc");
+        EXPECT_EQ(h.message(), found) << dashes;
+        EXPECT_EQ(read_status(h).column, dashes + 1) << dashes;
+        h.keys({key::f6});
+        EXPECT_EQ(buffer_lines(h.ed), (lines{dash + "abc" + dash + "abc", "next"})) << dashes;
+        EXPECT_EQ(read_status(h).column, 2 * dashes + 4) << dashes;
     }
 }
 
@@ -195,7 +181,7 @@ TEST(Replace, AJoiningMatchWhoseReplacementFindsNoMemoryLeavesBothLines) {
     EXPECT_EQ(h.message(), no_memory);
     EXPECT_EQ(buffer_lines(h.ed), (lines{"abc", "def"}));
     EXPECT_EQ(read_status(h).mem, mem);
-    EXPECT_FALSE(h.ed.cur_buffer()->modified) << "nothing was changed";
+    EXPECT_FALSE(h.ed.cur_buffer()->modified()) << "nothing was changed";
     h.ed.budget.give(taken);
     h.keys({key::ctrl_home, key::f6});
     EXPECT_EQ(buffer_lines(h.ed), (lines{"ab" + long_text + "def"}));

@@ -13,6 +13,7 @@
 
 #include "core/keyboard.h"
 #include "support/editor_harness.h"
+#include "support/scratch_files.h"
 
 namespace mivo::testing {
 namespace {
@@ -21,12 +22,6 @@ namespace fs = std::filesystem;
 
 const fs::path scenario_dir = fs::path(__FILE__).parent_path().parent_path() / "scenarios";
 
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 int key_named(const std::string& name) {
     static const std::map<std::string, int> keys = {
@@ -89,7 +84,7 @@ TEST_P(Scenario, SavedFileIsAsExpected) {
     h.start({file.string()});
     // Each key arrives once the editor waits, as a user types: a key already
     // waiting would end a search.
-    for (const key_event& in : parse_keys(read_bytes(scenario_dir / (name + ".keys")))) {
+    for (const key_event& in : parse_keys(read_file(scenario_dir / (name + ".keys")))) {
         h.pc.push_pause();
         if (in.typed)
             h.pc.push_typed(static_cast<std::uint8_t>(in.code));
@@ -100,7 +95,7 @@ TEST_P(Scenario, SavedFileIsAsExpected) {
     h.pc.push_code(key::alt_f2);
     h.run();
     EXPECT_EQ(h.trimmed(h.ed.geometry.rows - 2), " File Saved - OK");
-    EXPECT_EQ(read_bytes(file), read_bytes(scenario_dir / (name + ".out")));
+    EXPECT_EQ(read_file(file), read_file(scenario_dir / (name + ".out")));
     fs::remove_all(work);
 }
 

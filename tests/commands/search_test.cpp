@@ -131,6 +131,14 @@ TEST(Search, AMatchNeverSpansTwoLinesButMayEndWithTheNewline) {
     EXPECT_EQ(h.message(), found);
     EXPECT_EQ(read_status(h).line_no, 1);
     EXPECT_EQ(read_status(h).column, 3);
+    // A lone newline matches each line end once: Alt-A goes on to the next.
+    h.keys({key::ctrl_home});
+    search_for(h, "\n");
+    EXPECT_EQ(read_status(h).column, 4);
+    h.keys({key::alt_a});
+    EXPECT_EQ(h.message(), found);
+    EXPECT_EQ(read_status(h).line_no, 2);
+    EXPECT_EQ(read_status(h).column, 4);
 }
 
 TEST(Search, EscOrAnEmptyAnswerClearsTheSearchText) {

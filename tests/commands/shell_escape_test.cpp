@@ -40,7 +40,8 @@ TEST(DosCommand, RunsTheTypedCommandAndPutsTheScreenBack) {
     EXPECT_EQ(cursor_spot(h), (screen_spot{0, 0}));
     EXPECT_TRUE(h.pc.mouse_reporting());
     EXPECT_EQ(pointer_spot(h), (screen_spot{5, 10})) << "the pointer is back where the mouse is";
-    EXPECT_EQ(h.pc.mouse_cursor_look(), (cell{178, h.ed.attr_popup}));
+    EXPECT_EQ(h.pc.shown_at(5, 10).ch, h.at(5, 10).ch) << "in colour, over the cell's own character";
+    EXPECT_NE(h.pc.shown_at(5, 10).attr, h.at(5, 10).attr);
 
     h.keys({key::f10});
     EXPECT_EQ(h.message(), " Enter DOS Command :") << "no old answer offered";
@@ -94,7 +95,7 @@ TEST(DosShell, StartsAnInteractiveShellUnderItsBanner) {
     EXPECT_EQ(h.message(), " Press F1 for Help");
     EXPECT_EQ(h.pc.shape(), h.ed.cursor_insert);
     EXPECT_EQ(pointer_spot(h), (screen_spot{5, 10}));
-    EXPECT_EQ(h.pc.mouse_cursor_look(), (cell{178, h.ed.attr_popup}));
+    EXPECT_NE(h.pc.shown_at(5, 10).attr, h.at(5, 10).attr);
 }
 
 TEST(ShellEscapes, AMacroRecordsAndReplaysTheCommandTypedForF10) {

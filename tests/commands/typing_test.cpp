@@ -19,8 +19,8 @@ std::string digits(int n) {
     return s;
 }
 
-// The buffer counts as modified when leaving asks first; N keeps editing.
-// (Unmodified, the editor would end.)
+// The buffer holds unsaved work when leaving asks first; N keeps editing.
+// (Without any, the editor would end.)
 bool leaving_asks(editor_harness& h) {
     h.keys({key::alt_x});
     const bool asks = h.message_row().starts_with(" Abandon Edits");
@@ -59,20 +59,48 @@ TEST(Typing, OverwriteReplacesUntilTheLineEndThenSwitchesToInsert) {
     EXPECT_EQ(h.trimmed(0), "ZabXY");
 }
 
-TEST(Typing, AFullLineTakesNoMoreCharactersInInsertMode) {
+// No line is too long to take a typed character, in insert mode or in overwrite.
+TEST(Typing, ALineOfAnyLengthTakesTypedCharacters) {
     editor_harness h;
-    start_with(h, {std::string(509, 'a')});
+    const std::string line(70000, 'a');
+    start_with(h, {line});
     h.keys({key::end});
     h.type("z");
-    EXPECT_EQ(read_status(h).column, 510) << "refused: the cursor stays after character 509";
-    EXPECT_EQ(h.message_row().substr(0, 19), " Press F1 for Help ") << "silently";
-    EXPECT_TRUE(leaving_asks(h)) << "the refused insertion still counts as a change";
-    h.keys({key::ins});
-    h.type("z");
-    EXPECT_EQ(read_status(h).column, 511) << "overwrite at the end appends a 510th character";
+    EXPECT_EQ(read_status(h).column, 70002);
     EXPECT_EQ(h.row(0).substr(74, 2), "z ");
-    h.type("w");
-    EXPECT_EQ(read_status(h).column, 511);
+    h.keys({key::ins});
+    h.type("yx");
+    EXPECT_EQ(read_status(h).column, 70004) << "overwrite at the end appends";
+    EXPECT_EQ(h.row(0).substr(72, 4), "zyx ");
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{line + "zyx"}));
+}
+
+// Alt-V puts a key's code in as a byte, whatever the line's length; a key
+// whose code is 0 (a typed character the code page lacks) puts a NUL there,
+// shown as the character set shows a control byte and saved as it is.
+TEST(Typing, AltVTypesAnyCodeIntoALineOfAnyLength) {
+    editor_harness h;
+    const std::string line(70000, 'a');
+    start_with(h, {line});
+    h.keys({key::end, key::alt_v, key::ctrl_z});
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{line + "\x1a"}));
+    EXPECT_EQ(read_status(h).column, 70002);
+    for (const bool utf8 : {false, true}) {
+        editor_harness nul;
+        nul.ed.utf8_text = utf8;
+        start_with(nul, {"ab"});
+        nul.keys({key::alt_v});
+        nul.type("\xe4\xb8\xad");  // a CJK character, of no code page 437 code
+        EXPECT_EQ(buffer_lines(nul.ed), (std::vector<std::string>{std::string("\0ab", 3)})) << utf8;
+        EXPECT_EQ(read_status(nul).column, 2) << utf8;
+        const cell shown = nul.at(0, 0);
+        if (utf8) {
+            EXPECT_EQ(shown.attr, 0x1C) << "a control byte: a visible glyph in the stray attribute";
+            EXPECT_NE(shown.text, 0u);
+        } else {
+            EXPECT_EQ(shown, (cell{' ', 0x1F})) << "a control byte shows blank, as on the PC";
+        }
+    }
 }
 
 TEST(Typing, BeyondColumnSeventyFiveTheViewScrolls) {
@@ -220,15 +248,15 @@ TEST(Enter, InOverwriteModeMovesToTheNextLineAndIndentationOverwrites) {
     EXPECT_EQ(read_status(h).line_count, 3) << "at the end it breaks, in insert mode";
 }
 
-TEST(Enter, AFullLineIsNotBroken) {
+TEST(Enter, BreaksALineOfAnyLength) {
     editor_harness h;
-    start_with(h, {"    x", std::string(509, 'b')});
+    start_with(h, {"    x", std::string(70000, 'b')});
     h.keys({key::down});
     press(h, key::right, 100);
     h.keys({key::enter});
-    EXPECT_EQ(read_status(h).line_count, 2);
-    EXPECT_EQ(cursor_spot(h), (screen_spot{1, 0})) << "to the start of the line, nothing copied";
-    EXPECT_EQ(h.row(1), std::string(80, 'b'));
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{"    x", std::string(100, 'b'), std::string(69900, 'b')}));
+    EXPECT_EQ(cursor_spot(h), (screen_spot{2, 0}));
+    EXPECT_EQ(h.row(2), std::string(80, 'b'));
 }
 
 TEST(Enter, OnTheLastTextRowScrollsTheView) {
@@ -250,7 +278,7 @@ TEST(Backspace, DeletesLeftOrJoinsWithTheLineAbove) {
     start_with(h, {"abc", "def"});
     h.keys({key::backspace});
     EXPECT_EQ(h.trimmed(0), "abc") << "nothing left of the first line";
-    EXPECT_FALSE(h.ed.cur_buffer()->modified);
+    EXPECT_FALSE(h.ed.cur_buffer()->modified());
     h.keys({key::down, key::right, key::backspace});
     EXPECT_EQ(h.trimmed(1), "ef");
     EXPECT_EQ(cursor_spot(h), (screen_spot{1, 0}));
@@ -260,6 +288,19 @@ TEST(Backspace, DeletesLeftOrJoinsWithTheLineAbove) {
     EXPECT_EQ(cursor_spot(h), (screen_spot{0, 3})) << "on the joint";
     EXPECT_EQ(read_status(h).line_count, 1);
     EXPECT_TRUE(leaving_asks(h));
+}
+
+// No join is refused for the length of the line it makes.
+TEST(Backspace, JoinsLinesOfAnyLength) {
+    editor_harness h;
+    const std::string a(70000, 'a'), b(70000, 'b');
+    start_with(h, {a, b, "c"});
+    h.keys({key::down, key::backspace});
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{a + b, "c"}));
+    EXPECT_EQ(read_status(h).column, 70001) << "on the joint";
+    h.keys({key::end, key::del});
+    EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{a + b + "c"})) << "Del at the end joins as well";
+    EXPECT_EQ(read_status(h).column, 140001);
 }
 
 TEST(Backspace, AJointBeyondColumnSeventyFiveShowsAtSeventyFive) {
@@ -300,14 +341,9 @@ const std::string no_memory = " Sorry...Not Enough MEMORY To Do That ";
 
 // An editor holding these lines with only `spare` bytes of memory left.
 std::unique_ptr<editor_harness> short_of_memory(const std::vector<std::string>& lines, int spare) {
-    std::uint64_t used = 0;
-    {
-        editor_harness probe;
-        start_with(probe, lines);
-        used = probe.ed.budget.used();
-    }
-    auto h = std::make_unique<editor_harness>(pc_rows, 3, used + spare);
+    auto h = std::make_unique<editor_harness>();
     start_with(*h, lines);
+    h->ed.budget.take(h->ed.budget.free_bytes() - spare);
     return h;
 }
 
@@ -330,7 +366,7 @@ TEST(OutOfMemory, EnterLeavesTheLineWholeAndGoesToItsStart) {
 }
 
 // Short of memory, a typed character or an Enter either goes in or the row
-// says why: message 7, or a full line (refused without a word, as ever).
+// says why (message 7): no line is ever too long to take it.
 TEST(OutOfMemory, NoTypedCharacterOrEnterIsLostWithoutTheMessage) {
     for (int spare : {16, 200, 2000}) {
         SCOPED_TRACE(spare);
@@ -339,8 +375,6 @@ TEST(OutOfMemory, NoTypedCharacterOrEnterIsLostWithoutTheMessage) {
         int refused = 0;
         for (int k = 0; k < 1500; ++k) {
             const std::vector<std::string> before = buffer_lines(h->ed);
-            const text_view& v = h->ed.view();
-            const bool full = static_cast<int>(std::string_view(v.cur_line->text).size()) >= full_line_length;
             std::size_t chars = 0;
             for (const std::string& line : before) chars += line.size();
             const bool enter = random() % 8 == 0;
@@ -352,7 +386,7 @@ TEST(OutOfMemory, NoTypedCharacterOrEnterIsLostWithoutTheMessage) {
             std::size_t now = 0;
             for (const std::string& line : after) now += line.size();
             const bool went_in = enter ? after.size() == before.size() + 1 : now == chars + 1;
-            if (went_in || full) continue;
+            if (went_in) continue;
             ++refused;
             ASSERT_TRUE(h->message_row().starts_with(no_memory)) << "key " << k << ": " << h->message_row();
             ASSERT_EQ(after, before) << "a refusal changes nothing";

@@ -61,7 +61,10 @@ std::vector<int> editing_keys(std::mt19937& rng, int count, bool with_undo) {
 
 std::string buffer_bytes(const edit_buffer& b) {
     std::string bytes;
-    for (const text_line* line = b.first_line; line; line = line->next_line) bytes += line->text;
+    for (std::int32_t no = 1; no <= b.line_count(); ++no) {
+        bytes += b.line(no);
+        bytes += end_bytes(b.end_of(no));
+    }
     return bytes;
 }
 
@@ -171,7 +174,7 @@ std::vector<int> window_and_buffer_keys(std::mt19937& rng, int count, const std:
 
 std::vector<edit_buffer*> buffers_of(const editor& ed) {
     std::vector<edit_buffer*> list;
-    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next_buffer) list.push_back(b);
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next()) list.push_back(b);
     return list;
 }
 

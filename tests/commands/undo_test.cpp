@@ -9,6 +9,7 @@
 
 #include "core/keyboard.h"
 #include "support/cursor_readout.h"
+#include "support/file_fixture.h"
 #include "text/history.h"
 
 namespace mivo::testing {
@@ -181,25 +182,13 @@ TEST(UndoSteps, AMarkingGoesOnOverTheLinesPutBack) {
 }
 
 // A file in a directory of its own, removed with it.
-class undo_file : public ::testing::Test {
+class undo_file : public file_test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("mivo-undo-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string write(const std::string& bytes) const {
-        const std::string name = (dir_ / "file.txt").string();
-        std::ofstream(name, std::ios::binary) << bytes;
-        return name;
+        file_test::write("file.txt", bytes);
+        return path("file.txt");
     }
-    static std::string read(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-private:
-    fs::path dir_;
+    static std::string read(const std::string& name) { return read_file(name); }
 };
 
 TEST_F(undo_file, TheHistorySurvivesASaveAndUndoingMarksTheBufferModified) {

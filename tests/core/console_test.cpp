@@ -28,9 +28,7 @@ TEST(ConsoleAlone, MessagesAndPromptsGoOnTheRowAboveTheLast) {
     show_message(con, msg::found);
     EXPECT_EQ(trimmed(pc, 28), " ******  Found ******");
     pc.push_text("ab\r");
-    std::string answer;
-    EXPECT_EQ(prompt_line(con, 18, 61, false, answer, msg::text_to_search), 1);
-    EXPECT_EQ(answer, "ab");
+    EXPECT_EQ(prompt_line(con, 18, 61, false, "", msg::text_to_search), "ab");
     EXPECT_EQ(trimmed(pc, 28), " Text to Search : ab");
     EXPECT_EQ(pc.at(28, 18).attr, con.attr_message);
 }

@@ -13,18 +13,44 @@ void click(editor_harness& h, int row, int col) {
     h.run();
 }
 
-TEST(Mouse, ThePointerStartsBottomRightAndFollowsTheMouse) {
+// A terminal says where the mouse is only once it moves: until then no
+// pointer is drawn, in a corner or anywhere.
+TEST(Mouse, ThePointerAppearsOnceTheMouseIsReportedAndFollowsIt) {
     editor_harness h;
-    h.start({"x"});
+    start_with(h, {"int main(void)", "{"});
     EXPECT_TRUE(h.pc.mouse_reporting());
-    EXPECT_EQ(h.pc.mouse_cursor_row(), 24);
-    EXPECT_EQ(h.pc.mouse_cursor_col(), 79);
-    EXPECT_EQ(h.pc.mouse_cursor_look(), (cell{178, h.ed.attr_popup}));
-    EXPECT_EQ(h.at(24, 79).ch, ' ') << "drawn over the screen, not into it";
-    h.pc.push_mouse(5, 10, false);
+    EXPECT_EQ(pointer_spot(h), (screen_spot{-1, -1}));
+    const std::string status = h.status_row();
+    EXPECT_EQ(h.pc.shown_at(24, 79), h.at(24, 79)) << "the status row's last cell is its own";
+    h.pc.push_mouse(0, 4, false);
     h.run();
-    EXPECT_EQ(h.pc.mouse_cursor_row(), 5);
-    EXPECT_EQ(h.pc.mouse_cursor_col(), 10);
+    EXPECT_EQ(pointer_spot(h), (screen_spot{0, 4}));
+    EXPECT_EQ(h.status_row(), status);
+}
+
+// The cell under the pointer keeps its character (a terminal's selection
+// copies what the cells show) and shows the pointer by colour only: the
+// pop-up attribute, its colours swapped where the cell has its background
+// already (a blank would not show it); the cell it left shows its own
+// attribute again. Video memory is never touched.
+TEST(Mouse, ThePointerColoursTheCellUnderItAndKeepsItsCharacter) {
+    editor_harness h;
+    start_with(h, {"def main(argv):", "    pass"});
+    const std::uint8_t popup = h.ed.attr_popup;
+    const auto swapped = static_cast<std::uint8_t>(popup << 4 | popup >> 4);
+    h.pc.push_mouse(0, 0, false);
+    h.run();
+    const cell own = h.at(0, 0);
+    ASSERT_EQ(own.attr >> 4, popup >> 4) << "the text's background is the pop-ups'";
+    EXPECT_EQ(h.pc.shown_at(0, 0), (cell{'d', swapped})) << "the d stays, in the pop-up colours swapped";
+    EXPECT_EQ(own.ch, 'd') << "drawn over the screen, not into it";
+    h.pc.push_mouse(1, 3, false);
+    h.run();
+    EXPECT_EQ(h.pc.shown_at(0, 0), own) << "the cell it left: its own again";
+    EXPECT_EQ(h.pc.shown_at(1, 3), (cell{' ', swapped})) << "a blank shows it too";
+    h.pc.push_mouse(24, 1, false);
+    h.run();
+    EXPECT_EQ(h.pc.shown_at(24, 1), (cell{'R', popup})) << "on the status row: the pop-up attribute itself";
 }
 
 struct click_case {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "core/keyboard.h"
 #include "core/prompt.h"
 #include "file/file_record.h"
@@ -10,17 +13,19 @@ namespace {
 
 // Opens a prompt from inside the editor, answering it with the queued keys.
 struct prompt_run {
-    std::string answer;
-    int result = -1;
+    bool done = false;
+    std::optional<std::string> answer;
 };
 
 prompt_run ask(editor_harness& h, std::string default_answer, std::initializer_list<int> keys,
                int maxlen = 61, bool digits_only = false) {
     h.start({"x"});
     for (int code : keys) h.pc.push_code(code);
-    prompt_run run{std::move(default_answer)};
+    prompt_run run;
     try {
-        run.result = prompt_line(h.ed, 18, maxlen, digits_only, run.answer, msg::text_to_search);
+        run.answer =
+            prompt_line(h.ed, 18, maxlen, digits_only, std::move(default_answer), msg::text_to_search);
+        run.done = true;
     } catch (const script_end&) {
     }
     return run;
@@ -29,7 +34,7 @@ prompt_run ask(editor_harness& h, std::string default_answer, std::initializer_l
 TEST(Prompt, ShowsMessageAndDefaultAnswerThenEditsIt) {
     editor_harness h;
     auto run = ask(h, "hello", {key::end});
-    EXPECT_EQ(run.result, -1) << "still waiting";
+    EXPECT_FALSE(run.done) << "still waiting";
     EXPECT_EQ(h.message_row().substr(0, 23), " Text to Search : hello");
     EXPECT_EQ(h.at(23, 18).attr, 0x1E);
     EXPECT_EQ(h.pc.cursor_address(), 23 * 80 + 23);
@@ -39,7 +44,7 @@ struct answer_case {
     const char* name;
     const char* start;
     std::vector<int> keys;
-    const char* answer;
+    std::optional<std::string> answer;  // nothing: read as Esc
 };
 
 void PrintTo(const answer_case& c, std::ostream* out) { *out << c.name; }
@@ -51,9 +56,7 @@ TEST_P(PromptAnswers, GiveTheExpectedAnswer) {
     h.start({"x"});
     const answer_case& c = GetParam();
     for (int code : c.keys) h.pc.push_code(code);
-    std::string answer = c.start;
-    prompt_line(h.ed, 18, 61, false, answer, msg::text_to_search);
-    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(prompt_line(h.ed, 18, 61, false, c.start, msg::text_to_search), c.answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,16 +74,20 @@ INSTANTIATE_TEST_SUITE_P(
         answer_case{"backspace_at_start_does_nothing", "ab", {key::backspace, key::end, key::enter},
                     "ab"},
         answer_case{"extended_keys_ignored", "ab", {key::f5, key::alt_x, key::end, key::enter}, "ab"},
-        answer_case{"esc_leaves_byte_one", "ab", {'z', key::esc}, "\x01"},
+        answer_case{"esc_gives_nothing", "ab", {'z', key::esc}, std::nullopt},
+        answer_case{"ctrl_a_first_reads_as_esc", "ab", {1, 'x', key::enter}, std::nullopt},
+        answer_case{"ctrl_a_later_is_a_character", "ab", {key::end, 1, key::enter}, "ab\x01"},
         answer_case{"home_goes_to_start", "ab", {key::end, key::home, 'Z', key::end, key::enter},
                     "Zb"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Prompt, EscReturnsOneAndEmptyReturnsZero) {
+TEST(Prompt, EscGivesNothingAndEnterAtOnceAnEmptyAnswer) {
     editor_harness h;
-    EXPECT_EQ(ask(h, "x", {key::esc}).result, 1);
+    const prompt_run escaped = ask(h, "x", {key::esc});
+    EXPECT_TRUE(escaped.done);
+    EXPECT_EQ(escaped.answer, std::nullopt);
     editor_harness h2;
-    EXPECT_EQ(ask(h2, "x", {key::enter}).result, 0);
+    EXPECT_EQ(ask(h2, "x", {key::enter}).answer, "");
 }
 
 TEST(Prompt, FullAnswerRefusesEvenOverwriting) {
@@ -103,9 +110,7 @@ std::string typed_answer(std::string_view typed, bool digits_only = false) {
     h.start({"x"});
     for (unsigned char c : typed) h.pc.push_typed(c);
     h.pc.push_code(key::enter);
-    std::string answer;
-    prompt_line(h.ed, 18, 61, digits_only, answer, msg::text_to_search);
-    return answer;
+    return prompt_line(h.ed, 18, 61, digits_only, "", msg::text_to_search).value_or("(Esc)");
 }
 
 TEST(Prompt, TypedCharactersAreTextWhateverTheirCode) {

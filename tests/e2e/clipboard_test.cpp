@@ -2,74 +2,29 @@
 // the terminal: here tmux with set-clipboard on, which keeps what OSC 52
 // sends as a paste buffer (tmux show-buffer).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+
+#include "e2e/tmux_session.h"
 
 namespace mivo::e2e {
 namespace {
 
-namespace fs = std::filesystem;
-
-bool tmux_installed() { return std::system("tmux -V > /dev/null 2>&1") == 0; }
-
-// One tmux server of its own (its own socket and configuration) running the
-// editor on a file, in a detached 80 x 25 window.
-class tmux_editor {
+// The editor on a file f.txt holding `text`, in tmux with set-clipboard on.
+class tmux_editor : public tmux_session {
 public:
-    tmux_editor(const std::string& text, const std::string& settings) {
-        std::string pattern = (fs::temp_directory_path() / "mivo-tmux-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dir_ = pattern;
-        std::ofstream(dir_ + "/f.txt", std::ios::binary) << text;
-        std::ofstream(dir_ + "/tmux.conf") << "set -g set-clipboard on\nset -sg escape-time 0\n";
+    tmux_editor(const std::string& text, const std::string& settings) : tmux_session("set -g set-clipboard on\n") {
+        std::ofstream(dir() + "/f.txt", std::ios::binary) << text;
         // Journals and recovery files stay in the test's directory, never the user's.
-        tmux("-f '" + dir_ + "/tmux.conf' new-session -d -x 80 -y 25 \"MIVO_MEMORY=4M XDG_STATE_HOME='" +
-             dir_ + "/state' " + settings + " '" + MIVO_BINARY + "' '" + dir_ + "/f.txt'\"");
-    }
-    ~tmux_editor() {
-        tmux("kill-server");
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    // Runs tmux on this server; its standard output (errors dropped).
-    std::string tmux(const std::string& args) const {
-        const std::string command = "TERM=xterm-256color tmux -S '" + dir_ + "/sock' " + args + " 2>/dev/null";
-        std::string out;
-        if (std::FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[4096];
-            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-            pclose(pipe);
-        }
-        return out;
-    }
-    std::string screen() const { return tmux("capture-pane -p"); }
-
-    // Polls until the screen shows `text`; false after a few seconds.
-    bool wait_for(const std::string& text) const {
-        for (int i = 0; i < 200; ++i) {
-            if (screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        return false;
+        start("MIVO_MEMORY=4M XDG_STATE_HOME='" + dir() + "/state' XDG_CONFIG_HOME='" + dir() + "/config' " + settings + " '" + MIVO_BINARY + "' '" +
+              dir() + "/f.txt'");
     }
     std::string buffer_after_copy() const {
-        for (int i = 0; i < 200; ++i) {
-            const std::string held = tmux("show-buffer");
-            if (!held.empty()) return held;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        return {};
+        std::string held;
+        wait_until([&] { return !(held = tmux("show-buffer")).empty(); });
+        return held;
     }
-
-private:
-    std::string dir_;
 };
 
 TEST(ClipboardThroughTmux, ABlockCopiedToARegisterIsInTmuxShowBuffer) {

@@ -179,6 +179,23 @@ TEST(CommandLine, PlayRunsAMacroOverFilesWithoutATerminal) {
     EXPECT_EQ(no_macro.status, 1);
 }
 
+// A macro that plays itself ends: its playback stops after 510 keys, and the
+// file is saved with what those keys made.
+TEST(CommandLine, PlayOfAMacroThatPlaysItselfEnds) {
+    const scratch_file a("text\n");
+    const std::string dir = a.path.substr(0, a.path.rfind('/'));
+    const std::string alt_1 = "\xf8";
+    std::ofstream(dir + "/self.mac", std::ios::binary)
+        << std::string("MIVO.MAC\0", 9) << "x" << alt_1 << std::string(10, '\0');
+    // env runs `timeout 20 mivo ...`: a playback that never ends is killed.
+    const run_result r = run("--play " + dir + "/self.mac:1 " + a.path, "< /dev/null", "timeout 20");
+    EXPECT_EQ(r.output, a.path + ": saved\n");
+    EXPECT_EQ(r.status, 0);
+    std::ifstream in(a.path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, std::string(255, 'x') + "text\n");
+}
+
 // The keys come from the terminal once the text is read.
 TEST(CommandLine, StandardInputIsReadIntoANewBuffer) {
     screen_options options;

@@ -1,12 +1,17 @@
-// `cmake --install` into a prefix: the program, its help file and its manual
-// page land there, and the installed program finds its help from any directory.
+// `cmake --install` into a prefix: the program, its help file, its language
+// definitions and its manual page land there, and the installed program finds
+// its help from any directory and its definitions beside its bin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "e2e/pty_screen.h"
+#include "syntax/language_catalog.h"
+#include "syntax/syntax_settings.h"
 
 namespace mivo::e2e {
 namespace {
@@ -20,8 +25,14 @@ TEST(Install, PutsProgramHelpAndManualUnderThePrefixAndHelpIsFound) {
     const std::string command = std::string("cmake --install '") + MIVO_BUILD_DIR + "' --prefix '" +
                                 prefix.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    for (const char* file : {"bin/mivo", "share/mivo/MIVO.HLP", "share/man/man1/mivo.1"})
+    for (const char* file : {"bin/mivo", "share/mivo/MIVO.HLP", "share/man/man1/mivo.1",
+                             "share/mivo/syntax/lang.map", "share/mivo/syntax/go.lang"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+    const std::vector<std::string> dirs =
+        syntax_directories([](const char*) -> const char* { return nullptr; }, (prefix / "bin").string());
+    EXPECT_NE(std::ranges::find(dirs, fs::canonical(prefix / "share/mivo/syntax").string()), dirs.end());
+    language_catalog catalog(dirs);
+    EXPECT_TRUE(catalog.choose("main.go", "", true).language);
 
     screen_options options;
     options.env["PATH"] = "/usr/bin:/bin";  // no copy of the help along PATH

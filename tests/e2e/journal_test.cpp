@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -11,64 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e/killed_editor.h"
 #include "e2e/pty_screen.h"
-#include "e2e/scratch_files.h"
 #include "file/journal_format.h"
 
 namespace mivo::e2e {
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr int message_row = 23;
-const char* const question = "Unsaved Work of an Ended Session Found - Recover It ? (Y/N)";
-
-std::vector<std::string> journals_in(const std::string& dir) {
-    std::vector<std::string> names;
-    if (!fs::exists(dir)) return names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().extension() == ".mj") names.push_back(entry.path());
-    return names;
-}
-
-// Lines of typing, as a user would: words, then Enter.
-std::vector<std::string> lines_of_typing(char tag, int count) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < count; ++i)
-        lines.push_back(std::string(1, tag) + " line " + std::to_string(i) +
-                        " the quick brown fox jumps");
-    return lines;
-}
-
-class KilledEditor : public ::testing::Test {
-protected:
-    screen_options options_for(const std::vector<std::string>& files) const {
-        screen_options options;
-        options.args = files;
-        options.env["XDG_STATE_HOME"] = state.path;
-        options.env["MIVO_MEMORY"] = "64M";
-        return options;
-    }
-    std::string journal_dir() const { return state.path + "/mivo"; }
-
-    // A file of one line, an editor started on it that types `typed` at its
-    // start, and kill -9 as soon as the screen shows it.
-    std::string killed_while_typing(const std::string& name, const std::string& line,
-                                    const std::string& typed) {
-        const std::string file = dir.path + "/" + name;
-        std::ofstream(file) << line << "\n";
-        pty_screen s(options_for({file}));
-        s.start();
-        EXPECT_TRUE(s.wait_for_text(0, line)) << s.row_text(0);
-        s.send(typed);
-        EXPECT_TRUE(s.wait_for_text(0, typed + line)) << s.row_text(0);
-        kill(s.pid(), SIGKILL);
-        EXPECT_EQ(s.wait_exit(), -1);
-        return file;
-    }
-
-    scratch_dir dir{"mivo-journal"}, state{"mivo-journal"};
-};
 
 // Types the lines at the top of the current buffer, each line once the
 // screen shows the one before.
@@ -96,7 +45,7 @@ TEST_F(KilledEditor, TwoBuffersOfWorkComeBackAfterKillAndY) {
         kill(s.pid(), SIGKILL);
         EXPECT_EQ(s.wait_exit(), -1);
     }
-    EXPECT_EQ(slurp(one), "first file\n");
+    EXPECT_EQ(read_file(one), "first file\n");
     pty_screen s(options_for({one, two}));
     s.start();
     // Asked file by file, each with its text on the screen.
@@ -119,12 +68,10 @@ TEST_F(KilledEditor, TwoBuffersOfWorkComeBackAfterKillAndY) {
     s.send("\x1b[1;3Q");  // Alt-F2
     ASSERT_TRUE(s.wait_for_text(message_row, "File Saved")) << s.row_text(message_row);
     s.send("\x1b[20~\x1b[1;3Q");
-    ASSERT_TRUE(s.wait_until([&] { return slurp(two).substr(0, 2) == "b "; }));
+    ASSERT_TRUE(s.wait_until([&] { return read_file(two).substr(0, 2) == "b "; }));
     s.send("\x1bx");
-    ASSERT_TRUE(s.wait_for_text(message_row, "Abandon Edits")) << s.row_text(message_row);
-    s.send("y");
-    EXPECT_EQ(s.wait_exit(), 0);
-    EXPECT_EQ(slurp(one).substr(0, typed_one[0].size()), typed_one[0]);
+    EXPECT_EQ(s.wait_exit(), 0) << "both saved: nothing to ask about. " << s.row_text(message_row);
+    EXPECT_EQ(read_file(one).substr(0, typed_one[0].size()), typed_one[0]);
     EXPECT_TRUE(journals_in(journal_dir()).empty());
 }
 
@@ -134,7 +81,7 @@ TEST_F(KilledEditor, AJournalWhoseLastRecordIsCutInHalfGivesBackEverythingBefore
     const std::string file = killed_while_typing("notes.txt", "text", "abc");
     const std::vector<std::string> found = journals_in(journal_dir());
     ASSERT_EQ(found.size(), 1u);
-    const std::string bytes = slurp(found[0]);
+    const std::string bytes = read_file(found[0]);
     const read_journal whole = read_journal_bytes(bytes);
     ASSERT_EQ(whole.complete, bytes.size());
     ASSERT_EQ(whole.changes, 3u);
@@ -157,7 +104,7 @@ TEST_F(KilledEditor, AJournalOfAFileChangedSinceIsNotAppliedAndIsKept) {
         << s.row_text(message_row);
     EXPECT_TRUE(s.wait_for_text(0, "rewritten by another program")) << s.row_text(0);
     EXPECT_EQ(journals_in(journal_dir() + "/kept").size(), 1u);
-    EXPECT_EQ(slurp(file), "rewritten by another program\n");
+    EXPECT_EQ(read_file(file), "rewritten by another program\n");
 }
 
 TEST_F(KilledEditor, ASecondEditorOnTheSameFileIsTold) {
@@ -174,6 +121,32 @@ TEST_F(KilledEditor, ASecondEditorOnTheSameFileIsTold) {
         << second.row_text(message_row);
 }
 
+// Under a file-size limit a large paste is more than the journal may take
+// (" Work NOT Journaled") and more than any recovery file: SIGTERM then says
+// that the work is lost, and the exit status says so too.
+TEST_F(KilledEditor, AJournalTheDiskRefusedIsNotSaidToKeepTheWork) {
+    const std::string file = dir.path + "/f.txt";
+    std::ofstream(file) << "base\n";
+    screen_options options = options_for({file});
+    options.env["HOME"] = dir.path + "/home";
+    options.env["TMPDIR"] = dir.path + "/tmp";
+    options.file_size_limit = 50 * 1024;
+    pty_screen s(options);
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(0, "base")) << s.row_text(0);
+    std::string paste;
+    while (paste.size() < 122'000) paste += "pasted line " + std::to_string(paste.size()) + "\r";
+    s.send("\x1b[200~" + paste + "\x1b[201~");
+    ASSERT_TRUE(s.wait_for_text(message_row, "Work NOT Journaled", std::chrono::seconds(10)))
+        << s.row_text(message_row);
+    s.send_signal(SIGTERM);
+    EXPECT_EQ(s.wait_exit(), 3);
+    const std::string said = s.printed_text();
+    EXPECT_EQ(said.find("journal keeps"), std::string::npos) << said;
+    EXPECT_NE(said.find("the changes to " + file + " could NOT be saved"), std::string::npos) << said;
+    EXPECT_EQ(read_file(file), "base\n");
+}
+
 TEST_F(KilledEditor, RecoverListsTheWorkAndLeaves) {
     const std::string file = killed_while_typing("listed.txt", "text", "12");
     pty_screen s(options_for({"--recover"}));
@@ -185,7 +158,16 @@ TEST_F(KilledEditor, RecoverListsTheWorkAndLeaves) {
         listed.find(file + "  2 changes, 2 bytes of text  (ended: open the file to recover it)"),
         std::string::npos)
         << listed;
-    EXPECT_EQ(journals_in(journal_dir()).size(), 1u);
+    ASSERT_EQ(journals_in(journal_dir()).size(), 1u);
+    EXPECT_NE(listed.find("      journal: " + journals_in(journal_dir())[0]), std::string::npos)
+        << listed;
+    // One change is one.
+    killed_while_typing("one.txt", "text", "1");
+    pty_screen again(options_for({"--recover"}));
+    again.start();
+    EXPECT_EQ(again.wait_exit(), 0);
+    EXPECT_NE(again.printed_text().find("one.txt  1 change, 1 bytes of text"), std::string::npos)
+        << again.printed_text();
 }
 
 }  // namespace

@@ -14,13 +14,16 @@ TEST(Mouse, ALeftClickPutsTheTextCursorOnTheClickedCell) {
     s.send("one\rtwo words\rthree");
     ASSERT_TRUE(s.wait_for_text(2, "three"));
     EXPECT_NE(s.mouse_mode(), 0) << "reports asked for";
+    EXPECT_FALSE(pointer_at(s, 24, 78)) << "no pointer before the terminal reports the mouse";
     s.send("\x1b[<35;12;8M");  // the pointer moves to row 7, column 11
-    EXPECT_TRUE(s.wait_until([&] { return s.text_at(7, 11, 1) == "\u2593"; })) << s.row_text(7);
+    EXPECT_TRUE(s.wait_until([&] { return pointer_at(s, 7, 11); })) << s.row_text(7);
+    EXPECT_EQ(s.text_at(7, 11, 1), " ");
     s.send("\x1b[<0;5;2M\x1b[<0;5;2m");  // press and release on row 1, column 4
     EXPECT_TRUE(s.wait_for_text(24, " Row: 2")) << s.row_text(24);
     EXPECT_TRUE(s.wait_for_text(24, "Col:  5")) << s.row_text(24);
-    EXPECT_EQ(s.text_at(1, 4, 1), "\u2593") << "the pointer stays where it was let go";
-    EXPECT_EQ(s.text_at(7, 11, 1), " ");
+    EXPECT_TRUE(s.wait_until([&] { return pointer_at(s, 1, 4); })) << "the pointer stays where it was let go";
+    EXPECT_EQ(s.row_text(1).substr(0, 9), "two words") << "its cell keeps its character, for a copy";
+    EXPECT_FALSE(pointer_at(s, 7, 11)) << "the cell it left has its own colours again";
 }
 
 TEST(Mouse, SwitchedOffTheTerminalKeepsItsOwnSelection) {

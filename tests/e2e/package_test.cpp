@@ -1,6 +1,6 @@
 // `cpack -G DEB` makes a Debian package of the build: the program, its help
-// file and its manual page under /usr, and the packages of the libraries the
-// program links as its dependencies.
+// file, its language definitions and its manual page under /usr, and the
+// packages of the libraries the program links as its dependencies.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -40,10 +40,11 @@ TEST(Package, ADebianPackageOfProgramHelpAndManualWithItsDependencies) {
     ASSERT_TRUE(fs::is_regular_file(deb)) << made;
 
     const std::string contents = output_of("dpkg-deb -c '" + deb + "'");
-    for (const char* file : {"./usr/bin/mivo", "./usr/share/mivo/MIVO.HLP", "./usr/share/man/man1/mivo.1"})
+    for (const char* file : {"./usr/bin/mivo", "./usr/share/mivo/MIVO.HLP", "./usr/share/man/man1/mivo.1",
+                             "./usr/share/mivo/syntax/lang.map", "./usr/share/mivo/syntax/go.lang"})
         EXPECT_NE(contents.find(file), std::string::npos) << file << " in\n" << contents;
     const std::string depends = output_of("dpkg-deb -f '" + deb + "' Depends");
-    for (const char* package : {"libc6", "libstdc++6", "libtinfo6", "libutf8proc"})
+    for (const char* package : {"libc6", "libstdc++6", "libtinfo6", "libutf8proc", "libeditorconfig0"})
         EXPECT_NE(depends.find(package), std::string::npos) << package << " in " << depends;
     EXPECT_EQ(output_of("dpkg-deb -f '" + deb + "' Package Version Section"),
               "Package: mivo\nVersion: " MIVO_VERSION "\nSection: editors\n");

@@ -116,7 +116,7 @@ struct emulator_callbacks {
     // The emulator's answers to the program's queries go back as a terminal's would.
     static void output(const char* bytes, std::size_t length, void* user) {
         auto* s = static_cast<pty_screen*>(user);
-        if (s->master_ >= 0) write_all(s->master_, std::string_view(bytes, length));
+        if (s->master_ >= 0 && s->options_.answers) write_all(s->master_, std::string_view(bytes, length));
     }
 };
 
@@ -170,14 +170,20 @@ void pty_screen::exec_child() {
     setenv("LANG", "C.UTF-8", 1);     // the text's character set, whatever the machine's locale
     // Journals of unsaved work stay in the test's directory, never the user's.
     if (!dir_.empty()) setenv("XDG_STATE_HOME", (dir_ + "/.state").c_str(), 1);
+    // The settings file is the test's (none unless it writes one), and no
+    // .editorconfig above the test's directory counts.
+    if (!dir_.empty()) setenv("XDG_CONFIG_HOME", (dir_ + "/.config").c_str(), 1);
+    setenv("MIVO_EDITORCONFIG", "off", 1);
     for (const char* name : {"COLORTERM", "NO_COLOR", "MIVO_VIDEO", "MIVO_MOUSE", "MIVO_ROWS",
                              "ESCDELAY", "COMSPEC", "LC_ALL", "LC_CTYPE", "MIVO_CHARSET",
-                             "MIVO_NEWLINE"})
+                             "MIVO_NEWLINE", "MIVO_TAB_WIDTH", "MIVO_INDENT", "MIVO_INSERT", "MIVO_AUTOINDENT",
+                             "MIVO_SEARCH_CASE", "MIVO_SEARCH_DIRECTION", "MIVO_TABS", "MIVO_SCREEN", "MIVO_SYNTAX"})
         unsetenv(name);
     for (const auto& [name, value] : options_.env) {
         if (value.empty()) unsetenv(name.c_str());
         else setenv(name.c_str(), value.c_str(), 1);
     }
+    if (!options_.printed_before.empty()) write_all(STDOUT_FILENO, options_.printed_before);
     std::vector<std::string> words{binary_};
     words.insert(words.end(), options_.args.begin(), options_.args.end());
     std::vector<char*> argv;

@@ -43,6 +43,12 @@ struct screen_options {
     bool unprivileged = false;
     // The file-size limit (ulimit -f) in bytes; 0: none set.
     std::uint64_t file_size_limit = 0;
+    // Written to the terminal just before the editor starts, as another
+    // program would leave it (a prompt, git's hint without a line end).
+    std::string printed_before{};
+    // The emulator answers the program's queries (where the cursor is, ...)
+    // as a terminal does; false: a terminal that never answers.
+    bool answers = true;
 };
 
 class pty_screen {
@@ -128,5 +134,11 @@ private:
     bool altscreen_ = false, ever_altscreen_ = false, cursor_visible_ = true;
     int mouse_mode_ = 0;
 };
+
+// Whether the mouse pointer shows on a cell: the editor draws it as the
+// cell's own character in colours other than those of the cells beside it.
+inline bool pointer_at(pty_screen& s, int row, int col) {
+    return s.bg(row, col) != s.bg(row, col + 1) && s.bg(row, col) != s.bg(row, col - 1);
+}
 
 }  // namespace mivo::e2e

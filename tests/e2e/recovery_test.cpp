@@ -14,10 +14,13 @@
 #include <thread>
 
 #include "e2e/pty_screen.h"
-#include "e2e/scratch_files.h"
+#include "support/scratch_files.h"
 
 namespace mivo::e2e {
 namespace {
+
+using mivo::testing::read_file;
+using mivo::testing::scratch_dir;
 
 namespace fs = std::filesystem;
 
@@ -54,7 +57,7 @@ TEST(Recovery, TwoHangUpsCloseTogetherLeaveTheWholeRecoveryFileAndNoTemporary) {
     EXPECT_EQ(s.wait_exit(std::chrono::seconds(30)), 0);
     EXPECT_FALSE(s.exited_by_signal());
     EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"big.txt", "big.txt.save"}));
-    const std::string saved = slurp(file + ".save");
+    const std::string saved = read_file(file + ".save");
     EXPECT_EQ(saved.size(), 400'000 * line.size() + 1);
     EXPECT_EQ(saved.substr(0, 4), "Xwww");
 }
@@ -78,8 +81,8 @@ TEST(Recovery, ClosingTheTerminalKeepsTheEditsOfEveryBuffer) {
     ASSERT_TRUE(s.wait_for_text(0, "Bsecond")) << s.row_text(0);
     s.hang_up();
     EXPECT_EQ(s.wait_exit(), 0);
-    EXPECT_EQ(slurp(one + ".save"), "Afirst\n");
-    EXPECT_EQ(slurp(two + ".save"), "Bsecond\n");
+    EXPECT_EQ(read_file(one + ".save"), "Afirst\n");
+    EXPECT_EQ(read_file(two + ".save"), "Bsecond\n");
 }
 
 // A file in a directory nobody may write (not even root: /proc) has its work
@@ -99,7 +102,7 @@ TEST(Recovery, AnUnwritableDirectoryGivesTheStateDirectoryAndTheNameIsPrinted) {
     s.send_signal(SIGTERM);
     EXPECT_EQ(s.wait_exit(), 0);
     const std::string kept = state.path + "/mivo/%proc%mivo-notes.txt.save";
-    EXPECT_EQ(slurp(kept), "rescued\r\n");
+    EXPECT_EQ(read_file(kept), "rescued\r\n");
     EXPECT_NE(s.printed_text().find("unsaved changes written to " + kept), std::string::npos)
         << s.printed_text();
     EXPECT_FALSE(s.alternate_screen());
@@ -142,7 +145,7 @@ TEST(Recovery, TheNamesInTheFarewellLineCannotControlTheTerminal) {
     ASSERT_TRUE(s.wait_for_text(0, "new text")) << s.row_text(0);
     s.send_signal(SIGTERM);
     EXPECT_EQ(s.wait_exit(), 0);
-    EXPECT_EQ(slurp(file + ".save"), "new text\n");
+    EXPECT_EQ(read_file(file + ".save"), "new text\n");
     EXPECT_EQ(s.output().find("\x1b]2;pwned"), std::string::npos) << "the title was not changed";
     EXPECT_NE(s.printed_text().find("written to " + dir.path + "/x\u2190]2;pwned\u2022.txt.save"),
               std::string::npos)
@@ -165,8 +168,11 @@ TEST(Recovery, ACrashGivesTheTerminalBackAndKeepsTheWork) {
     EXPECT_EQ(s.wait_exit(), -1);
     EXPECT_TRUE(s.exited_by_signal());
     EXPECT_FALSE(s.alternate_screen());
-    EXPECT_EQ(slurp(file + ".save"), "after before\n");
-    EXPECT_EQ(slurp(file), "before\n");
+    EXPECT_EQ(read_file(file + ".save"), "after before\n");
+    // The farewell names the file, as a hang-up's does.
+    EXPECT_NE(s.printed_text().find("unsaved changes written to " + file + ".save"), std::string::npos)
+        << s.printed_text();
+    EXPECT_EQ(read_file(file), "before\n");
 }
 
 }  // namespace

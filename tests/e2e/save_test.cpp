@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/pty_screen.h"
+#include "support/scratch_files.h"
 
 namespace mivo::e2e {
 namespace {
@@ -20,25 +21,14 @@ constexpr const char* alt_f2 = "\x1b[1;3Q";
 
 class SaveThroughTerminal : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mivo-save-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void SetUp() override { ASSERT_FALSE(dir_.path.empty()); }
+    std::string path(const std::string& name) const { return dir_.path + "/" + name; }
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
-    static std::string read(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::string read(const std::string& file) { return mivo::testing::read_file(file); }
 
-    std::string dir_;
+    mivo::testing::scratch_dir dir_{"mivo-save"};
 };
 
 TEST_F(SaveThroughTerminal, TypingThenF2WritesTheFileWithItsOwnLineEnds) {
@@ -77,7 +67,7 @@ TEST_F(SaveThroughTerminal, TheFileSizeLimitIsAFailedWrite) {
     ASSERT_TRUE(s.wait_for_text(23, "Disk Full")) << s.row_text(23);
     EXPECT_FALSE(s.has_exited());
     EXPECT_EQ(read(path("big.txt")), source);
-    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".big.txt")) << "a temporary file is left";
     s.send_signal(SIGTERM);
     EXPECT_EQ(s.wait_exit(), 0);
@@ -148,9 +138,7 @@ TEST_F(SaveThroughTerminal, TypedUtf8IsSavedAsItsCodePage437Bytes) {
     s.send(alt_f2);
     ASSERT_TRUE(s.wait_for_text(23, "File Saved - OK")) << s.row_text(23);
     s.send("\x1bx");
-    ASSERT_TRUE(s.wait_for_text(23, "Abandon Edits")) << "a saved buffer still counts as modified";
-    s.send("y");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.wait_exit(), 0) << "saved: nothing to ask about. " << s.row_text(23);
     EXPECT_EQ(read(path("names.txt")), "Gr\x81\xE1" "e, \x8Fse, \x99mer" "end\n");
 }
 

@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char* f10 = "\x1b[21~";
 constexpr const char* alt_f10 = "\x1b[21;3~";
-constexpr const char* pointer = "\u2593";
 
 pty_screen& started(pty_screen& s) {
     s.start();
@@ -38,7 +37,7 @@ TEST(ShellEscape, F10RunsARealCommandAndTheScreenComesBack) {
     pty_screen s({.rows = 25, .cols = 80, .env = {{"SHELL", "/bin/sh"}}, .args = {}});
     started(s);
     s.send("\x1b[<35;12;8M");  // the pointer moves to row 7, column 11
-    ASSERT_TRUE(s.wait_until([&] { return s.text_at(7, 11, 1) == pointer; })) << s.row_text(7);
+    ASSERT_TRUE(s.wait_until([&] { return pointer_at(s, 7, 11); })) << s.row_text(7);
     const int mouse = s.mouse_mode();
     ASSERT_NE(mouse, 0) << "mouse reports asked for";
     s.send(f10);
@@ -47,7 +46,7 @@ TEST(ShellEscape, F10RunsARealCommandAndTheScreenComesBack) {
     EXPECT_TRUE(s.wait_until([&] { return std::filesystem::exists(s.directory() + "/out.txt"); }));
     ASSERT_TRUE(editor_screen_back(s)) << s.row_text(0) << "\n" << s.row_text(23);
     EXPECT_TRUE(s.wait_until([&] { return s.mouse_mode() == mouse; })) << "mouse reports again";
-    EXPECT_TRUE(s.wait_until([&] { return s.text_at(7, 11, 1) == pointer; })) << "the pointer where it was";
+    EXPECT_TRUE(s.wait_until([&] { return pointer_at(s, 7, 11); })) << "the pointer where it was";
     EXPECT_NE(s.printed_text().find("out.txt"), std::string::npos) << "ls wrote on the user's screen";
 
     // Ctrl-C while a command runs ends the command, not the editor.

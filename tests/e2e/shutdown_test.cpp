@@ -36,6 +36,47 @@ TEST(Shutdown, AltXPrintsFarewellAndRestoresTerminal) {
     EXPECT_TRUE(modes->c_iflag & ICRNL);
 }
 
+// The farewell starts a line of its own wherever the program before left
+// the terminal's cursor (git's hint has no line end), and no blank line
+// where it was at a line's start; a terminal that never says where its cursor
+// is gets a line begun all the same.
+struct farewell_case {
+    const char* name;
+    std::string before;
+    bool answers;
+    int farewell_row;
+};
+
+void PrintTo(const farewell_case& c, std::ostream* out) { *out << c.name; }
+
+class Farewell : public ::testing::TestWithParam<farewell_case> {};
+
+TEST_P(Farewell, StartsALineOfItsOwn) {
+    const farewell_case& c = GetParam();
+    screen_options options;
+    options.printed_before = c.before;
+    options.answers = c.answers;
+    pty_screen s(options);
+    s.start();
+    ASSERT_TRUE(s.wait_for_text(24, "File : NEWFILE")) << s.row_text(24);
+    s.send("\x1bx");
+    EXPECT_EQ(s.wait_exit(), 0);
+    const std::string first = c.before.substr(0, c.before.find_first_of("\r\n"));
+    EXPECT_EQ(s.row_text(0).substr(0, first.size()), first);
+    EXPECT_EQ(s.row_text(c.farewell_row).substr(0, 24), "Thank you for using Mivo") << s.row_text(0);
+    for (int row = 1; row < c.farewell_row; ++row) EXPECT_EQ(s.row_text(row).find_first_not_of(' '), std::string::npos);
+}
+
+const farewell_case farewell_cases[] = {
+    {"after_text_without_a_line_end", "hint: Waiting for your editor to close the file... ", true, 1},
+    {"at_the_start_of_a_line", "done\n", true, 1},
+    {"on_a_terminal_that_never_answers", "$ ", false, 1},
+    {"at_a_line_start_on_a_terminal_that_never_answers", "done\n", false, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shutdown, Farewell, ::testing::ValuesIn(farewell_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Shutdown, HangUpEndsTheEditor) {
     pty_screen s;
     s.start();

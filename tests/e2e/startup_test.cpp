@@ -21,7 +21,8 @@ TEST(Startup, NoFileShowsBannerAndStatusRow) {
     EXPECT_EQ(s.fg(24, 1), black);
     EXPECT_EQ(s.bg(24, 1), light_grey);
     EXPECT_EQ(s.bg(24, 78), light_grey) << "status row padding";
-    EXPECT_EQ(s.text_at(24, 79, 1), "\u2593") << "the mouse pointer starts in the last cell";
+    EXPECT_EQ(s.text_at(24, 79, 1), " ") << "no mouse pointer until the terminal reports the mouse";
+    EXPECT_EQ(s.bg(24, 79), light_grey);
     EXPECT_TRUE(s.alternate_screen());
 }
 

@@ -10,16 +10,14 @@
 #include <string>
 
 #include "e2e/pty_screen.h"
+#include "support/scratch_files.h"
 
 namespace mivo::e2e {
 namespace {
 
 constexpr const char* alt_f2 = "\x1b[1;3Q";
 
-std::string read(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using mivo::testing::read_file;
 
 // The editor on a file new.txt that does not exist yet, in that locale.
 screen_options new_file_in_locale(const char* lang) {
@@ -29,12 +27,10 @@ screen_options new_file_in_locale(const char* lang) {
     return options;
 }
 
-// Alt-X, and yes to its question.
-void leave_abandoning_edits(pty_screen& s) {
+// Alt-X after a save: the work is on disk, so the editor ends unasked.
+void leave_after_saving(pty_screen& s) {
     s.send("\x1bx");
-    ASSERT_TRUE(s.wait_for_text(23, "Abandon Edits")) << s.row_text(23);
-    s.send("y");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.wait_exit(), 0) << s.row_text(23);
 }
 
 TEST(Utf8ThroughTerminal, ShowsTheCharactersAndSavesWhatWasTyped) {
@@ -58,10 +54,10 @@ TEST(Utf8ThroughTerminal, ShowsTheCharactersAndSavesWhatWasTyped) {
     ASSERT_TRUE(s.wait_for_text(0, "end \xe2\x82\xac\xe4\xb8\xad")) << s.row_text(0);
     s.send(alt_f2);
     ASSERT_TRUE(s.wait_until([&] {
-        return read(file) == "// caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80 \xe4\xb8\xad\xe6\x96\x87 end \xe2\x82\xac\xe4\xb8\xad\n"
+        return read_file(file) == "// caf\xc3\xa9 \xe2\x94\x80\xe2\x94\x80 \xe4\xb8\xad\xe6\x96\x87 end \xe2\x82\xac\xe4\xb8\xad\n"
                              "x\x01\xff" "y\n";
-    })) << read(file);
-    leave_abandoning_edits(s);
+    })) << read_file(file);
+    leave_after_saving(s);
     std::filesystem::remove_all(dir);
 }
 
@@ -74,9 +70,9 @@ TEST(Utf8ThroughTerminal, ANewFileTakesTypedAndPastedCharactersAsUtf8WithLineFee
     ASSERT_TRUE(s.wait_for_text(1, "\xe2\x86\x92 \xe2\x80\xa2")) << s.row_text(1);
     s.send(alt_f2);
     ASSERT_TRUE(s.wait_until([&] {
-        return read(s.directory() + "/new.txt") == "caf\xc3\xa9\n\xe2\x86\x92 \xe2\x80\xa2\n";
-    })) << read(s.directory() + "/new.txt");
-    leave_abandoning_edits(s);
+        return read_file(s.directory() + "/new.txt") == "caf\xc3\xa9\n\xe2\x86\x92 \xe2\x80\xa2\n";
+    })) << read_file(s.directory() + "/new.txt");
+    leave_after_saving(s);
 }
 
 // A locale that is not UTF-8 gives the PC's code page; what the code page
@@ -92,9 +88,9 @@ TEST(CodePageThroughTerminal, NoTypedOrPastedCharacterBecomesAControlByte) {
     ASSERT_TRUE(s.wait_for_text(23, "2 Characters Left Out of the Paste")) << s.row_text(23);
     ASSERT_TRUE(s.wait_for_text(0, "caf\xc3\xa9   ok")) << s.row_text(0);
     s.send(alt_f2);
-    ASSERT_TRUE(s.wait_until([&] { return read(s.directory() + "/new.txt") == "caf\x82   ok\n"; }))
-        << read(s.directory() + "/new.txt");
-    leave_abandoning_edits(s);
+    ASSERT_TRUE(s.wait_until([&] { return read_file(s.directory() + "/new.txt") == "caf\x82   ok\n"; }))
+        << read_file(s.directory() + "/new.txt");
+    leave_after_saving(s);
 }
 
 }  // namespace

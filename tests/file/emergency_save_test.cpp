@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "file/crash_rescue.h"
 #include "file/emergency_save.h"
 #include "file/load.h"
 #include "file/recovery_files.h"
 #include "support/buffer_fixture.h"
+#include "support/scratch_files.h"
 #include "support/editor_harness.h"
 #include "support/failing_file_io.h"
 
@@ -20,19 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// A directory of its own for a test (removed afterwards), and its files by name.
+struct scratch : scratch_dir {
+    using scratch_dir::scratch_dir;
+    std::string operator/(const std::string& name) const { return (dir / name).string(); }
+    fs::path dir{path};
+};
 
 TEST(EmergencySave, ModifiedBuffersGoBesideTheirFilesWithoutOverwriting) {
-    const fs::path dir = fs::temp_directory_path() / ("mivo-emergency-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string changed = (dir / "changed.txt").string();
-    const std::string clean = (dir / "clean.txt").string();
+    const scratch dir("mivo-emergency");
+    const std::string changed = dir / "changed.txt";
+    const std::string clean = dir / "clean.txt";
     std::ofstream(changed + ".save") << "an older rescue\n";
     editor_harness h;
     h.ed.new_lines_lf = false;
@@ -46,20 +44,7 @@ TEST(EmergencySave, ModifiedBuffersGoBesideTheirFilesWithoutOverwriting) {
     EXPECT_EQ(read_file(changed + ".save.1"), "new text\r\nsecond\r\n");
     EXPECT_EQ(read_file(changed + ".save"), "an older rescue\n");
     EXPECT_FALSE(fs::exists(clean + ".save"));
-    fs::remove_all(dir);
 }
-
-// A directory of its own for a test, removed afterwards.
-struct scratch {
-    explicit scratch(const std::string& name)
-        : dir(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~scratch() { fs::remove_all(dir); }
-    std::string operator/(const std::string& name) const { return (dir / name).string(); }
-    fs::path dir;
-};
 
 mode_t mode_of(const std::string& name) {
     struct stat st;
@@ -185,10 +170,8 @@ void set_age(const std::string& name, int seconds_ago) {
 // The lost work of an earlier session is there: the load says so, until the
 // file is newer than its recovery file.
 TEST(EmergencySave, OpeningAFileWithANewerRecoveryFileSaysSo) {
-    const fs::path dir = fs::temp_directory_path() / ("mivo-rescued-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string file = (dir / "work.txt").string();
+    const scratch dir("mivo-rescued");
+    const std::string file = dir / "work.txt";
     std::ofstream(file) << "old\n";
     std::ofstream(file + ".save") << "old and new\n";
     set_age(file, 60);
@@ -203,15 +186,14 @@ TEST(EmergencySave, OpeningAFileWithANewerRecoveryFileSaysSo) {
         h.start({file});
         EXPECT_EQ(h.message(), " File Loaded - OK");
     }
-    fs::remove_all(dir);
 }
 
 // A name whose .save would be too long for the directory goes to the user's
 // state directory, under a name that keeps apart two deep paths ending alike,
 // and the next load finds it there.
 TEST(EmergencySave, ANameTooLongForItsSuffixIsKeptInTheStateDirectory) {
-    const fs::path dir = fs::temp_directory_path() / ("mivo-long-" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const scratch top("mivo-long");
+    const fs::path& dir = top.dir;
     const fs::path deep = dir / std::string(120, 'p');
     fs::create_directories(deep);
     const std::string file = (deep / std::string(252, 'n')).string();
@@ -240,7 +222,6 @@ TEST(EmergencySave, ANameTooLongForItsSuffixIsKeptInTheStateDirectory) {
     EXPECT_EQ(recovery_base_in("/state", "/home/me/notes.txt"), "/state/%home%me%notes.txt.save")
         << "a short path keeps its plain name";
     unsetenv("XDG_STATE_HOME");
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -49,11 +49,6 @@ std::string big_text() {
     return text;
 }
 
-std::string slurp(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // What a file holds, for a report: the old text, the new one, or neither.
 std::string which(const std::string& bytes, const std::string& old_text, const std::string& new_text) {
     if (bytes == old_text) return "the old text";
@@ -171,12 +166,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// A directory of the user's own somewhere else than the test's directory.
-std::string scratch_state() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mivo-state-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
 bool says_saved(const std::string& message) { return message == " File Saved - OK"; }
 bool says_failed(const std::string& message) {
     return message == " Sorry....Disk Full" || message == " Error Opening File";
@@ -216,12 +205,13 @@ protected:
         write("f.txt", text);
         ASSERT_EQ(link(path("f.txt").c_str(), path("g.txt").c_str()), 0);
     }
-    // The copies of the old text the state directory holds.
-    std::vector<std::string> kept_copies() const {
+    // The copies of the old text the state directory holds (`partial`: those
+    // a kill left unfinished, which no load names).
+    std::vector<std::string> kept_copies(bool partial = false) const {
         std::vector<std::string> found;
         if (std::filesystem::is_directory(path("state/mivo")))
             for (const auto& entry : std::filesystem::directory_iterator(path("state/mivo")))
-                found.push_back(entry.path());
+                if (entry.path().string().ends_with(".partial") == partial) found.push_back(entry.path());
         return found;
     }
 };
@@ -256,7 +246,11 @@ TEST_F(InPlaceFaults, SavingInPlaceLeavesTheOldTextOrTheNew) {
         const std::vector<std::string> copies = kept_copies();
         if (bytes != old_text && bytes != new_text) {
             ASSERT_EQ(copies.size(), 1u) << what << ": " << which(bytes, old_text, new_text);
-            EXPECT_TRUE(slurp(copies[0]) == old_text) << what;
+            EXPECT_TRUE(read_file(copies[0]) == old_text) << what;
+        }
+        // A copy left unfinished: the file was not touched yet.
+        if (!kept_copies(true).empty()) {
+            EXPECT_TRUE(bytes == old_text) << what;
         }
         if (copies.empty()) return;
         editor_harness later;
@@ -281,7 +275,8 @@ TEST_F(InPlaceFaults, AFullDiskWithoutFallocateKeepsTheOldText) {
         io.no_fallocate = true;
         io.fill_after(dir(), 50'000);  // the file's own disk; the state directory is elsewhere
         // No place for a copy: every directory of the user's own refuses one.
-        const std::string state = copy_possible ? scratch_state() : "/proc/mivo-none";
+        const scratch_dir own_state("mivo-state");  // the user's own, elsewhere than the test's directory
+        const std::string state = copy_possible ? own_state.path : "/proc/mivo-none";
         const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
         const std::string tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
         setenv("XDG_STATE_HOME", state.c_str(), 1);
@@ -301,7 +296,6 @@ TEST_F(InPlaceFaults, AFullDiskWithoutFallocateKeepsTheOldText) {
         setenv("TMPDIR", tmpdir.c_str(), 1);
         if (copy_possible) {
             EXPECT_TRUE(std::filesystem::is_empty(state + "/mivo")) << "the copy went once the text was back";
-            std::filesystem::remove_all(state);
         }
     }
 }
@@ -323,7 +317,7 @@ protected:
         if (!std::filesystem::is_directory(journal_dir())) return;
         for (const auto& entry : std::filesystem::directory_iterator(journal_dir())) {
             if (entry.path().extension() != ".mj") continue;
-            const std::string bytes = slurp(entry.path());
+            const std::string bytes = read_file(entry.path());
             EXPECT_EQ(read_journal_bytes(bytes).complete, bytes.size()) << what << ": a torn record";
         }
     }
@@ -439,17 +433,17 @@ TEST_F(RecoveryFaults, EveryRecoveryFileLeftHoldsTheWholeWork) {
         EXPECT_EQ(outcomes.size(), 1u) << what;
         for (const recovery_outcome& o : outcomes) {
             EXPECT_FALSE(o.written.empty()) << what << ": one place fails, the next takes the work";
-            EXPECT_TRUE(slurp(o.written) == new_text) << what << ": " << o.written;
+            EXPECT_TRUE(read_file(o.written) == new_text) << what << ": " << o.written;
         }
         for (const std::string& name : recovery_files())
-            EXPECT_TRUE(slurp(name) == new_text) << what << ": " << name << " is not whole";
+            EXPECT_TRUE(read_file(name) == new_text) << what << ": " << name << " is not whole";
         return calls;
     };
     fail_every_call(run);
     kill_at_every_call(run, [&](const std::string& what) {
         EXPECT_EQ(read("notes.txt"), old_text) << what;
         for (const std::string& name : recovery_files())
-            EXPECT_TRUE(slurp(name) == new_text) << what << ": " << name << " is not whole";
+            EXPECT_TRUE(read_file(name) == new_text) << what << ": " << name << " is not whole";
     });
 }
 

@@ -62,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Save, RoundTrip, ::testing::ValuesIn(round_trips),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(file_test, ARealSourceFileComesBackByteForByte) {
-    std::ifstream in(__FILE__, std::ios::binary);  // a real source file: this one
-    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string source = read_file(__FILE__);  // a real source file: this one
     ASSERT_GT(source.size(), 1000u);
     std::string dos;
     for (char c : source) dos += c == '\n' ? std::string("\r\n") : std::string(1, c);

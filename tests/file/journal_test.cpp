@@ -347,7 +347,12 @@ TEST_F(Journal, AJournalCutAtEveryByteOfItsLastRecordsGivesBackEveryWholeChange)
         auto h = start_over({path("notes.txt")});
         ASSERT_EQ(h->message(), recover_question);
         h->type("y");
-        EXPECT_EQ(h->message(), recovered);
+        // A cut inside a record is said, with the bytes it cost.
+        const std::size_t lost = cut - after_key[keys_kept].journal_size;
+        EXPECT_EQ(h->message(),
+                  lost == 0 ? recovered
+                            : " Unsaved Work Recovered up to a Cut in Its Journal - Bytes Lost: " +
+                                  std::to_string(lost));
         EXPECT_EQ(buffer_lines(h->ed), after_key[keys_kept].text);
     }
 }
@@ -511,6 +516,16 @@ TEST_F(Journal, AStateDirectoryOthersMayWriteIsRefusedAndTheUserTold) {
     h->type("x");
     quiet(*h);
     EXPECT_TRUE(journals().empty());
+}
+
+// A save killed before its rename leaves its temporary file beside the
+// file: the next open names it.
+TEST_F(Journal, ASaveKilledBeforeItsRenameLeavesNoTemporaryUnmentioned) {
+    write("notes.txt", "alpha\n");
+    write(".notes.txt.mivo-Ab12Cd", "alp");
+    auto h = open({path("notes.txt")});
+    EXPECT_EQ(h->message(), said_with_path(" A Save Was Interrupted - Its Unfinished File Is Left: ",
+                                           path(".notes.txt.mivo-Ab12Cd")));
 }
 
 // A hang-up writes a recovery file only for work not saved since.

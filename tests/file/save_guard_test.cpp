@@ -94,7 +94,6 @@ TEST_F(file_test, NamingANewfileAfterAnExistingFileAsksFirst) {
     EXPECT_EQ(h.message(), " File NOT Saved");
     EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, "NEWFILE") << "still unnamed: the next F2 asks again";
     h.keys({key::f2});
-    h.ed.prompt_buf.clear();
     h.type(path("taken.txt"));
     h.keys({key::enter, 'y'});
     EXPECT_EQ(read("taken.txt"), "new text\r\n");

@@ -2,8 +2,11 @@
 // (tests/support/key_stream_driver.h); a broken buffer rule or a save that
 // does not read back aborts, as do the sanitizers' findings. Runs as nobody
 // when started as root, in a scratch directory, so that nothing the stream
-// saves can land outside it. MIVO_FUZZ_SPARE=n gives the editor a budget of
+// saves can land outside it (corpus and artifact directories that are
+// missing are made for nobody; no owner of one that exists is changed).
+// MIVO_FUZZ_SPARE=n gives the editor a budget of
 // what start-up takes plus n bytes, so that the out-of-memory paths are run.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -61,6 +64,34 @@ void make_paths_absolute(int* argc, char*** argv) {
     *argv = argument_pointers.data();
 }
 
+constexpr uid_t nobody = 65534;
+
+// Whether nobody may make files in the directory, by its owner, group and
+// permission bits.
+bool nobody_may_write(const struct stat& info) {
+    const mode_t wx = info.st_uid == nobody   ? S_IWUSR | S_IXUSR
+                      : info.st_gid == nobody ? S_IWGRP | S_IXGRP
+                                              : S_IWOTH | S_IXOTH;
+    return (info.st_mode & wx) == wx;
+}
+
+// A directory the run writes into: made for nobody when missing; one that
+// exists is never given away, and when nobody cannot write it, the user
+// hears that what the run finds is not kept there.
+void make_ready_for_nobody(const std::string& dir) {
+    struct stat info;
+    if (stat(dir.c_str(), &info) != 0) {
+        if (mkdir(dir.c_str(), 0755) != 0 || chown(dir.c_str(), nobody, nobody) != 0)
+            std::fprintf(stderr, "cannot make %s for nobody: new inputs will not be kept\n", dir.c_str());
+        return;
+    }
+    if (S_ISDIR(info.st_mode) && !nobody_may_write(info))
+        std::fprintf(stderr,
+                     "nobody, who runs the streams, cannot write %s: new inputs will not be kept "
+                     "there (give nobody a directory of its own)\n",
+                     dir.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -71,9 +102,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (const char* spare = std::getenv("MIVO_FUZZ_SPARE"))
         memory = mivo::testing::start_up_memory() + std::strtoull(spare, nullptr, 10);
     if (geteuid() == 0) {
-        constexpr uid_t nobody = 65534;
         // The corpus directories (the arguments that are no options) and the
-        // artifact prefix's directory must take what nobody finds.
+        // artifact prefix's directory must take what nobody finds. Those
+        // missing are made here, for nobody; those that exist stay whose
+        // they are.
         for (int i = 1; i < *argc; ++i) {
             const std::string arg = (*argv)[i];
             std::string dir;
@@ -81,8 +113,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
                 dir = std::filesystem::path(arg.substr(17)).parent_path().string();
             else if (!arg.empty() && arg[0] != '-')
                 dir = arg;
-            if (!dir.empty() && std::filesystem::is_directory(dir) && chown(dir.c_str(), nobody, nobody) != 0)
-                std::fprintf(stderr, "cannot give %s to nobody: new inputs will not be kept\n", dir.c_str());
+            if (!dir.empty()) make_ready_for_nobody(dir);
         }
         if (chown(scratch.c_str(), nobody, nobody) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
             std::abort();

@@ -91,7 +91,7 @@ private:
     void move_mouse() {
         s_.frame.mouse_row = pick(3) ? pick(pc_rows) : -1;
         s_.frame.mouse_col = pick(screen_cols);
-        s_.frame.mouse_look = cell{0xB2, 0x70};
+        s_.frame.mouse_masks = pick(2) ? pointer_masks{0x00FF, 0x7000} : pointer_masks{0x0000, 0x70B2};
     }
 
     // Text in the line's attribute up to and including its newline cell,

@@ -20,6 +20,7 @@ const char* kind_mark(key_input::kind kind) {
     case key_input::kind::paste_begin: return "[";
     case key_input::kind::pasted: return "p";
     case key_input::kind::paste_end: return "]";
+    case key_input::kind::pasted_text: return "r";
     }
     return "?";
 }
@@ -37,6 +38,8 @@ std::string describe(const std::vector<input_event>& events) {
                           static_cast<unsigned>(e.key.unicode));
         else if (e.type == input_event::kind::keyboard)
             std::snprintf(buf, sizeof buf, "%s%04X ", kind_mark(e.key.type), e.key.key_word);
+        else if (e.type == input_event::kind::cursor_report)
+            std::snprintf(buf, sizeof buf, "at(%d,%d) ", e.mouse.row, e.mouse.col);
         else
             std::snprintf(buf, sizeof buf, "m(%d,%d,%d,%d) ", e.mouse.row, e.mouse.col,
                           e.mouse.left_down, e.mouse.left_release);
@@ -63,8 +66,24 @@ expected u(char32_t unicode, key_input::kind kind = typed_kind) {
 
 std::string describe(const std::vector<expected>& items) {
     std::vector<input_event> events;
-    for (const expected& x : items) events.push_back({input_event::kind::keyboard, x.key, {}});
+    for (const expected& x : items) events.push_back({input_event::kind::keyboard, x.key, {}, {}});
     return describe(events);
+}
+
+// A paste's text comes in runs; they read as the characters they hold, one
+// by one, as the editor takes them where it wants them so.
+std::vector<input_event> characters_of_runs(const std::vector<input_event>& events) {
+    std::vector<input_event> out;
+    for (const input_event& e : events) {
+        if (e.type != input_event::kind::keyboard || e.key.type != key_input::kind::pasted_text) {
+            out.push_back(e);
+            continue;
+        }
+        std::vector<key_input> keys;
+        pasted_keys(e.text, keys);
+        for (const key_input& k : keys) out.push_back({input_event::kind::keyboard, k, {}, {}});
+    }
+    return out;
 }
 
 // Feeds each burst (whole or a byte at a time); between bursts and at the end
@@ -80,7 +99,7 @@ std::vector<input_event> decode(const std::vector<std::string>& bursts, bool byt
         if (decoder.pending()) decoder.timeout(out);
         EXPECT_FALSE(decoder.pending());
     }
-    return out;
+    return characters_of_runs(out);
 }
 
 struct key_case {
@@ -252,6 +271,24 @@ TEST(KeyDecoder, MalformedMouseReportsAreSwallowed) {
     std::vector<input_event> out;
     decoder.feed("\x1b[<0;0;5M\x1b[<0;5M\x1b[<0;1;2;3M\x1b[<0;1:2;3Mz", out);
     EXPECT_EQ(describe(out), "t2C7A ");
+}
+
+// The answer to "where is the cursor" spells a key too (CSI 1 ; 2 R is
+// Shift-F3): it is an answer only while one is awaited, and only the first.
+TEST(KeyDecoder, ACursorReportIsTakenOnlyWhileOneIsAwaited) {
+    key_decoder decoder;
+    std::vector<input_event> out;
+    decoder.expect_cursor_report(true);
+    decoder.feed("a\x1b[1;2R\x1b[1;2R", out);
+    EXPECT_EQ(describe(out), "t1E61 at(1,2) 5600 ") << "typed before it, the answer, then Shift-F3";
+    out.clear();
+    decoder.expect_cursor_report(true);
+    decoder.feed("\x1b[200~\x1b[7;41R\x1b[201~\x1b[7;41R", out);
+    EXPECT_EQ(describe(out), "[0000 ]0000 at(7,41) ") << "not inside a paste";
+    out.clear();
+    decoder.expect_cursor_report(false);
+    decoder.feed("\x1b[1;2R", out);
+    EXPECT_EQ(describe(out), "5600 ") << "given up on: the key again";
 }
 
 }  // namespace

@@ -168,23 +168,46 @@ TEST(Renderer, HardwareCursorPositionVisibilityAndShape) {
     EXPECT_EQ(s.render(), "");  // still hidden: nothing to say
 }
 
+// The pointer as the editor sets it keeps the cell's character and colours
+// it; masks that put a glyph of their own in (the PC driver's other form)
+// still work.
 TEST(Renderer, SoftwareMouseCursorCoversOneCell) {
     screen s;
     s.put(2, 0, "abcdef", 0x17);
     s.frame.mouse_row = 2;
     s.frame.mouse_col = 3;
-    s.frame.mouse_look = cell{0xB2, 0x70};
+    s.frame.mouse_masks = pointer_masks{0x00FF, 0x7000};
     s.render();
-    EXPECT_EQ(s.term.text(2), U"abc\u2593ef");
+    EXPECT_EQ(s.term.text(2), U"abcdef") << "the d stays a d, for the terminal's selection";
     EXPECT_EQ(s.term.at(2, 3).bg, 7);
-    EXPECT_EQ(s.cells[2 * 80 + 3].ch, 'd');
+    EXPECT_EQ(s.term.at(2, 3).fg, 0);
+    EXPECT_EQ(s.cells[2 * 80 + 3].attr, 0x17) << "video memory untouched";
     s.frame.mouse_col = 4;
     s.render();
+    EXPECT_EQ(s.term.at(2, 3).bg, 4) << "the cell left behind has its own colours again (blue)";
+    EXPECT_EQ(s.term.at(2, 4).bg, 7);
+    s.frame.mouse_masks = pointer_masks{0x0000, 0x70B2};
+    s.render();
     EXPECT_EQ(s.term.text(2), U"abcd\u2593f");
-    EXPECT_EQ(s.term.at(2, 3).bg, 4);
     s.frame.mouse_row = -1;
     s.render();
     EXPECT_EQ(s.term.text(2), U"abcdef");
+    EXPECT_EQ(s.term.at(2, 4).bg, 4);
+}
+
+TEST(Renderer, SoftwareMouseCursorColoursAWholeWideCharacter) {
+    screen s;
+    s.cells[3 * 80 + 0] = cell{'?', 0x17, U'\u4E2D'};
+    s.cells[3 * 80 + 1] = cell{' ', 0x17, wide_tail};
+    s.cells[3 * 80 + 2] = cell{'x', 0x17};
+    s.frame.mouse_row = 3;
+    s.frame.mouse_col = 1;
+    s.frame.mouse_masks = pointer_masks{0x00FF, 0x7000};
+    s.render();
+    EXPECT_EQ(s.term.text(3)[0], U'\u4E2D') << "the character stays whole";
+    EXPECT_EQ(s.term.text(3)[2], U'x');
+    EXPECT_EQ(s.term.at(3, 0).bg, 7) << "both of its cells in the pointer's colours";
+    EXPECT_EQ(s.term.at(3, 2).bg, 4);
 }
 
 // An editor-like screen: text rows showing lines[first...], a message row and
@@ -220,7 +243,7 @@ class ScrollTest : public testing::TestWithParam<scroll_case> {};
 TEST_P(ScrollTest, ScrollingShowsWhatARepaintShowsInFewerBytes) {
     const scroll_case& c = GetParam();
     screen s({.erase_fills_background = c.erase_fills_background}, pc_rows, c.term_cols);
-    s.frame.mouse_look = cell{0xB2, 0x70};
+    s.frame.mouse_masks = pointer_masks{0x00FF, 0x7000};
     s.frame.mouse_row = c.with_mouse ? 6 : -1;
     s.frame.mouse_col = 10;
     s.frame.cursor_address = 4 * screen_cols + 7;

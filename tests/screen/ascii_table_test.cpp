@@ -156,7 +156,7 @@ TEST(KeyCodeDisplay, ShowsHexDecimalAndGlyphOnTheMessageRow) {
             EXPECT_EQ(row.substr(0, c.shown.size()), c.shown) << c.code;
             EXPECT_EQ(row.substr(c.shown.size()), std::string(80 - c.shown.size(), ' '));
             EXPECT_EQ(h.at(message_row, 3).attr, h.ed.attr_message);
-            EXPECT_TRUE(h.ed.prompt_buf.empty());
+            EXPECT_TRUE(h.ed.previous_answer.empty());
             h.pass();
             EXPECT_EQ(h.trimmed(message_row), " Press F1 for Help") << "until the next key";
         }

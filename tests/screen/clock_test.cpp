@@ -9,6 +9,7 @@
 #include "screen/clock.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
+#include "support/scratch_files.h"
 
 namespace mivo::testing {
 namespace {
@@ -123,8 +124,7 @@ TEST(Clock, NotDrawnOverTheHelpScreen) {
     h.keys({key::alt_k, key::f1});
     h.pc.push_tick(1000);
     h.run();
-    std::ifstream in(MIVO_HELP_SOURCE, std::ios::binary);
-    const std::string help(std::istreambuf_iterator<char>(in), {});
+    const std::string help = read_file(MIVO_HELP_SOURCE);
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(h.row(row).substr(66), help.substr(row * 81 + 66, 14)) << row;
     EXPECT_FALSE(h.ed.clock_on);

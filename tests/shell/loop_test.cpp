@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "core/keyboard.h"
-#include "file/file_record.h"
 #include "support/editor_harness.h"
 #include "support/positions.h"
 
@@ -81,7 +80,7 @@ TEST(LoopCommands, TabWidthMovesTheCursorOfEveryBuffer) {
     h.keys({key::f9, key::tab});
     h.type("ab");  // cursor after "\tab": column 5 with tabs of 4
     h.keys({key::f9, key::ctrl_t, '8', key::f9});
-    ASSERT_EQ(file_of(*h.ed.cur_buffer()).name, "second");
+    ASSERT_EQ(h.ed.cur_buffer()->file_name, "second");
     EXPECT_EQ(shown_at(h.ed.view().hscroll, h.ed.view().cursor_col), display_col(9));
     EXPECT_EQ(h.pc.cursor_address() % screen_cols, 9);
 }
@@ -91,6 +90,7 @@ TEST(LoopCommands, EscCancelsTheBlockAndShowsMessageZero) {
     h.start({"x"});
     edit_buffer& b = *h.ed.cur_buffer();
     b.block_on = true;
+    b.block_anchor = b.first_line;
     b.block_anchor_no = 1;
     h.keys({key::ctrl_d});
     EXPECT_EQ(h.trimmed(23), " Search Direction Toggled -|- UP");
@@ -98,6 +98,7 @@ TEST(LoopCommands, EscCancelsTheBlockAndShowsMessageZero) {
     h.pc.push_pause();
     h.run();
     EXPECT_FALSE(b.block_on);
+    EXPECT_EQ(b.block_anchor, nullptr);
     EXPECT_EQ(b.block_anchor_no, 0);
     EXPECT_EQ(h.trimmed(23), " Press F1 for Help");
     // With no block, Esc still shows message 0 and redraws.
@@ -147,16 +148,16 @@ TEST(LeaveEditor, AsksOverAnotherBufferThatHoldsChanges) {
     EXPECT_NE(h.status_row().find("File : b"), std::string::npos) << h.status_row();
     h.type("n");
     EXPECT_FALSE(h.finished());
-    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, "b");
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, "b");
     h.keys({key::alt_x, 'y'});
     EXPECT_TRUE(h.finished());
 }
 
-TEST(LeaveEditor, AsksWhenModifiedAndOnlyYesLeaves) {
+TEST(LeaveEditor, AsksOverUnsavedWorkAndOnlyYesLeaves) {
     for (int answer : {int{'n'}, key::esc, key::enter}) {
         editor_harness h;
         h.start({"x"});
-        count_as_changed(*h.ed.cur_buffer());
+        h.type("work");
         h.keys({key::alt_x});
         EXPECT_EQ(h.trimmed(23), " Abandon Edits - Are You REALLY Sure ?? (Y/N)");
         EXPECT_TRUE(h.pc.cursor_hidden());
@@ -167,7 +168,7 @@ TEST(LeaveEditor, AsksWhenModifiedAndOnlyYesLeaves) {
     for (int answer : {'y', 'Y'}) {
         editor_harness h;
         h.start({"x"});
-        count_as_changed(*h.ed.cur_buffer());
+        h.type("work");
         h.keys({key::alt_x, answer});
         EXPECT_TRUE(h.finished()) << answer;
     }
@@ -190,17 +191,17 @@ TEST(StartUp, NamedFilesGetBuffersInOrderAndTheFirstIsCurrent) {
     editor_harness h;
     h.start({"one.c", "two.c", "missing.c"});
     std::vector<std::string> names;
-    for (edit_buffer* b = h.ed.store.buffer_list; b; b = b->next()) names.push_back(file_of(*b).name);
+    for (edit_buffer* b = h.ed.store.buffer_list; b; b = b->next_buffer) names.push_back(b->file_name);
     EXPECT_EQ(names, (std::vector<std::string>{"one.c", "two.c", "missing.c"}));
     EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list);
     EXPECT_NE(h.status_row().find("File : one.c"), std::string::npos);
-    EXPECT_EQ(h.ed.work_name, h.ed.start_dir);
+    EXPECT_EQ(h.ed.macro_file_default, h.ed.start_dir);
 }
 
 TEST(StartUp, TheKeyEndingTheBannerIsCarriedOut) {
     editor_harness h;
     h.start();
-    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, "NEWFILE");
+    EXPECT_EQ(h.ed.cur_buffer()->file_name, "NEWFILE");
     h.keys({key::ctrl_s});
     EXPECT_TRUE(h.ed.ignore_case);
     EXPECT_EQ(h.trimmed(23), " Ignore Case in Searches");

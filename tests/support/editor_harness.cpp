@@ -11,6 +11,9 @@ namespace mivo::testing {
 editor_harness::editor_harness(int rows, int mode, std::uint64_t memory)
     : pc(rows, mode, memory), ed(pc) {
     pc.set_starved_hook([this] { hand_back(); });
+    // No .editorconfig above the test's files counts (a test that wants
+    // them sets it again).
+    ed.use_editorconfig = false;
 }
 
 editor_harness::~editor_harness() {

@@ -32,10 +32,7 @@ void file_test::write(const std::string& name, std::string_view bytes, mode_t mo
     chmod(path(name).c_str(), mode);
 }
 
-std::string file_test::read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string file_test::read(const std::string& name) const { return read_file(path(name)); }
 
 bool file_test::exists(const std::string& name) const {
     struct stat st;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/scratch_files.h"
+
 namespace mivo::testing {
 
 class file_test : public ::testing::Test {

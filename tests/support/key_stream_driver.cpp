@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,29 +20,39 @@
 #include "core/messages.h"
 #include "support/editor_harness.h"
 #include "support/rule_check.h"
+#include "support/scratch_files.h"
 #include "file/save.h"
 #include "file/stamp.h"
 #include "file/journal_format.h"
+#include "shell/bindings.h"
 #include "view/window.h"
 
 namespace mivo::testing {
 
 namespace {
 
-// Every bound key but those that end the editor (F2 and F4 come apart), and
-// the undo pair's codes.
-constexpr int command_keys[] = {
-    key::ctrl_d, key::ctrl_e, key::ctrl_g, key::backspace, key::tab, key::enter, key::ctrl_l,
-    key::ctrl_r, key::ctrl_s, key::ctrl_t, key::ctrl_v, key::esc, 25, 26, key::alt_9, key::alt_0,
-    key::ctrl_pgup, key::alt_w, key::alt_e, key::alt_r, key::alt_t, key::alt_u, key::alt_i,
-    key::alt_o, key::alt_p, key::alt_a, key::alt_s, key::alt_d, key::alt_g, key::alt_j, key::alt_k,
-    key::alt_l, key::alt_c, key::alt_v, key::alt_b, key::alt_n, key::alt_m, key::f1, key::f3,
-    key::f5, key::f6, key::f7, key::f8, key::f9, key::f10, key::home, key::up, key::pgup,
-    key::left, key::right, key::end, key::down, key::pgdn, key::ins, key::del, key::shift_f3,
-    key::ctrl_f9, key::alt_f2, key::alt_f3, key::alt_f6, key::alt_f8, key::alt_f9, key::alt_f10,
-    key::ctrl_left, key::ctrl_right, key::ctrl_end, key::ctrl_pgdn, key::ctrl_home, key::alt_1,
-    key::alt_1 + 1, key::alt_1 + 2, key::alt_1 + 3, key::alt_1 + 4, key::alt_1 + 5,
-    key::alt_1 + 6, key::alt_1 + 7};
+// The codes of the key table's keys whose flags hold `with` and none of
+// `without`, in the order of the codes.
+std::vector<int> table_keys(unsigned with, unsigned without) {
+    std::vector<int> codes;
+    for (const key_binding& b : key_bindings())
+        if ((b.flags & with) == with && !(b.flags & without)) codes.push_back(b.code);
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+// Every key but those that end the editor; those that close the buffer, and
+// with the last one end the editor, come apart.
+const std::vector<int>& command_keys() {
+    static const std::vector<int> codes =
+        table_keys(0, key_flag::leaves_editor | key_flag::closes_buffer);
+    return codes;
+}
+
+const std::vector<int>& closing_keys() {
+    static const std::vector<int> codes = table_keys(key_flag::closes_buffer, key_flag::leaves_editor);
+    return codes;
+}
 
 // What a dialog waits for: answers, menu letters, register numbers, editing.
 constexpr int answer_keys[] = {
@@ -86,11 +97,6 @@ std::vector<std::string> lines_of(const edit_buffer& b) {
     std::vector<std::string> out;
     for (std::int32_t no = 1; no <= b.line_count(); ++no) out.emplace_back(b.line(no));
     return out;
-}
-
-std::string slurp(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 int buffer_count(const editor& ed) {
@@ -138,7 +144,7 @@ std::set<std::string> key_stream_driver::subjects_kept_aside() const {
     const std::string kept = state_directory() + "/kept";
     if (!std::filesystem::is_directory(kept)) return subjects;
     for (const auto& entry : std::filesystem::directory_iterator(kept)) {
-        const std::string bytes = slurp(entry.path());
+        const std::string bytes = read_file(entry.path());
         const read_journal journal = read_journal_bytes(bytes);
         if (journal.origin) subjects.insert(journal.origin->subject);
     }
@@ -175,7 +181,7 @@ std::string key_stream_driver::kill_and_recover() {
                                 stat(file.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
                                 file.disk.name == file.path &&
                                 compare_with_disk(file.disk, file.path) == disk_change::same &&
-                                loads_as_written(slurp(file.path), !h_->ed.utf8_text);
+                                loads_as_written(read_file(file.path), !h_->ed.utf8_text);
         if (b->unsaved() && comparable) work[file.path] = lines_of(*b);
     }
     if (files.empty()) files = {start_files[0], start_files[1]};
@@ -231,7 +237,7 @@ std::string key_stream_driver::round_trip() {
         const std::string name = options_.directory + "/round-trip-" + std::to_string(n);
         if (!save_file(h_->ed.files, name, *b, 1, b->line_count()))
             continue;  // a full disk or no memory: nothing to compare
-        const std::string bytes = slurp(name);
+        const std::string bytes = read_file(name);
         if (bytes != encode(*b)) return "saved bytes differ from the buffer " + file_of(*b).name;
         editor_harness reader(pc_rows, 3, 1ull << 30);
         reader.check_invariants = false;
@@ -252,7 +258,7 @@ std::string key_stream_driver::run(std::span<const std::uint8_t> bytes) {
         const int b = bytes[i];
         const int next = i + 1 < bytes.size() ? bytes[i + 1] : 'a';
         if (b < 96) {
-            send({command_keys[b % std::size(command_keys)]}, false);
+            send({command_keys()[b % command_keys().size()]}, false);
         } else if (b < 176) {
             send({answer_keys[b % std::size(answer_keys)]}, false);
         } else if (b < 236) {
@@ -269,7 +275,8 @@ std::string key_stream_driver::run(std::span<const std::uint8_t> bytes) {
             i += 2;
         } else if (b < 244) {
             // Closing keys only where another buffer is left to go on with.
-            if (buffer_count(h_->ed) > 1) send({b < 242 ? key::f2 : key::f4}, false);
+            const std::vector<int>& closing = closing_keys();
+            if (buffer_count(h_->ed) > 1) send({closing[(b - 240) * closing.size() / 4]}, false);
         } else if (b < 248) {
             h_->pc.push_resize(16 + next % 40);
             send({1}, false);

@@ -4,9 +4,9 @@
 // loaded again by a second editor and compared with what the reading rules
 // make of the saved bytes.
 //
-// Every bound key takes part but those that leave the editor (Alt-X,
-// Ctrl-C); F2 and F4, which end it with the last buffer, only while another
-// buffer is open. Typed text, answers for the dialogs, mouse clicks, clock
+// Every key of the key table (shell/bindings.h) takes part but those that
+// leave the editor (Alt-X, Ctrl-C); F2 and F4, which end it with the last
+// buffer, only while another buffer is open. Typed text, answers for the dialogs, mouse clicks, clock
 // ticks and resizes (some below the smallest height) come in between. Typed names never
 // hold '/', so what the editor writes lands in its current directory, the
 // scratch directory, unless the picker walks elsewhere: run it where it

@@ -21,7 +21,7 @@ inline std::optional<std::string> macro_keys(const editor_harness& h, int n) {
 inline void define_macro(editor_harness& h, int n) { h.keys({key::alt_m, 'D', '0' + n}); }
 
 // The Alt-digit that plays register n.
-inline int alt_digit(int n) { return n == 0 ? key::alt_0 : n == 9 ? key::alt_9 : key::alt_1 + n - 1; }
+using key::alt_digit;
 
 // Alt-M L, the file's name typed over the offered directory, Enter.
 inline void load_macro_file(editor_harness& h, const std::string& name) {

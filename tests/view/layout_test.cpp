@@ -14,19 +14,12 @@ std::vector<std::string> numbered(int n) {
     return lines;
 }
 
-text_line* line_at(editor& ed, int n) {
-    text_line* p = ed.cur_buffer()->first_line;
-    while (--n) p = p->next_line;
-    return p;
-}
-
 // Cursor on line `cursor` shown at window row `row`.
 void place(editor& ed, int cursor, int row) {
     text_view& v = ed.view();
-    v.cur_line = line_at(ed, cursor);
     v.cur_line_no = cursor;
     v.cursor_row = row;
-    v.top_line = line_at(ed, cursor - row);
+    v.top_no = cursor - row;
 }
 
 TEST(Resize, GrowingKeepsTheFirstLineAndMovesMessageAndStatusRows) {
@@ -105,8 +98,8 @@ TEST(Resize, ASplitThatNoLongerFitsReturnsToOneWindow) {
     edit_buffer& b = *h.ed.cur_buffer();
     // A split at row 30: window 0 on rows 0..32, window 1 from row 33.
     h.ed.split_mode = true;
-    set_window(h.ed, 0, &b, line_at(h.ed, 31), 0, 0, 31, 32, 30);
-    set_window(h.ed, 1, &b, nullptr, 33, 0, 1, 49, 0);
+    set_window(h.ed, 0, &b, 31, 0, 0, 32, 30);
+    set_window(h.ed, 1, &b, 0, 33, 0, 49, 0);
     h.ed.cur_window = 1;
     place(h.ed, 31, 0);
     h.pc.push_resize(30);
@@ -123,8 +116,8 @@ TEST(Resize, ASplitThatStillFitsKeepsBothWindows) {
     fill_buffer(h.ed, numbered(100));
     edit_buffer& b = *h.ed.cur_buffer();
     h.ed.split_mode = true;
-    set_window(h.ed, 0, &b, nullptr, 0, 0, 1, 8, 0);
-    set_window(h.ed, 1, &b, line_at(h.ed, 60), 9, 0, 60, 24, 12);
+    set_window(h.ed, 0, &b, 0, 0, 0, 8, 0);
+    set_window(h.ed, 1, &b, 60, 9, 0, 24, 12);
     h.ed.cur_window = 0;
     place(h.ed, 5, 4);
     h.pc.push_resize(40);

@@ -4,6 +4,8 @@
 #include "support/buffer_fixture.h"
 #include "support/positions.h"
 #include "support/editor_harness.h"
+#include "text/change.h"
+#include "text/run_builder.h"
 #include "view/window.h"
 
 namespace mivo::testing {
@@ -13,16 +15,16 @@ TEST(ColumnMapping, TabsFollowStopsAtMultiplesOfTheTabWidth) {
     editor_harness h;
     h.start({"x"});
     fill_buffer(h.ed, {"\tX", "ab\tc\td"});
-    const text_line* tab_x = h.ed.cur_buffer()->first_line;
-    EXPECT_EQ(display_column(h.ed, tab_x, text_index(1)), display_col(3));
-    EXPECT_EQ(index_at(h.ed, tab_x, display_col(0)), text_index(0));
-    for (int col : {1, 2, 3}) EXPECT_EQ(index_at(h.ed, tab_x, display_col(col)), text_index(1)) << col;
-    EXPECT_EQ(index_at(h.ed, tab_x, display_col(40)), text_index(2)) << "beyond the end: the end-of-line index";
-    const text_line* mixed = tab_x->next_line;
-    EXPECT_EQ(display_column(h.ed, mixed, text_index(3)), display_col(3));
-    EXPECT_EQ(display_column(h.ed, mixed, text_index(5)), display_col(7));
+    edit_buffer& b = *h.ed.cur_buffer();
+    const std::int32_t tab_x = 1, mixed = 2;
+    EXPECT_EQ(display_column(h.ed, b, tab_x, text_index(1)), display_col(3));
+    EXPECT_EQ(index_at(h.ed, b, tab_x, display_col(0)), text_index(0));
+    for (int col : {1, 2, 3}) EXPECT_EQ(index_at(h.ed, b, tab_x, display_col(col)), text_index(1)) << col;
+    EXPECT_EQ(index_at(h.ed, b, tab_x, display_col(40)), text_index(2)) << "beyond the end: the end-of-line index";
+    EXPECT_EQ(display_column(h.ed, b, mixed, text_index(3)), display_col(3));
+    EXPECT_EQ(display_column(h.ed, b, mixed, text_index(5)), display_col(7));
     h.ed.tab_width = 8;
-    EXPECT_EQ(display_column(h.ed, mixed, text_index(3)), display_col(7));
+    EXPECT_EQ(display_column(h.ed, b, mixed, text_index(3)), display_col(7));
 }
 
 struct scroll_case {
@@ -56,17 +58,16 @@ TEST(FitCursorColumn, AnIndexPastTheNewLinesEndGoesToItsEnd) {
     editor_harness h;
     h.start({"x"});
     fill_buffer(h.ed, {"0123456789abcdefghij", "\t\t\t\tabc", "short"});
-    edit_buffer& b = *h.ed.cur_buffer();
     text_view& v = h.ed.view();
     v.cur_index = text_index(15);
     place_column(h.ed, display_col(15));
-    v.cur_line = v.cur_line->next_line->next_line;
+    v.cur_line_no = 3;
     fit_cursor_column(h.ed);
     EXPECT_EQ(v.cur_index, text_index(5));
     EXPECT_EQ(v.cursor_col, screen_col(5));
     v.cur_index = text_index(4);
     place_column(h.ed, display_col(4));
-    v.cur_line = b.first_line->next_line;
+    v.cur_line_no = 2;
     fit_cursor_column(h.ed);
     EXPECT_EQ(v.cur_index, text_index(2)) << "column 4 falls on the second tab's blanks";
     EXPECT_EQ(v.cursor_col, screen_col(7));
@@ -76,9 +77,7 @@ TEST(DrawWindow, TextRowsCursorLineAndBlankRest) {
     editor_harness h;
     h.start({"x"});
     fill_buffer(h.ed, {"first", "second", "third"});
-    edit_buffer& b = *h.ed.cur_buffer();
     text_view& v = h.ed.view();
-    v.cur_line = b.first_line->next_line;
     v.cur_line_no = 2;
     v.cursor_row = 1;
     h.pass();
@@ -112,16 +111,9 @@ TEST(DrawWindow, MarkedBlockRunsFromAnchorToCursorLine) {
     fill_buffer(h.ed, lines);
     edit_buffer& b = *h.ed.cur_buffer();
     text_view& v = h.ed.view();
-    auto line_at = [&](int n) {
-        text_line* p = b.first_line;
-        while (--n) p = p->next_line;
-        return p;
-    };
     // Anchor on line 9, cursor on line 5, both visible.
     b.block_on = true;
-    b.block_anchor = line_at(9);
     b.block_anchor_no = 9;
-    v.cur_line = line_at(5);
     v.cur_line_no = 5;
     v.cursor_row = 4;
     h.ed.redraw_all = true;
@@ -129,8 +121,7 @@ TEST(DrawWindow, MarkedBlockRunsFromAnchorToCursorLine) {
     for (int r = 0; r < 12; ++r)
         EXPECT_EQ(h.at(r, 0).attr, r >= 4 && r <= 8 ? 0x71 : 0x17) << "row " << r;
     // Anchor above the window's first row, cursor further down.
-    v.top_line = line_at(11);
-    v.cur_line = line_at(15);
+    v.top_no = 11;
     v.cur_line_no = 15;
     v.cursor_row = 4;
     h.ed.redraw_all = true;
@@ -198,15 +189,19 @@ TEST(StatusRow, FiguresFillTheirBlanksBeforePushingTheNextField) {
         {12000000, 12000000, 1, " Row: 12000000/12000000 Col:1   MEM:"},
         {12345678, 12345678, 1234567, " Row: 12345678/12345678 Col:1234567 MEM:"},
     };
+    // One buffer, grown from case to case to the next count of lines.
+    editor_harness h(25, 3, 5ull << 30);
+    h.start({"x"});
+    h.check_invariants = false;  // figures set by hand
+    edit_buffer& b = *h.ed.cur_buffer();
     for (const figures& f : cases) {
-        editor_harness h(25, 3, 5ull << 30);
-        h.start({"x"});
-        h.check_invariants = false;  // figures set by hand
-        edit_buffer& b = *h.ed.cur_buffer();
+        run_builder more(h.ed.store);
+        while (b.line_count() + more.count() < f.count) ASSERT_TRUE(more.add({}, line_end::lf));
+        change::link_lines(h.ed.store, b, b.line_count() + 1, more.finish());
         text_view& v = h.ed.view();
         v.cur_line_no = f.line;
-        b.line_count = f.count;
         v.hscroll = display_col(f.column - 1);
+        h.ed.redraw_all = true;
         h.pass();
         const std::string row = h.status_row();
         const std::string start = f.start;

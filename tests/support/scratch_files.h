@@ -1,5 +1,6 @@
-// A temporary directory of a test's own (removed afterwards), and reading a
-// file back whole.
+// A temporary directory of a test's own (removed afterwards, with all that is
+// in it), and reading a file back whole. Header-only, so that the end-to-end
+// tests, which link no test support, share it.
 #pragma once
 
 #include <stdlib.h>
@@ -9,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-namespace mivo::e2e {
+namespace mivo::testing {
 
 class scratch_dir {
 public:
@@ -24,12 +25,13 @@ public:
     }
     scratch_dir(const scratch_dir&) = delete;
     scratch_dir& operator=(const scratch_dir&) = delete;
-    std::string path;
+    std::string path;  // empty when the directory could not be made
 };
 
-inline std::string slurp(const std::string& name) {
+// A file's bytes, whole ("" when it cannot be read).
+inline std::string read_file(const std::filesystem::path& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace mivo::e2e
+}  // namespace mivo::testing
