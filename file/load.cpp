@@ -123,7 +123,9 @@ load_result load_opened(const file_context& files, edit_buffer& b, int fd, std::
     reading_notes notes;
     load_watch watch(files.con, files.state.load_patience_ms);
     read_end end = read_end::whole;
-    if (!read_split(files, fd, room_for, cost_cap, lines, notes, watch)) {
+    const split_end split = read_split(files, fd, room_for, cost_cap, lines, notes, watch);
+    if (split == split_end::stopped) end = read_end::stopped;
+    if (split == split_end::not_split) {
         lines = {};
         text_reader reader(fd, {!files.con.utf8_text, files.con.utf8_text}, 0, range);
         end = watch.stopped() ? read_end::stopped
@@ -142,7 +144,10 @@ load_result load_opened(const file_context& files, edit_buffer& b, int fd, std::
             return {b.pristine() ? 1 : 0};
         }
         if (end == read_end::out_of_memory) {
+            // Not even the first line fits: the buffer does not hold the
+            // file, and saving over it would cut it short.
             io_msg = msg::no_memory;
+            if (from == source::own_file) file_of(b).truncated = true;
         } else if (end == read_end::stopped) {
             io_msg = msg::load_stopped_by_key;
             if (own) file_of(b).unread = true;

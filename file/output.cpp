@@ -35,7 +35,8 @@ bool write_lines(file_io& io, int fd, const edit_buffer& b, std::int32_t first, 
     };
     const bool ok = for_each_span(b.lines(), first - 1, last - first + 1, [&](std::string_view span) {
         if (used + span.size() > chunk_size && !flush()) return false;
-        if (span.size() >= chunk_size / 4) return io.write_all(fd, span.data(), span.size());
+        // What is gathered goes first: the bytes must reach the file in order.
+        if (span.size() >= chunk_size / 4) return (used == 0 || flush()) && io.write_all(fd, span.data(), span.size());
         std::memcpy(start + used, span.data(), span.size());
         used += span.size();
         return true;

@@ -27,11 +27,16 @@ namespace mivo {
 struct file_context;
 class load_watch;
 
+// How a reading on several threads went: not at all (the file is to be read
+// on one thread instead: lines is then still empty and the budget as it
+// was), to the end of the data, or stopped by a key short of it (the lines
+// are the file's from its start on).
+enum class split_end { not_split, whole, stopped };
+
 // Reads the open file fd into `lines` (empty on entry) on several threads,
-// when the file is as large as the file state's file_split asks. True when
-// it did, with `notes` set; false when the file is to be read on one thread
-// instead (lines is then still empty and the budget as it was).
-bool read_split(const file_context& files, int fd, std::int32_t room_for, std::uint64_t cost_cap,
-                scanned_lines& lines, reading_notes& notes, load_watch& watch);
+// when the file is as large as the file state's file_split asks; `notes`
+// set unless not_split.
+split_end read_split(const file_context& files, int fd, std::int32_t room_for, std::uint64_t cost_cap,
+                     scanned_lines& lines, reading_notes& notes, load_watch& watch);
 
 }  // namespace mivo

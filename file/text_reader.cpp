@@ -108,12 +108,13 @@ std::size_t text_reader::take_in(std::size_t from, std::size_t length) {
 read_end text_reader::read(scanned_lines& into, std::int32_t count_cap, std::uint64_t cost_cap,
                            const stop_check& stop) {
     while (!data_ended_) {
-        if (stop && stop(bytes_read())) return read_end::stopped;
         const std::uint64_t left = to_ - offset_;
         if (left == 0) {
             at_range_end_ = true;
             break;
         }
+        // Looked at between reads only: a stopped reading keeps what it read.
+        if (stop && bytes_read() > 0 && stop(bytes_read())) return read_end::stopped;
         if ((!block_ || block_->size() == block_->capacity()) && !new_block(0)) return read_end::out_of_memory;
         const std::size_t room = block_->capacity() - block_->size();
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>({room, read_step, left}));

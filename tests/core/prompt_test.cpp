@@ -5,6 +5,7 @@
 
 #include "core/keyboard.h"
 #include "core/prompt.h"
+#include "file/file_record.h"
 #include "support/editor_harness.h"
 
 namespace mivo::testing {
@@ -179,7 +180,7 @@ TEST(Prompt, ANameLongerThanTheRowScrollsItsField) {
         EXPECT_EQ(h.status_row(), status) << "nothing runs on into the next row";
     }
     h.keys({key::enter});
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, name) << "the whole name";
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, name) << "the whole name";
 }
 
 TEST(ShowMessage, BlanksTheRestOfTheRow) {

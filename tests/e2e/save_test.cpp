@@ -92,6 +92,37 @@ TEST_F(SaveThroughTerminal, AltF2KeepsACarriageReturnFileByteForByte) {
     EXPECT_EQ(read(path("dos.txt")), source);
 }
 
+// Files that text mode would change come back byte for byte from Alt-F2,
+// asking nothing, the status row counting their own lines, in either
+// character set.
+TEST_F(SaveThroughTerminal, AltF2WritesEveryFileBackWhole) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        int lines;
+    } files[] = {
+        {"mixed.txt", "one\ntwo\r\nthree\n", 3},
+        {"no-end.txt", "first\nno line end", 2},
+        {"nul.bin", std::string("a\0b\n\0\n", 6), 2},
+        {"progress.log", "10%\r50%\rdone\n\r\n", 2},
+        {"wide.csv", std::string(65'536, 'x') + "\n" + std::string(70'000, 'y'), 2},
+    };
+    for (const char* charset : {"UTF-8", "CP437"})
+        for (const auto& f : files) {
+            SCOPED_TRACE(std::string(f.name) + " in " + charset);
+            write(f.name, f.bytes);
+            pty_screen s({.rows = 25, .cols = 80, .env = {{"MIVO_CHARSET", charset}}, .args = {path(f.name)}});
+            s.start();
+            ASSERT_TRUE(s.wait_for_text(23, "File Loaded - OK")) << s.row_text(23);
+            EXPECT_NE(s.row_text(24).find("/ " + std::to_string(f.lines) + " "), std::string::npos) << s.row_text(24);
+            s.send(alt_f2);
+            ASSERT_TRUE(s.wait_for_text(23, "File Saved - OK")) << s.row_text(23);
+            s.send("\x1bx");
+            EXPECT_EQ(s.wait_exit(), 0);
+            EXPECT_TRUE(read(path(f.name)) == f.bytes);
+        }
+}
+
 TEST_F(SaveThroughTerminal, TypedUtf8IsSavedAsItsCodePage437Bytes) {
     write("names.txt", "end\n");
     // Should O-umlaut ever run Alt-P again, the print goes nowhere.

@@ -7,6 +7,7 @@
 
 #include "file/editorconfig.h"
 #include "text/buffer.h"
+#include "text/store.h"
 #include "support/file_fixture.h"
 
 namespace mivo::testing {
@@ -77,8 +78,10 @@ TEST_F(EditorConfig, NoSectionForTheFileSaysNothing) {
 }
 
 TEST_F(EditorConfig, EachBuffersSettingsAreKeptUntilItGoes) {
+    memory_budget budget(1 << 20);
+    text_store store(budget);
+    const edit_buffer one(store), two(store);
     editorconfig_table table;
-    const edit_buffer one, two;
     editorconfig_settings s;
     s.tab_width = 3;
     table.set(one, s);

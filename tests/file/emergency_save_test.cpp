@@ -36,7 +36,7 @@ TEST(EmergencySave, ModifiedBuffersGoBesideTheirFilesWithoutOverwriting) {
     h.ed.new_lines_lf = false;
     h.start({changed, clean});
     fill_buffer(h.ed, {"new text", "second"});
-    h.ed.cur_buffer()->unsaved = true;  // the text the fixture put there is no file's
+    count_as_unsaved(*h.ed.cur_buffer());  // the text the fixture put there is no file's
     const auto outcomes = save_unsaved_buffers(h.ed.files);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].buffer_name, changed);
@@ -204,7 +204,7 @@ TEST(EmergencySave, ANameTooLongForItsSuffixIsKeptInTheStateDirectory) {
         editor_harness h;
         h.start({file});
         fill_buffer(h.ed, {"new text"});
-        h.ed.cur_buffer()->unsaved = true;  // the text the fixture put there is no file's
+        count_as_unsaved(*h.ed.cur_buffer());  // the text the fixture put there is no file's
         const auto outcomes = save_unsaved_buffers(h.ed.files);
         ASSERT_EQ(outcomes.size(), 1u);
         const std::string written = outcomes[0].written;

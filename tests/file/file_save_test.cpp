@@ -23,13 +23,14 @@ namespace {
 // Saves the current buffer's whole text as F2 and Alt-F2 do.
 int save_all(editor& ed, const std::string& name) {
     edit_buffer& b = *ed.cur_buffer();
-    return save_file(ed.files, name, b.first_line, b.last_line, line_ends_of(b));
+    return save_file(ed.files, name, b, 1, b.line_count());
 }
 
 struct round_trip_case {
     const char* name;
     std::string on_disk;
     std::string saved;
+    bool cp437 = false;
 };
 
 void PrintTo(const round_trip_case& c, std::ostream* out) { *out << c.name; }
@@ -37,11 +38,11 @@ void PrintTo(const round_trip_case& c, std::ostream* out) { *out << c.name; }
 const round_trip_case round_trips[] = {
     {"BareLineFeedsStayBare", "int main() {\n\treturn 0;\n}\n", "int main() {\n\treturn 0;\n}\n"},
     {"CarriageReturnLineFeedsStay", "a\r\nb\r\n\r\n", "a\r\nb\r\n\r\n"},
-    {"MissingFinalNewlineIsAdded", "a\nb", "a\nb\n"},
-    {"MixedEndsBecomeCarriageReturnLineFeed", "a\r\nb\nc\rd", "a\r\nb\r\ncd\r\n"},
-    {"NothingAfterCtrlZ", "keep\r\nto here\x1a gone\r\n", "keep\r\nto here\r\n"},
-    {"LongLineComesBackInPieces", std::string(600, 'x') + "\n",
-     std::string(511, 'x') + "\n" + std::string(89, 'x') + "\n"},
+    {"MissingFinalNewlineStaysMissing", "a\nb", "a\nb"},
+    {"MixedEndsStayMixed", "a\r\nb\nc\rd", "a\r\nb\nc\rd"},
+    {"NothingAfterCtrlZInCodePage437", "keep\r\nto here\x1a gone\r\n", "keep\r\nto here", true},
+    {"CtrlZIsTextInUtf8", "keep\r\nto here\x1a kept\r\n", "keep\r\nto here\x1a kept\r\n"},
+    {"LongLineComesBackWhole", std::string(600, 'x') + "\n", std::string(600, 'x') + "\n"},
 };
 
 class RoundTrip : public file_test, public ::testing::WithParamInterface<round_trip_case> {};
@@ -49,6 +50,7 @@ class RoundTrip : public file_test, public ::testing::WithParamInterface<round_t
 TEST_P(RoundTrip, SavedBytesFollowTheFilesLineEnds) {
     write("f.txt", GetParam().on_disk);
     editor_harness h;
+    h.ed.utf8_text = !GetParam().cp437;
     h.start({path("f.txt")});
     EXPECT_EQ(save_all(h.ed, path("f.txt")), 1);
     EXPECT_EQ(read("f.txt"), GetParam().saved);
@@ -89,15 +91,15 @@ TEST_F(file_test, NewBufferIsWrittenWithCarriageReturnLineFeed) {
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "as any new file";
 }
 
-TEST_F(file_test, ARunOfLinesStopsAtLastOrAtTheEndOfTheChain) {
+TEST_F(file_test, ARunOfLinesIsWrittenFromFirstToLastEachWithItsEnd) {
+    write("f.txt", "a\nb\r\nc\nd");
     editor_harness h;
-    h.start({});
-    fill_buffer(h.ed, {"a", "b", "c", "d"});
-    text_line* b = h.ed.cur_buffer()->first_line->next_line;
-    EXPECT_EQ(save_file(h.ed.files, path("run.txt"), b, b->next_line, line_ends::lf), 1);
-    EXPECT_EQ(read("run.txt"), "b\nc\n");
-    EXPECT_EQ(save_file(h.ed.files, path("run.txt"), b, nullptr, line_ends::crlf), 1);
-    EXPECT_EQ(read("run.txt"), "b\r\nc\r\nd\r\n");
+    h.start({path("f.txt")});
+    const edit_buffer& b = *h.ed.cur_buffer();
+    EXPECT_EQ(save_file(h.ed.files, path("run.txt"), b, 2, 3), 1);
+    EXPECT_EQ(read("run.txt"), "b\r\nc\n");
+    EXPECT_EQ(save_file(h.ed.files, path("run.txt"), b, 3, 4), 1);
+    EXPECT_EQ(read("run.txt"), "c\nd");
 }
 
 TEST_F(file_test, SavingKeepsPermissionsAndReplacesTheFileWhole) {

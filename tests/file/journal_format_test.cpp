@@ -23,7 +23,8 @@ journal_origin some_origin() {
     return origin;
 }
 
-const std::string link_payload = std::string("\x04\x00new\n", 6) + std::string("\x02\x00z\n", 4);
+// Two lines, each its length (four bytes), its end (one byte) and its bytes.
+const std::string link_payload = std::string("\x03\x00\x00\x00\x01new", 8) + std::string("\x01\x00\x00\x00\x02z", 6);
 
 // Every kind of record once; `ends` gets the byte each record ends at.
 std::string sample_journal(std::vector<std::size_t>& ends) {
@@ -34,7 +35,8 @@ std::string sample_journal(std::vector<std::size_t>& ends) {
     put_origin(bytes, some_origin()), mark();
     put_sum(bytes, journal_record_type::sum, {3, 0x1122334455667788ull}), mark();
     put_change(bytes, {op_kind::chars, 1, 0, 2, "typed"}), mark();
-    put_change(bytes, {op_kind::split, 2, 5, 0, {}}), mark();
+    put_change(bytes, {op_kind::split, 2, 5, 1, {}}), mark();
+    put_change(bytes, {op_kind::end, 3, 0, 2, {}}), mark();
     put_change(bytes, {op_kind::join, 1, 0, 0, {}}), mark();
     put_change(bytes, {op_kind::link, 3, 0, 2, link_payload}), mark();
     put_change(bytes, {op_kind::unlink, 2, 0, 1, {}}), mark();
@@ -60,8 +62,9 @@ TEST(JournalFormat, RecordsComeBackAsTheyWereWritten) {
     EXPECT_EQ(stamp.inode, 1234567u);
     EXPECT_EQ(stamp.size, 42u);
     EXPECT_EQ(stamp.mtime_ns, 1'767'000'000'123'456'789);
-    ASSERT_EQ(j.records.size(), 8u);
-    EXPECT_EQ(j.changes, 5u);
+    EXPECT_FALSE(j.first_form);
+    ASSERT_EQ(j.records.size(), 9u);
+    EXPECT_EQ(j.changes, 6u);
     EXPECT_EQ(j.records[0].text, (text_sum{3, 0x1122334455667788ull}));
     const change_op& typed = j.records[1].op;
     EXPECT_EQ(typed.kind, op_kind::chars);
@@ -69,10 +72,20 @@ TEST(JournalFormat, RecordsComeBackAsTheyWereWritten) {
     EXPECT_EQ(typed.count, 2);
     EXPECT_EQ(typed.payload, "typed");
     EXPECT_EQ(j.records[2].op.at, 5);
-    EXPECT_EQ(j.records[4].op.payload, link_payload);
-    EXPECT_EQ(j.records[5].op.count, 1);
-    EXPECT_EQ(j.records[6].name, "renamed.txt");
-    EXPECT_EQ(j.records[7].type, journal_record_type::saving);
+    EXPECT_EQ(j.records[2].op.count, 1) << "the first part's end";
+    EXPECT_EQ(j.records[3].op.kind, op_kind::end);
+    EXPECT_EQ(j.records[3].op.count, 2);
+    EXPECT_EQ(j.records[5].op.payload, link_payload);
+    EXPECT_EQ(j.records[6].op.count, 1);
+    EXPECT_EQ(j.records[7].name, "renamed.txt");
+    EXPECT_EQ(j.records[8].type, journal_record_type::saving);
+    // A journal written before lines kept their own ends has the same records
+    // after its own magic.
+    const std::string first_form = std::string(first_journal_magic) + bytes.substr(journal_magic.size());
+    const read_journal old = read_journal_bytes(first_form);
+    EXPECT_TRUE(old.is_journal);
+    EXPECT_TRUE(old.first_form);
+    EXPECT_EQ(old.records.size(), 9u);
 }
 
 // Records as the reader sees them, one line each, for comparing.

@@ -13,6 +13,7 @@
 
 #include "core/keyboard.h"
 #include "file/emergency_save.h"
+#include "file/file_record.h"
 #include "file/journal_format.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
@@ -31,14 +32,24 @@ protected:
     std::string journal_dir() const { return path("state/mivo"); }
 
     // An editor whose journals go into the test's state directory, started
-    // on the files and left after a wait in which nothing happened (its
-    // journals are then made).
-    std::unique_ptr<editor_harness> open(const std::vector<std::string>& files) {
+    // on the files: at its first question or message.
+    std::unique_ptr<editor_harness> start_over(const std::vector<std::string>& files) {
         auto h = std::make_unique<editor_harness>();
         h->ed.journals.use_directory(journal_dir());
         h->start(files);
+        return h;
+    }
+    // The same, left after a wait in which nothing happened (its journals
+    // are then made).
+    std::unique_ptr<editor_harness> open(const std::vector<std::string>& files) {
+        auto h = start_over(files);
         quiet(*h);
         return h;
+    }
+    // A journal left for `subject` in the state directory, as an ended editor leaves it.
+    void leave_journal(const std::string& subject, const std::string& bytes) const {
+        fs::create_directories(journal_dir());
+        write("state/mivo/" + journal_stem(subject) + ".mj", bytes, 0600);
     }
     static void quiet(editor_harness& h) {
         h.pc.push_pause();
@@ -193,15 +204,13 @@ TEST_F(Journal, AKilledSessionsWorkComesBackWithYAndTheJournalGoesOn) {
         changes = changes_in(journals()[0]);
     }
     {
-        auto h = std::make_unique<editor_harness>();
-        h->ed.journals.use_directory(journal_dir());
-        h->start({path("notes.txt")});
+        auto h = start_over({path("notes.txt")});
         EXPECT_EQ(h->message(), recover_question);
         EXPECT_EQ(h->trimmed(0), "alpha");  // the file as it is, under the question
         h->type("y");
         EXPECT_EQ(h->message(), recovered);
         EXPECT_EQ(buffer_lines(h->ed), (std::vector<std::string>{"Xalpha", "beta", "gamma"}));
-        EXPECT_TRUE(h->ed.cur_buffer()->modified);
+        EXPECT_TRUE(h->ed.cur_buffer()->modified());
         EXPECT_EQ(h->ed.view().cur_line_no, 3);  // where the last change left off
         EXPECT_EQ(h->ed.view().cur_index, text_index(5));
         // The journal of the work is the buffer's own now: one file, holding
@@ -213,9 +222,7 @@ TEST_F(Journal, AKilledSessionsWorkComesBackWithYAndTheJournalGoesOn) {
         EXPECT_EQ(read_journal_bytes(bytes).records.at(0).text, loaded_sum(path("notes.txt")));
         h->type("!");
     }
-    auto h = std::make_unique<editor_harness>();
-    h->ed.journals.use_directory(journal_dir());
-    h->start({path("notes.txt")});
+    auto h = start_over({path("notes.txt")});
     h->type("y");
     EXPECT_EQ(buffer_lines(h->ed), (std::vector<std::string>{"Xalpha", "beta", "gamma!"}));
     // The whole recovery is one step: one undo gives the file's text back.
@@ -228,9 +235,7 @@ TEST_F(Journal, AJournalNotRecoveredIsKeptAsideAndAsksNoMore) {
     write("notes.txt", "alpha\n");
     open({path("notes.txt")})->type("work");
     {
-        auto h = std::make_unique<editor_harness>();
-        h->ed.journals.use_directory(journal_dir());
-        h->start({path("notes.txt")});
+        auto h = start_over({path("notes.txt")});
         ASSERT_EQ(h->message(), recover_question);
         h->type("n");
         ASSERT_EQ(journals("kept").size(), 1u);
@@ -248,22 +253,18 @@ TEST_F(Journal, AJournalOfAFileChangedSinceIsKeptAsideAndNotApplied) {
     write("notes.txt", "alpha\n");
     open({path("notes.txt")})->type("work");
     write("notes.txt", "another program's alpha\n");
-    auto h = std::make_unique<editor_harness>();
-    h->ed.journals.use_directory(journal_dir());
-    h->start({path("notes.txt")});
+    auto h = start_over({path("notes.txt")});
     ASSERT_EQ(journals("kept").size(), 1u);
     EXPECT_EQ(h->message(), said_with_path(" File Changed Since - Journal Not Applied, Kept In: ",
                                            journal_dir() + "/kept/" + journals("kept")[0]));
     EXPECT_EQ(buffer_lines(h->ed), std::vector<std::string>{"another program's alpha"});
-    EXPECT_FALSE(h->ed.cur_buffer()->modified);
+    EXPECT_FALSE(h->ed.cur_buffer()->modified());
 }
 
 TEST_F(Journal, ASecondEditorOnTheSameFileIsToldAndKeepsAJournalOfItsOwn) {
     write("notes.txt", "alpha\n");
     auto first = open({path("notes.txt")});
-    auto second = std::make_unique<editor_harness>();
-    second->ed.journals.use_directory(journal_dir());
-    second->start({path("notes.txt")});
+    auto second = start_over({path("notes.txt")});
     EXPECT_EQ(second->message(), " Another Mivo Is Editing This File - Edits May Be Lost");
     quiet(*second);
     first->type("1");
@@ -343,9 +344,7 @@ TEST_F(Journal, AJournalCutAtEveryByteOfItsLastRecordsGivesBackEveryWholeChange)
         std::size_t keys_kept = 0;
         while (keys_kept + 1 < after_key.size() && after_key[keys_kept + 1].journal_size <= cut)
             ++keys_kept;
-        auto h = std::make_unique<editor_harness>();
-        h->ed.journals.use_directory(journal_dir());
-        h->start({path("notes.txt")});
+        auto h = start_over({path("notes.txt")});
         ASSERT_EQ(h->message(), recover_question);
         h->type("y");
         // A cut inside a record is said, with the bytes it cost.
@@ -377,9 +376,7 @@ TEST_F(Journal, ALargeTextIsSummedInPartsAndAKeyBetweenThemIsKept) {
         EXPECT_EQ(j.records[0].type, journal_record_type::change);
         EXPECT_EQ(j.records[1].text, sum_of_text(*h->ed.cur_buffer()));
     }
-    auto h = std::make_unique<editor_harness>();
-    h->ed.journals.use_directory(journal_dir());
-    h->start({path("big.txt")});
+    auto h = start_over({path("big.txt")});
     h->type("y");
     EXPECT_EQ(h->message(), recovered);
     EXPECT_EQ(h->trimmed(0), "xline 0");
@@ -388,16 +385,11 @@ TEST_F(Journal, ALargeTextIsSummedInPartsAndAKeyBetweenThemIsKept) {
 TEST_F(Journal, AChangeThatDoesNotFitStopsTheReplayThereAndKeepsTheJournal) {
     write("notes.txt", "alpha\n");
     const std::string subject = path("notes.txt");
-    fs::create_directories(journal_dir());
-    write("state/mivo/" + journal_stem(subject) + ".mj",
-          crafted(ended_here(), subject, loaded_sum(subject),
-                  {{op_kind::chars, 1, 5, 0, "!"},
-                   {op_kind::chars, 9, 0, 0, "nowhere"},
-                   {op_kind::split, 1, 0, 0, {}}}),
-          0600);
-    auto h = std::make_unique<editor_harness>();
-    h->ed.journals.use_directory(journal_dir());
-    h->start({subject});
+    leave_journal(subject, crafted(ended_here(), subject, loaded_sum(subject),
+                                   {{op_kind::chars, 1, 5, 0, "!"},
+                                    {op_kind::chars, 9, 0, 0, "nowhere"},
+                                    {op_kind::split, 1, 0, 0, {}}}));
+    auto h = start_over({subject});
     h->type("y");
     EXPECT_EQ(buffer_lines(h->ed), std::vector<std::string>{"alpha!"});
     ASSERT_EQ(journals("kept").size(), 1u);
@@ -405,18 +397,83 @@ TEST_F(Journal, AChangeThatDoesNotFitStopsTheReplayThereAndKeepsTheJournal) {
                                            journal_dir() + "/kept/" + journals("kept")[0]));
 }
 
+// Lines keep their own ends through a journal: a split that ends its first
+// part as its line did, a line end set where there was none, a link of lines
+// each with its end, a join that keeps the end of the line joined.
+TEST_F(Journal, ChangesWithLineEndsComeBackByteForByte) {
+    write("notes.txt", "one\r\ntwo\nthree");
+    const std::string subject = path("notes.txt");
+    const auto end_code = [](line_end end) { return static_cast<std::int32_t>(end); };
+    std::string linked;
+    for (const auto& [text, end] : {std::pair{std::string("four"), line_end::lf}, {"five", line_end::none}}) {
+        const auto length = static_cast<std::uint32_t>(text.size());
+        linked.append(reinterpret_cast<const char*>(&length), 4);
+        linked += static_cast<char>(end);
+        linked += text;
+    }
+    leave_journal(subject, crafted(ended_here(), subject, loaded_sum(subject),
+                                   {{op_kind::split, 1, 2, end_code(line_end::crlf), {}},
+                                    {op_kind::end, 4, 0, end_code(line_end::crlf), {}},
+                                    {op_kind::link, 5, 0, 2, linked},
+                                    {op_kind::join, 3, 0, 0, {}}}));
+    auto h = start_over({subject});
+    h->type("y");
+    EXPECT_EQ(h->message(), recovered);
+    h->keys({key::alt_f2});
+    EXPECT_EQ(h->message(), " File Saved - OK");
+    EXPECT_EQ(read("notes.txt"), "on\r\ne\r\ntwothree\r\nfour\nfive");
+}
+
+// The same written by an editor that was killed: Enter on a CR LF line, on
+// the last line that has no end, and a join.
+TEST_F(Journal, AKilledSessionsLineEndsComeBackByteForByte) {
+    write("notes.txt", "one\r\ntwo\nthree");
+    open({path("notes.txt")})->keys({key::end, key::enter, key::ctrl_end, key::end, key::enter, 'x',
+                                     key::ctrl_home, key::end, key::del});
+    auto h = start_over({path("notes.txt")});
+    h->type("y");
+    EXPECT_EQ(h->message(), recovered);
+    h->keys({key::alt_f2});
+    EXPECT_EQ(read("notes.txt"), "one\r\ntwo\nthree\nx");
+}
+
+// A journal of the first form ("MIVOJRN1", written before lines kept their
+// own ends): the same records, but sums of the lines each with a newline,
+// link payloads of lines with a two-byte length and the newline in the
+// text, and split records without an end. Its work comes back, each line of
+// it ending as the file's lines do.
+TEST_F(Journal, AJournalOfTheFirstFormIsStillReplayed) {
+    write("notes.txt", "alpha\r\nbeta\r\n");
+    const std::string subject = path("notes.txt");
+    editor_harness loaded;
+    loaded.start({subject});
+    const text_sum base = sum_of_text(*loaded.ed.cur_buffer(), true);
+    const std::string line = "new\n";
+    const auto length = static_cast<std::uint16_t>(line.size());
+    const std::string linked = std::string(reinterpret_cast<const char*>(&length), 2) + line;
+    std::string bytes = crafted(ended_here(), subject, base,
+                                {{op_kind::chars, 1, 0, 0, "X"},
+                                 {op_kind::split, 2, 2, 0, {}},
+                                 {op_kind::link, 2, 0, 1, linked},
+                                 {op_kind::join, 1, 0, 0, {}}});
+    bytes.replace(0, first_journal_magic.size(), first_journal_magic);
+    leave_journal(subject, bytes);
+    auto h = start_over({subject});
+    EXPECT_EQ(h->message(), recover_question);
+    h->type("y");
+    EXPECT_EQ(h->message(), recovered);
+    EXPECT_EQ(buffer_lines(h->ed), (std::vector<std::string>{"Xalphanew", "be", "ta"}));
+    h->keys({key::alt_f2});
+    EXPECT_EQ(read("notes.txt"), "Xalphanew\r\nbe\r\nta\r\n");
+}
+
 TEST_F(Journal, AJournalFromAnotherMachineAsksItsOwnQuestion) {
     write("notes.txt", "alpha\n");
     const std::string subject = path("notes.txt");
     process_identity elsewhere = this_process();
     elsewhere.host += "-other";
-    fs::create_directories(journal_dir());
-    write("state/mivo/" + journal_stem(subject) + ".mj",
-          crafted(elsewhere, subject, loaded_sum(subject), {{op_kind::chars, 1, 0, 5, "omega"}}),
-          0600);
-    auto h = std::make_unique<editor_harness>();
-    h->ed.journals.use_directory(journal_dir());
-    h->start({subject});
+    leave_journal(subject, crafted(elsewhere, subject, loaded_sum(subject), {{op_kind::chars, 1, 0, 5, "omega"}}));
+    auto h = start_over({subject});
     EXPECT_EQ(h->message(), " Unsaved Work From a Mivo on Another Machine - Recover ? (Y/N)");
     h->type("y");
     EXPECT_EQ(buffer_lines(h->ed), std::vector<std::string>{"omega"});
@@ -431,11 +488,9 @@ TEST_F(Journal, ARenamedBufferComesBackUnderItsNewName) {
         h->keys({key::enter});
         h->type("more ");
     }
-    auto h = std::make_unique<editor_harness>();
-    h->ed.journals.use_directory(journal_dir());
-    h->start({path("notes.txt")});
+    auto h = start_over({path("notes.txt")});
     h->type("y");
-    EXPECT_EQ(h->ed.cur_buffer()->file_name, path("renamed.txt"));
+    EXPECT_EQ(file_of(*h->ed.cur_buffer()).name, path("renamed.txt"));
     EXPECT_EQ(buffer_lines(h->ed), std::vector<std::string>{"more alpha"});
 }
 
@@ -444,9 +499,7 @@ TEST_F(Journal, UnnamedWorkComesBackToo) {
     fs::create_directories(path("work"));
     fs::current_path(path("work"));
     open({})->type("x unnamed");
-    auto h = std::make_unique<editor_harness>();
-    h->ed.journals.use_directory(journal_dir());
-    h->start({});
+    auto h = start_over({});
     h->type("y");
     EXPECT_EQ(buffer_lines(h->ed), std::vector<std::string>{"x unnamed"});
     fs::current_path(before);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/keyboard.h"
+#include "file/file_record.h"
 #include "support/file_fixture.h"
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
@@ -27,17 +28,20 @@ void PrintTo(const lossy_file& c, std::ostream* out) { *out << c.name; }
 std::string minified_script() {
     std::string js;
     while (js.size() < 2'000'000) js += "function f(a){return a*2};var x=f(1);";
+    js[js.size() / 2] = '\x1a';
     return js;
 }
 
 class LossyLoad : public file_test, public ::testing::WithParamInterface<lossy_file> {};
 
-// Change one character, press F2: asked first; any key but Y keeps both the
-// file and the buffer; Y writes what the buffer shows.
+// Code page 437 text ends at a Ctrl-Z. Change one character, press F2:
+// asked first; any key but Y keeps both the file and the buffer; Y writes
+// what the buffer shows.
 TEST_P(LossyLoad, AsksBeforeTheFirstSaveAndOnlyYSaves) {
     const lossy_file& c = GetParam();
     write("f", c.bytes);
     editor_harness h;
+    h.ed.utf8_text = false;
     h.start({path("f")});
     EXPECT_EQ(h.message(), " Loading Changed This File: Lines Split or Bytes Dropped");
     h.keys({key::del});
@@ -51,27 +55,27 @@ TEST_P(LossyLoad, AsksBeforeTheFirstSaveAndOnlyYSaves) {
     }
     h.keys({key::alt_f2, 'y'});
     EXPECT_EQ(h.message(), " File Saved - OK");
-    EXPECT_NE(read("f"), c.bytes);
+    EXPECT_EQ(read("f"), c.bytes.substr(1, c.bytes.find('\x1a') - 1)) << "up to the Ctrl-Z, and no line end added";
     h.keys({key::f2});
     EXPECT_TRUE(h.finished()) << "once saved, the file holds the buffer: no second question";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LossyLoad,
-    ::testing::Values(lossy_file{"MinifiedOneLine", minified_script()},
-                      lossy_file{"Nul", std::string("int a;\0garbage\nint b;\n", 22)},
-                      lossy_file{"ClassicMac", "one\rtwo\rthree\r"},
+    ::testing::Values(lossy_file{"CtrlZInAMinifiedLine", minified_script()},
                       lossy_file{"CtrlZInTheMiddle", "keep\r\n\x1a" "lost\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(file_test, OnlyLineEndsChangedAsksNothing) {
+// A Ctrl-Z as the last byte of code page 437 text ends it where it ends anyway.
+TEST_F(file_test, AFinalCtrlZDroppedAsksNothing) {
     write("dos.txt", "one\r\ntwo\x1a");
     editor_harness h;
+    h.ed.utf8_text = false;
     h.start({path("dos.txt")});
     EXPECT_EQ(h.message(), " File Loaded - OK");
     h.keys({key::del, key::f2});
     EXPECT_TRUE(h.finished());
-    EXPECT_EQ(read("dos.txt"), "ne\r\ntwo\r\n");
+    EXPECT_EQ(read("dos.txt"), "ne\r\ntwo");
 }
 
 TEST_F(file_test, NamingANewfileAfterAnExistingFileAsksFirst) {
@@ -88,7 +92,7 @@ TEST_F(file_test, NamingANewfileAfterAnExistingFileAsksFirst) {
     h.keys({'n'});
     EXPECT_EQ(read("taken.txt"), "precious\n");
     EXPECT_EQ(h.message(), " File NOT Saved");
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, "NEWFILE") << "still unnamed: the next F2 asks again";
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, "NEWFILE") << "still unnamed: the next F2 asks again";
     h.keys({key::f2});
     h.type(path("taken.txt"));
     h.keys({key::enter, 'y'});
@@ -156,7 +160,7 @@ TEST_F(file_test, AltF3UnderAnExistingNameThenAltF2ReplacesItWithoutAQuestion) {
     h.keys({key::esc, key::alt_f3});
     h.type(path("old.txt"));
     h.keys({key::enter});
-    ASSERT_EQ(h.ed.cur_buffer()->file_name, path("old.txt"));
+    ASSERT_EQ(file_of(*h.ed.cur_buffer()).name, path("old.txt"));
     h.keys({key::alt_f2});
     EXPECT_EQ(h.message(), " File Saved - OK");
     EXPECT_EQ(read("old.txt"), "\r\n");

@@ -250,7 +250,7 @@ TEST(KeyDecoder, AnUnterminatedPasteEndsWhenGivenUpAndLaterBytesAreKeysAgain) {
     EXPECT_FALSE(decoder.pending()) << "no ESCDELAY inside a paste";
     decoder.end_paste(out);
     decoder.feed("x\r", out);
-    EXPECT_EQ(describe(out), describe({paste_begin, p(0x1E61), p(0x3062), paste_end, t(0x2D78), 0x1C0D}));
+    EXPECT_EQ(describe(characters_of_runs(out)), describe({paste_begin, p(0x1E61), p(0x3062), paste_end, t(0x2D78), 0x1C0D}));
 }
 
 TEST(KeyDecoder, SgrMouseReportsZeroBasedCellAndLeftButton) {

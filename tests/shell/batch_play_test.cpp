@@ -59,14 +59,23 @@ TEST_F(BatchPlay, TimesCountsThePlaybacks) {
     write("a.c", "one\ntwo\nthree\n");
     play(code(key::home) + "// " + code(key::down), 2, {"a.c"});
     EXPECT_EQ(read("a.c"), "// one\n// two\nthree\n");
-    play(";", 0, {"a.c"});  // changes every time, until the line is full
-    EXPECT_EQ(read("a.c"), std::string(503, ';') + "// one\n// two\nthree\n");
+    // A line has no length limit: a macro that changes the text every time
+    // plays until the memory is used up.
+    settings_.memory = 64 * 1024;
+    play(";", 0, {"a.c"});
+    const std::string text = read("a.c");
+    const std::size_t typed = text.find_first_not_of(';');
+    EXPECT_GT(typed, 8'000u);
+    EXPECT_EQ(text.substr(typed), "// one\n// two\nthree\n");
 }
 
 // Nobody is there to say yes: a file that loading changed, or one that cannot
 // be read, is left alone and the line says why.
 TEST_F(BatchPlay, WhatNeedsAnAnswerIsLeftAloneAndReported) {
-    write("lossy.c", "a\rb TODO\n");
+    write("lossy.c", "b TODO\n\x1a" "after the end of code page 437 text\n");
+    settings_.environment = [](const char* name) -> const char* {
+        return std::string(name) == "MIVO_CHARSET" ? "CP437" : nullptr;
+    };
     std::filesystem::create_directory(path("dir.c"));
     bool all = true;
     const auto lines = play(todo_to_done, 1, {"lossy.c", "missing.c", "dir.c"}, &all);
@@ -75,7 +84,7 @@ TEST_F(BatchPlay, WhatNeedsAnAnswerIsLeftAloneAndReported) {
     EXPECT_EQ(lines[1], "missing.c: File Not Found");
     EXPECT_EQ(lines[2], "dir.c: File Could NOT Be Read - Nothing Loaded");
     EXPECT_FALSE(all);
-    EXPECT_EQ(read("lossy.c"), "a\rb TODO\n");
+    EXPECT_EQ(read("lossy.c"), "b TODO\n\x1a" "after the end of code page 437 text\n");
     EXPECT_FALSE(exists("missing.c"));
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/keyboard.h"
+#include "file/file_record.h"
 #include "support/editor_harness.h"
 #include "support/positions.h"
 
@@ -80,7 +81,7 @@ TEST(LoopCommands, TabWidthMovesTheCursorOfEveryBuffer) {
     h.keys({key::f9, key::tab});
     h.type("ab");  // cursor after "\tab": column 5 with tabs of 4
     h.keys({key::f9, key::ctrl_t, '8', key::f9});
-    ASSERT_EQ(h.ed.cur_buffer()->file_name, "second");
+    ASSERT_EQ(file_of(*h.ed.cur_buffer()).name, "second");
     EXPECT_EQ(shown_at(h.ed.view().hscroll, h.ed.view().cursor_col), display_col(9));
     EXPECT_EQ(h.pc.cursor_address() % screen_cols, 9);
 }
@@ -90,7 +91,6 @@ TEST(LoopCommands, EscCancelsTheBlockAndShowsMessageZero) {
     h.start({"x"});
     edit_buffer& b = *h.ed.cur_buffer();
     b.block_on = true;
-    b.block_anchor = b.first_line;
     b.block_anchor_no = 1;
     h.keys({key::ctrl_d});
     EXPECT_EQ(h.trimmed(23), " Search Direction Toggled -|- UP");
@@ -98,7 +98,6 @@ TEST(LoopCommands, EscCancelsTheBlockAndShowsMessageZero) {
     h.pc.push_pause();
     h.run();
     EXPECT_FALSE(b.block_on);
-    EXPECT_EQ(b.block_anchor, nullptr);
     EXPECT_EQ(b.block_anchor_no, 0);
     EXPECT_EQ(h.trimmed(23), " Press F1 for Help");
     // With no block, Esc still shows message 0 and redraws.
@@ -148,7 +147,7 @@ TEST(LeaveEditor, AsksOverAnotherBufferThatHoldsChanges) {
     EXPECT_NE(h.status_row().find("File : b"), std::string::npos) << h.status_row();
     h.type("n");
     EXPECT_FALSE(h.finished());
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, "b");
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, "b");
     h.keys({key::alt_x, 'y'});
     EXPECT_TRUE(h.finished());
 }
@@ -191,7 +190,7 @@ TEST(StartUp, NamedFilesGetBuffersInOrderAndTheFirstIsCurrent) {
     editor_harness h;
     h.start({"one.c", "two.c", "missing.c"});
     std::vector<std::string> names;
-    for (edit_buffer* b = h.ed.store.buffer_list; b; b = b->next_buffer) names.push_back(b->file_name);
+    for (edit_buffer* b = h.ed.store.buffer_list; b; b = b->next()) names.push_back(file_of(*b).name);
     EXPECT_EQ(names, (std::vector<std::string>{"one.c", "two.c", "missing.c"}));
     EXPECT_EQ(h.ed.cur_buffer(), h.ed.store.buffer_list);
     EXPECT_NE(h.status_row().find("File : one.c"), std::string::npos);
@@ -201,7 +200,7 @@ TEST(StartUp, NamedFilesGetBuffersInOrderAndTheFirstIsCurrent) {
 TEST(StartUp, TheKeyEndingTheBannerIsCarriedOut) {
     editor_harness h;
     h.start();
-    EXPECT_EQ(h.ed.cur_buffer()->file_name, "NEWFILE");
+    EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, "NEWFILE");
     h.keys({key::ctrl_s});
     EXPECT_TRUE(h.ed.ignore_case);
     EXPECT_EQ(h.trimmed(23), " Ignore Case in Searches");

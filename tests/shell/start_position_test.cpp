@@ -79,7 +79,8 @@ TEST_F(StartPosition, EachFileKeepsItsOwnPosition) {
 TEST_F(StartPosition, StandardInputBecomesANewUnnamedBuffer) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
-    const std::string text = numbered_text(100) + "no line end at the last";
+    const std::string text = numbered_text(98) + std::string("a NUL \0 and a bare\r CR\r\n", 24) +
+                             "\x1a is text in UTF-8\n" + "no line end at the last";
     ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
     close(ends[1]);
     editor_harness h;
@@ -96,12 +97,11 @@ TEST_F(StartPosition, StandardInputBecomesANewUnnamedBuffer) {
     h.keys({key::alt_x});
     EXPECT_EQ(h.message(), " Abandon Edits - Are You REALLY Sure ?? (Y/N)")
         << "the text is nowhere else: leaving asks";
-    EXPECT_TRUE(h.ed.cur_buffer()->unsaved) << "and a hang-up keeps it";
+    EXPECT_TRUE(h.ed.cur_buffer()->unsaved()) << "and a hang-up keeps it";
     h.keys({'n', key::alt_f2});
     EXPECT_EQ(h.message(), " Rename Buffer To :") << "a name is asked for on saving";
     h.type(path("out.txt") + "\r");
-    EXPECT_EQ(read("out.txt"), numbered_text(100) + "no line end at the last\n")
-        << "the text's own line ends";
+    EXPECT_EQ(read("out.txt"), text) << "every byte and each line's own end";
 }
 
 }  // namespace

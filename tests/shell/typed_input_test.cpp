@@ -46,7 +46,7 @@ TEST(TypedInput, KeysWithThoseCodesStillRunTheirCommands) {
     h.keys({key::esc, key::alt_0});
     EXPECT_EQ(h.message(), " Macro NOT Defined") << "Alt-0 plays register 0";
     EXPECT_EQ(buffer_lines(h.ed), numbered_lines(60)) << "no key was typed as text";
-    EXPECT_FALSE(h.ed.cur_buffer()->modified);
+    EXPECT_FALSE(h.ed.cur_buffer()->modified());
 }
 
 // A macro keeps codes only: typed text records as its code and plays back as
@@ -92,7 +92,7 @@ TEST(TypedInput, CodePageTextTakesNoCharacterThatWouldBeAControlByte) {
         h.type(c.typed);
         EXPECT_EQ(buffer_lines(h.ed)[0], c.line) << c.typed;
         EXPECT_EQ(h.message(), c.message) << c.typed;
-        EXPECT_EQ(h.ed.cur_buffer()->modified, c.line != "line") << c.typed;
+        EXPECT_EQ(h.ed.cur_buffer()->modified(), c.line != "line") << c.typed;
     }
     editor_harness h;
     h.ed.utf8_text = false;
