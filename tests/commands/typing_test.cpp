@@ -85,21 +85,16 @@ TEST(Typing, AltVTypesAnyCodeIntoALineOfAnyLength) {
     h.keys({key::end, key::alt_v, key::ctrl_z});
     EXPECT_EQ(buffer_lines(h.ed), (std::vector<std::string>{line + "\x1a"}));
     EXPECT_EQ(read_status(h).column, 70002);
+    // A character the code page lacks has no code for Alt-V to type: in UTF-8
+    // it goes in as typed, in code page 437 not at all (and no NUL either).
     for (const bool utf8 : {false, true}) {
-        editor_harness nul;
-        nul.ed.utf8_text = utf8;
-        start_with(nul, {"ab"});
-        nul.keys({key::alt_v});
-        nul.type("\xe4\xb8\xad");  // a CJK character, of no code page 437 code
-        EXPECT_EQ(buffer_lines(nul.ed), (std::vector<std::string>{std::string("\0ab", 3)})) << utf8;
-        EXPECT_EQ(read_status(nul).column, 2) << utf8;
-        const cell shown = nul.at(0, 0);
-        if (utf8) {
-            EXPECT_EQ(shown.attr, 0x1C) << "a control byte: a visible glyph in the stray attribute";
-            EXPECT_NE(shown.text, 0u);
-        } else {
-            EXPECT_EQ(shown, (cell{' ', 0x1F})) << "a control byte shows blank, as on the PC";
-        }
+        editor_harness wide;
+        wide.ed.utf8_text = utf8;
+        start_with(wide, {"ab"});
+        wide.keys({key::alt_v});
+        wide.type("\xe4\xb8\xad");  // a CJK character, of no code page 437 code
+        EXPECT_EQ(buffer_lines(wide.ed), (std::vector<std::string>{utf8 ? "\xe4\xb8\xad" "ab" : "ab"})) << utf8;
+        EXPECT_EQ(read_status(wide).column, utf8 ? 3 : 1) << utf8;
     }
 }
 
