@@ -140,7 +140,12 @@ void show_message_text(console& con, const char* text) {
 void show_message(console& con, msg m, std::string_view detail) {
     std::string text = message_text(m);
     const std::size_t room = text.size() < screen_cols ? screen_cols - text.size() : 0;
-    if (detail.size() > room) detail = detail.substr(detail.size() - room);
+    // A detail too long for the row shows its end (a path's file name), after "...".
+    if (detail.size() > room) {
+        const std::size_t kept = room > 3 ? room - 3 : 0;
+        detail = detail.substr(detail.size() - kept);
+        text += "...";
+    }
     for (const char c : detail) text += c == '\t' || c == '\0' ? ' ' : c;  // each byte one cell
     show_message_text(con, text.c_str());
 }

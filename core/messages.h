@@ -146,8 +146,8 @@ void show_message(console& con, msg m);
 // Any text on the message row, drawn as a table text is: for messages made
 // of table texts and figures.
 void show_message_text(console& con, const char* text);
-// The message followed by `detail` (a file's name), its end kept when the two
-// do not fit the row.
+// The message followed by `detail` (a file's name), "..." and its end when
+// the two do not fit the row.
 void show_message(console& con, msg m, std::string_view detail);
 
 }  // namespace mivo
