@@ -54,6 +54,9 @@ TEST(ScanLines, EveryByteIsKeptAndEachLineEndsAsItDid) {
         {"empty lines", "\r\n\n\r\n", {{"", crlf}, {"", lf}, {"", crlf}}},
         {"a bare CR is text", "a\rb\n\r", {{"a\rb", lf}, {"\r", none}}},
         {"a CR before a CR LF", "\r\r\n", {{"\r", crlf}}},
+        {"a CR LF across the sixty-four-byte steps the line feeds are looked for in",
+         std::string(62, 'a') + "\r\n" + std::string(63, 'b') + "\r\n\n" + std::string(70, 'c'),
+         {{std::string(62, 'a'), crlf}, {std::string(63, 'b'), crlf}, {"", lf}, {std::string(70, 'c'), none}}},
         {"NULs and Ctrl-Z are text", std::string("a\0b\n\0\x1a", 6),
          {{std::string("a\0b", 3), lf}, {std::string("\0\x1a", 2), none}}},
     };
