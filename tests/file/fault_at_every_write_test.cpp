@@ -255,8 +255,9 @@ TEST_F(InPlaceFaults, SavingInPlaceLeavesTheOldTextOrTheNew) {
         if (copies.empty()) return;
         editor_harness later;
         later.start({path("f.txt")});
-        EXPECT_EQ(later.message(), std::string(" A Save Was Interrupted - The Old Text Is In ") +
-                                       copies[0].substr(copies[0].size() - 35))
+        // The copy's path, its end after "..." where the row is too short for it.
+        EXPECT_EQ(later.message(), std::string(" A Save Was Interrupted - The Old Text Is In ...") +
+                                       copies[0].substr(copies[0].size() - 32))
             << what;
     });
 }
