@@ -489,6 +489,14 @@ TEST_F(Journal, ASaveKilledBeforeItsRenameLeavesNoTemporaryUnmentioned) {
                                            path(".notes.txt.mivo-Ab12Cd")));
 }
 
+TEST_F(Journal, WithoutAnyStateDirectoryTheRowSaysSo) {
+    write("notes.txt", "alpha\n");
+    auto h = std::make_unique<editor_harness>();
+    EXPECT_EQ(h->ed.journals.use_directory(""), state_directory_status::no_place);
+    h->start({path("notes.txt")});
+    EXPECT_EQ(h->message(), " Work NOT Journaled: No State Directory (XDG_STATE_HOME, HOME)");
+}
+
 // A hang-up writes a recovery file only for work not saved since.
 TEST_F(Journal, AHangUpAfterASaveWritesNoRecoveryFile) {
     write("notes.txt", "alpha\n");
