@@ -41,16 +41,19 @@ std::string set_aside(editor& ed, const found_journal& found) {
 struct survey_result {
     bool in_use = false;
     bool recovered = false;
-    msg said = msg::help_hint;  // the last thing said about a journal
-    std::string said_path;      // and the path it named
-    bool said_any = false;
+    bool said_any = false;  // a message about a journal is on the row
+    std::string kept_path;  // where the last journal kept aside went
 };
 
 void say(editor& ed, survey_result& r, msg m, const std::string& path) {
     show_message_with(ed, m, path);
-    r.said = m;
-    r.said_path = path;
     r.said_any = true;
+}
+
+// A journal moved into kept/, and the row says so and where.
+void say_kept(editor& ed, survey_result& r, msg m, const found_journal& found) {
+    r.kept_path = set_aside(ed, found);
+    say(ed, r, m, r.kept_path);
 }
 
 // The cursor where the last replayed change left off.
@@ -102,7 +105,7 @@ bool offer(editor& ed, found_journal& found, survey_result& r) {
     hide_cursor(ed);
     const bool elsewhere = found.what == found_journal::kind::from_elsewhere;
     if (!ask_yes(ed, elsewhere ? msg::journal_recover_elsewhere : msg::journal_recover)) {
-        say(ed, r, msg::journal_kept, set_aside(ed, found));
+        say_kept(ed, r, msg::journal_kept, found);
         return false;
     }
     take_work(ed, found, r);
@@ -130,7 +133,7 @@ bool start_journal(editor& ed) {
         switch (journal.what) {
         case found_journal::kind::in_use: r.in_use = true; break;
         case found_journal::kind::out_of_date:
-            say(ed, r, msg::journal_out_of_date, set_aside(ed, journal));
+            say_kept(ed, r, msg::journal_out_of_date, journal);
             // A save in place that was killed changed the file: where its
             // old text is matters more than where the journal went.
             if (ed.io_msg == msg::interrupted_save_copy)
@@ -145,7 +148,7 @@ bool start_journal(editor& ed) {
             if (!r.recovered)
                 offer(ed, journal, r);
             else
-                say(ed, r, msg::journal_also_kept, set_aside(ed, journal));
+                say_kept(ed, r, msg::journal_also_kept, journal);
             break;
         }
     }
@@ -162,12 +165,13 @@ bool start_journal(editor& ed) {
         keeper.begin(b, subject, from_stream ? std::optional(sum_of_new_buffer(first_end)) : std::nullopt);
         if (from_stream) keeper.took_text(b);
     }
-    // A live editor of the same file is told apart from what was said above.
+    // A live editor of the same file is told apart from a journal kept aside
+    // just now, whose place is still said.
     if (r.in_use && !unnamed) {
-        if (r.said_any)
-            show_message_with(ed, msg::journal_in_use_and_said, r.said_path);
-        else
+        if (r.kept_path.empty())
             show_message(ed, msg::journal_in_use);
+        else
+            show_message_with(ed, msg::journal_in_use_and_said, r.kept_path);
     }
     return r.recovered;
 }

@@ -37,14 +37,30 @@ constexpr std::size_t copy_chunk = 1024 * 1024;
 
 enum class room { known, unknown, lacking };
 
+// Reserving room marks the file modified on some file systems (ext4; ext2
+// through the ext4 driver even when it refuses): its time is put back, so
+// that a kill before the first byte is written leaves the file as it was in
+// every way a later editor (and its journal's stamp) looks at.
+void keep_modification_time(int fd, const struct stat& old) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
+    if (futimens(fd, times) != 0) {
+        // The text is as it was; only its time tells otherwise.
+    }
+}
+
 room reserve_space(file_io& io, int fd, const struct stat& old, std::uint64_t size) {
     if (size <= static_cast<std::uint64_t>(old.st_size)) return room::known;
-    if (io.fallocate(fd, static_cast<off_t>(size)) == 0) return room::known;
+    const bool reserved = io.fallocate(fd, static_cast<off_t>(size)) == 0;
+    const int error = errno;
+    keep_modification_time(fd, old);
+    if (reserved) return room::known;
+    errno = error;
     if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG) return room::unknown;
     // Whatever was reserved past the end goes again.
     if (io.ftruncate(fd, old.st_size) != 0) {
         // The file is as it was either way.
     }
+    keep_modification_time(fd, old);
     return room::lacking;
 }
 

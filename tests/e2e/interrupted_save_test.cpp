@@ -107,8 +107,9 @@ protected:
     std::string file, original;
 };
 
-// Killed while the copy is made: the file is as it was, and no message
-// names a copy that is not whole.
+// Killed while the copy is made: the file is as it was (its time too, which
+// reserving room changes on some file systems), the journal fits it, and no
+// message names a copy that is not whole.
 TEST_F(InterruptedSave, AKillWhileTheOldTextIsCopiedLeavesNoShortCopyNamed) {
     kill_during_save([&] {
         for (const std::string& copy : copies())
@@ -125,12 +126,11 @@ TEST_F(InterruptedSave, AKillWhileTheOldTextIsCopiedLeavesNoShortCopyNamed) {
     pty_screen s(options());
     s.start();
     ASSERT_TRUE(s.wait_for_text(0, "oooo", std::chrono::seconds(20))) << s.row_text(0);
-    // The journal's question, where it is asked, hides nothing: the row is
-    // read again after it.
-    if (s.wait_for_text(message_row, "Recover It ? (Y/N)", milliseconds(500))) {
-        s.send("y");
-        ASSERT_TRUE(s.wait_for_text(message_row, "Recovered")) << s.row_text(message_row);
-    }
+    // The file is as it was, its time too: the journal of the typing fits it.
+    ASSERT_TRUE(s.wait_for_text(message_row, "Recover It ? (Y/N)")) << s.row_text(message_row);
+    s.send("y");
+    ASSERT_TRUE(s.wait_for_text(message_row, "Recovered")) << s.row_text(message_row);
+    EXPECT_TRUE(s.wait_for_text(0, "Xooo")) << s.row_text(0);
     const std::string said = s.row_text(message_row);
     EXPECT_EQ(said.find("Old Text"), std::string::npos) << said;
 }

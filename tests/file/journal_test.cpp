@@ -274,6 +274,20 @@ TEST_F(Journal, ASecondEditorOnTheSameFileIsToldAndKeepsAJournalOfItsOwn) {
     EXPECT_EQ(changes_in(journals()[1]), 1u);
 }
 
+// A live editor of the file hides no journal kept aside: the row says both.
+TEST_F(Journal, AnotherEditorAtWorkAndAJournalKeptAsideAreBothSaid) {
+    write("notes.txt", "alpha\n");
+    auto live = open({path("notes.txt")});
+    open({path("notes.txt")})->type("more");  // ended with work
+    write("notes.txt", "changed since\n");
+    auto h = std::make_unique<editor_harness>();
+    h->ed.journals.use_directory(journal_dir());
+    h->start({path("notes.txt")});
+    ASSERT_EQ(journals("kept").size(), 1u);
+    EXPECT_EQ(h->message(), said_with_path(" Another Mivo Is Editing This File - Journal Kept In: ",
+                                           journal_dir() + "/kept/" + journals("kept")[0]));
+}
+
 TEST_F(Journal, AJournalWithNothingTheFileLacksGoesWithoutAWord) {
     write("notes.txt", "alpha\n");
     const std::string subject = path("notes.txt");
@@ -526,6 +540,14 @@ TEST_F(Journal, ASaveKilledBeforeItsRenameLeavesNoTemporaryUnmentioned) {
     auto h = open({path("notes.txt")});
     EXPECT_EQ(h->message(), said_with_path(" A Save Was Interrupted - Its Unfinished File Is Left: ",
                                            path(".notes.txt.mivo-Ab12Cd")));
+}
+
+TEST_F(Journal, WithoutAnyStateDirectoryTheRowSaysSo) {
+    write("notes.txt", "alpha\n");
+    auto h = std::make_unique<editor_harness>();
+    EXPECT_EQ(h->ed.journals.use_directory(""), state_directory_status::no_place);
+    h->start({path("notes.txt")});
+    EXPECT_EQ(h->message(), " Work NOT Journaled: No State Directory (XDG_STATE_HOME, HOME)");
 }
 
 // A hang-up writes a recovery file only for work not saved since.

@@ -138,15 +138,15 @@ void key_stream_driver::start_editor(const std::vector<std::string>& files) {
     h_->start(files);
 }
 
-// The files whose journals lie in the kept folder.
-std::set<std::string> key_stream_driver::subjects_kept_aside() const {
-    std::set<std::string> subjects;
+// The journals in the kept folder, each with the file it was begun for.
+std::map<std::string, std::string> key_stream_driver::journals_kept_aside() const {
+    std::map<std::string, std::string> subjects;
     const std::string kept = state_directory() + "/kept";
     if (!std::filesystem::is_directory(kept)) return subjects;
     for (const auto& entry : std::filesystem::directory_iterator(kept)) {
         const std::string bytes = read_file(entry.path());
         const read_journal journal = read_journal_bytes(bytes);
-        if (journal.origin) subjects.insert(journal.origin->subject);
+        if (journal.origin) subjects[entry.path().filename()] = journal.origin->subject;
     }
     return subjects;
 }
@@ -187,6 +187,7 @@ std::string key_stream_driver::kill_and_recover() {
     if (files.empty()) files = {start_files[0], start_files[1]};
     h_.reset();
     ++kills_;
+    const std::map<std::string, std::string> kept_before = journals_kept_aside();
     if (chdir(options_.directory.c_str()) != 0) return "no scratch directory";
     start_editor(files);
     for (std::size_t asked = 0; asked < 2 * most_files && is_recovery_question(h_->message()); ++asked) {
@@ -194,8 +195,11 @@ std::string key_stream_driver::kill_and_recover() {
         h_->run();
     }
     // A journal the new editor kept aside (saying so on the message row) is
-    // counted, not compared: the work is in the kept folder, not lost.
-    const std::set<std::string> aside = subjects_kept_aside();
+    // counted, not compared: the work is in the kept folder, not lost. Those
+    // kept aside by an earlier recovery do not count.
+    std::set<std::string> aside;
+    for (const auto& [name, subject] : journals_kept_aside())
+        if (!kept_before.count(name)) aside.insert(subject);
     for (const std::string& path : files) {
         const auto held = work.find(path);
         if (held == work.end() || buffers_of[path] != 1) continue;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -61,7 +62,7 @@ private:
     void start_editor(const std::vector<std::string>& files);
     std::string kill_and_recover();
     std::string state_directory() const { return options_.directory + "/.state/mivo"; }
-    std::set<std::string> subjects_kept_aside() const;
+    std::map<std::string, std::string> journals_kept_aside() const;
     void send(const std::vector<int>& codes, bool typed);
     std::string check_rules();
     std::string round_trip();
