@@ -99,9 +99,16 @@ void line_table::give_rooms_back() {
 
 line_table::spot line_table::locate(std::int32_t i) const {
     assert(i >= 0 && i < size_);
+    for (std::size_t chunk = last_chunk_; chunk < last_chunk_ + 2 && chunk < starts_.size() && chunk < chunks_.size(); ++chunk) {
+        const std::int32_t first = starts_[chunk];
+        if (i >= first && i - first < static_cast<std::int32_t>(chunks_[chunk].entries.size())) {
+            last_chunk_ = chunk;
+            return {chunk, static_cast<std::size_t>(i - first)};
+        }
+    }
     const auto after = std::upper_bound(starts_.begin(), starts_.end(), i);
-    const auto chunk = static_cast<std::size_t>(after - starts_.begin()) - 1;
-    return {chunk, static_cast<std::size_t>(i - starts_[chunk])};
+    last_chunk_ = static_cast<std::size_t>(after - starts_.begin()) - 1;
+    return {last_chunk_, static_cast<std::size_t>(i - starts_[last_chunk_])};
 }
 
 const line_entry& line_table::entry(std::int32_t i) const {

@@ -137,6 +137,9 @@ private:
     std::vector<line_chunk> chunks_;
     std::vector<std::int32_t> starts_;  // the number (from 0) of each chunk's first line
     std::int32_t size_ = 0;
+    // The chunk last located: commands walk the lines in order and ask for
+    // the same line several times, so most lookups end here or at the next.
+    mutable std::size_t last_chunk_ = 0;
 };
 
 // A walk along the lines of a table from a line on, a step at a time

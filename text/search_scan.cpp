@@ -119,6 +119,45 @@ int line_matcher::find(std::string_view line, int start) const {
     return hit ? static_cast<int>(hit - line.data()) : -1;
 }
 
+// Entries from .. to of chunk c: the place of the first that holds a match
+// (or with last_line, of the last that does), its first match in index;
+// -1 when none does. A contiguous chunk is scanned as one span of its block,
+// the lines found from the matches.
+std::ptrdiff_t line_matcher::find_in_entries(const line_chunk& c, std::size_t from, std::size_t to, bool last_line,
+                                             int& index) const {
+    std::ptrdiff_t found = -1;
+    if (!c.contiguous || at_line_end_ || impossible_) {
+        for (std::size_t k = from; k <= to; ++k) {
+            const std::size_t at = last_line ? to - (k - from) : k;
+            if (const int hit = find(line_table::text_of(c, c.entries[at]), 0); hit >= 0) {
+                index = hit;
+                return static_cast<std::ptrdiff_t>(at);
+            }
+        }
+        return -1;
+    }
+    const char* block = c.block->data();
+    const char* end = block + c.entries[to].offset() + c.entries[to].loaded_length();
+    const auto begin = c.entries.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto stop = c.entries.begin() + static_cast<std::ptrdiff_t>(to) + 1;
+    const char* at = block + c.entries[from].offset();
+    while (const char* hit = find_in(at, end)) {
+        const auto offset = static_cast<std::uint32_t>(hit - block);
+        const auto holder = std::upper_bound(begin, stop, offset, [](std::uint32_t o, const line_entry& e) {
+                                return o < e.offset();
+                            }) - 1;
+        if (offset + body_.size() > std::uint64_t{holder->offset()} + holder->loaded_length()) {
+            at = hit + 1;  // across a line end: not a match
+            continue;
+        }
+        found = holder - c.entries.begin();
+        index = static_cast<int>(offset - holder->offset());
+        if (!last_line) break;
+        at = block + holder->offset() + holder->loaded_length();  // on to the next line
+    }
+    return found;
+}
+
 // Lines no .. last, a chunk at a time; the line holding the first match, or
 // last with index -1.
 std::int32_t line_matcher::scan_down(const edit_buffer& b, std::int32_t no, std::int32_t last, int& index) const {
@@ -129,33 +168,26 @@ std::int32_t line_matcher::scan_down(const edit_buffer& b, std::int32_t no, std:
         const std::int32_t first_i = lines.first_of(s.chunk);
         const auto last_at = static_cast<std::size_t>(
             std::min<std::int32_t>(last - 1, first_i + static_cast<std::int32_t>(c.entries.size()) - 1) - first_i);
-        if (c.contiguous && !at_line_end_ && !impossible_) {
-            const char* block = c.block->data();
-            const line_entry& tail = c.entries[last_at];
-            const char* end = block + tail.offset() + tail.loaded_length();
-            const auto begin = c.entries.begin() + static_cast<std::ptrdiff_t>(s.at);
-            const auto stop = c.entries.begin() + static_cast<std::ptrdiff_t>(last_at) + 1;
-            for (const char* from = block + c.entries[s.at].offset(); const char* hit = find_in(from, end);
-                 from = hit + 1) {
-                const auto offset = static_cast<std::uint32_t>(hit - block);
-                const auto holder = std::upper_bound(begin, stop, offset, [](std::uint32_t at, const line_entry& e) {
-                                        return at < e.offset();
-                                    }) - 1;
-                if (offset + body_.size() <= std::uint64_t{holder->offset()} + holder->loaded_length()) {
-                    index = static_cast<int>(offset - holder->offset());
-                    return first_i + static_cast<std::int32_t>(holder - c.entries.begin()) + 1;
-                }
-            }
-        } else {
-            for (std::size_t at = s.at; at <= last_at; ++at) {
-                const int found = find(line_table::text_of(c, c.entries[at]), 0);
-                if (found >= 0) {
-                    index = found;
-                    return first_i + static_cast<std::int32_t>(at) + 1;
-                }
-            }
-        }
+        if (const std::ptrdiff_t at = find_in_entries(c, s.at, last_at, false, index); at >= 0)
+            return first_i + static_cast<std::int32_t>(at) + 1;
         i = first_i + static_cast<std::int32_t>(last_at) + 1;
+    }
+    index = -1;
+    return last;
+}
+
+// Lines no down to last (last <= no), a chunk at a time; the line nearest no
+// holding a match, its first match in index, or last with index -1.
+std::int32_t line_matcher::scan_up(const edit_buffer& b, std::int32_t no, std::int32_t last, int& index) const {
+    const line_table& lines = b.lines();
+    for (std::int32_t i = no - 1; i >= last - 1;) {
+        const line_table::spot s = lines.locate(i);
+        const line_chunk& c = lines.chunks()[s.chunk];
+        const std::int32_t first_i = lines.first_of(s.chunk);
+        const auto first_at = static_cast<std::size_t>(std::max(last - 1, first_i) - first_i);
+        if (const std::ptrdiff_t at = find_in_entries(c, first_at, s.at, true, index); at >= 0)
+            return first_i + static_cast<std::int32_t>(at) + 1;
+        i = first_i + static_cast<std::int32_t>(first_at) - 1;
     }
     index = -1;
     return last;
@@ -168,9 +200,10 @@ scan_stop line_matcher::find_in_lines(const edit_buffer& b, std::int32_t no, int
     if (here >= 0 || count <= 1) return {no, here};
     if (up) {
         const std::int32_t last = std::max(1, no - count + 1);
-        for (std::int32_t n = no - 1; n >= last; --n)
-            if (const int at = find(b.line(n), 0); at >= 0) return {n, at};
-        return {last, -1};
+        if (last >= no) return {no, -1};
+        int index = -1;
+        const std::int32_t found = scan_up(b, no - 1, last, index);
+        return {found, index};
     }
     const std::int32_t last = std::min(b.line_count(), no + count - 1);
     if (last <= no) return {no, -1};

@@ -40,6 +40,7 @@
 namespace mivo {
 
 struct edit_buffer;
+struct line_chunk;
 
 // Where a scan through several lines stopped.
 struct scan_stop {
@@ -73,7 +74,10 @@ private:
     const char* find_narrow(const char* from, const char* end) const;
     const char* find_wide(const char* from, const char* end) const;
     const char* find_wide_avx2(const char* from, const char* end) const;
+    std::ptrdiff_t find_in_entries(const line_chunk& c, std::size_t from, std::size_t to, bool last_line,
+                                   int& index) const;
     std::int32_t scan_down(const edit_buffer& b, std::int32_t no, std::int32_t last, int& index) const;
+    std::int32_t scan_up(const edit_buffer& b, std::int32_t no, std::int32_t last, int& index) const;
 
     std::string_view pattern_;
     std::string_view body_;  // the bytes a match holds within its line

@@ -53,7 +53,8 @@ text_index next_char(bool utf8, std::string_view line, text_index index) {
 text_index char_start(bool utf8, std::string_view line, text_index index) {
     if (!utf8 || index <= text_index(0)) return index;
     const auto at = static_cast<std::size_t>(index.value());
-    if (at >= line.size()) return index;
+    // No sequence holds an ASCII byte and no mark is one: it starts its own.
+    if (at >= line.size() || static_cast<unsigned char>(line[at]) < 0x80) return index;
     std::size_t from = code_point_start(line, at);
     while (from > 0 && mark_at(line, from)) from = code_point_start(line, from - 1);
     for (;;) {
