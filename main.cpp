@@ -253,5 +253,6 @@ int main(int argc, char** argv) {
     }
     mivo::signals::set_crash_rescue(nullptr, nullptr);
     pc.release_display();
+    ed.store.ends_with_process = true;
     return exit_status;
 }

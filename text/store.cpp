@@ -16,7 +16,10 @@ text_store::~text_store() {
     for (edit_buffer* b = buffer_list; b; b = b->next())
         for (const line_chunk& c : b->lines().chunks())
             if (c.block && (blocks.empty() || blocks.back() != c.block.get())) blocks.push_back(c.block.get());
-    drop_pages_in_parallel(blocks);
+    if (ends_with_process)
+        for (const text_block* block : blocks) block->leave_to_exit();
+    else
+        drop_pages_in_parallel(blocks);
     while (buffer_list) {
         edit_buffer* next = buffer_list->next();
         destroy_buffer(*this, buffer_list);

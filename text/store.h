@@ -33,6 +33,10 @@ struct text_store {
     edit_buffer* buffer_list = nullptr;  // in the order they were put in the list
     undo_steps steps;
     std::uint64_t buffers_made = 0;  // the last buffer's id
+    // The process ends with the store (set by the program on its way out):
+    // the text's blocks are left to the exit, which gives a gigabyte back in
+    // a fraction of the time unmapping them takes.
+    bool ends_with_process = false;
 };
 
 }  // namespace mivo

@@ -44,7 +44,10 @@ std::shared_ptr<text_block> text_block::make(std::size_t capacity) {
     return block;
 }
 
-text_block::~text_block() { release(bytes_, capacity_, mapped_); }
+text_block::~text_block() {
+    if (mapped_ && !unmap_when_gone_) return;
+    release(bytes_, capacity_, mapped_);
+}
 
 bool text_block::grow(std::size_t capacity) {
     if (capacity <= capacity_) return true;

@@ -45,6 +45,9 @@ public:
     // The system may take the block's pages back now, before the block goes:
     // unmapping runs on one processor, dropping pages on as many as do it.
     void drop_pages() const;
+    // The process is ending: a mapped block's pages are left for its exit to
+    // take, all at once, rather than unmapped a block at a time.
+    void leave_to_exit() const { unmap_when_gone_ = false; }
     bool mapped() const { return mapped_; }
 
 private:
@@ -56,6 +59,7 @@ private:
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
     bool mapped_ = false;
+    mutable bool unmap_when_gone_ = true;
 };
 
 using block_ref = std::shared_ptr<const text_block>;
