@@ -10,6 +10,7 @@ drive.ensure_tools sees to it. The benchmark scripts import this through
 drive.py.
 """
 
+import copy
 import os
 import re
 import select
@@ -32,6 +33,7 @@ def screen_classes():
     class Screen(pyte.Screen):
         """Private SGR and DECSTBM forms (vim's CSI > 4 ; 2 m, xterm's CSI ? r)
         are ignored; a bare CSI r resets the region; SU and SD scroll it;
+        DECRC restores the one cursor DECSC saved, outside the region too;
         above or below the region the cursor moves to the screen's edge;
         erasing and scrolling blank in the background colour; bright
         colours (SGR 90-107) are told from bold; the cursor position and
@@ -134,6 +136,22 @@ def screen_classes():
             super().insert_lines(count)
             if top <= y <= bottom:
                 self.fill(y, min(y + count - 1, bottom))
+
+        def save_cursor(self):
+            super().save_cursor()
+            del self.savepoints[:-1]  # one saved cursor, as xterm keeps
+
+        def restore_cursor(self):
+            """Back where DECSC took the cursor, outside the scrolling
+            region too, and the saved cursor kept for the next DECRC."""
+            if not self.savepoints:
+                return super().restore_cursor()
+            kept = self.savepoints[0]
+            y = kept.cursor.y
+            super().restore_cursor()
+            self.cursor = copy.copy(self.cursor)
+            self.cursor.y = y
+            self.savepoints.append(kept)
 
         def delete_lines(self, count=None):
             top, bottom = self.region()
