@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -77,6 +78,15 @@ std::size_t sequence_size(unsigned char b) { return b >= 0xF0 ? 4 : b >= 0xE0 ? 
 // A run of pasted text (UTF-8, every line end a CR) as the buffer's bytes,
 // by typing.h's rules; returns how many characters the text could not take.
 int append_run(const editor& ed, std::string_view run, std::string& text) {
+    if (ed.utf8_text) {  // every byte as it came, the line ends made newlines
+        const std::size_t from = text.size();
+        text.append(run);
+        char* const end = text.data() + text.size();
+        for (char* cr = text.data() + from;
+             (cr = static_cast<char*>(std::memchr(cr, '\r', static_cast<std::size_t>(end - cr)))); ++cr)
+            *cr = '\n';
+        return 0;
+    }
     int left_out = 0;
     for (std::size_t i = 0; i < run.size();) {
         const auto b = static_cast<unsigned char>(run[i]);

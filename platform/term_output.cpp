@@ -64,7 +64,14 @@ std::string screen_renderer::render(std::span<const cell> cells, int rows,
     if (too_small()) return size_notice();
 
     int drawn_rows = std::min(rows, term_rows_);
-    std::vector<cell> want(cells.begin(), cells.begin() + drawn_rows * screen_cols);
+    const auto drawn = cells.first(static_cast<std::size_t>(drawn_rows) * screen_cols);
+    // Every wait for a key asks for a frame (in a paste, thousands of them
+    // with the screen unchanged): one made from the same as the last is
+    // known to send nothing, and a compare is far cheaper than planning it.
+    if (!full_ && rows == last_rows_ && frame == last_frame_ && std::ranges::equal(drawn, last_cells_)) return {};
+    last_cells_.assign(drawn.begin(), drawn.end());
+    last_frame_ = frame;
+    std::vector<cell> want(drawn.begin(), drawn.end());
     if (frame.mouse_row >= 0 && frame.mouse_row < drawn_rows && frame.mouse_col >= 0 &&
         frame.mouse_col < screen_cols)
         put_mouse_cursor(want, frame.mouse_row * screen_cols + frame.mouse_col, frame.mouse_masks);

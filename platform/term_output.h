@@ -24,6 +24,7 @@ struct frame_state {
     cursor_shape shape = 0x0607;
     int mouse_row = -1, mouse_col = -1;  // software mouse cursor, -1: none
     pointer_masks mouse_masks{};
+    friend bool operator==(const frame_state&, const frame_state&) = default;
 };
 
 class screen_renderer {
@@ -70,6 +71,9 @@ private:
     bool notice_shown_ = false;
     int last_rows_ = 0;
     terminal_model term_;
+    // What the last frame was made from: the same again sends nothing.
+    std::vector<cell> last_cells_;
+    frame_state last_frame_;
 };
 
 // Unicode code point of the code-page 437 glyph of byte b (0x01 is U+263A,

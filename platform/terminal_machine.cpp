@@ -364,7 +364,9 @@ struct terminal_machine::impl {
         handle_signals();
         leave_if_gone();
         if (!keys.empty()) return;
-        present();
+        // Amid a paste the screen is shown as often as a long command shows
+        // it, not at each of the thousands of reads a large one comes in.
+        if (!decoder.in_paste() || coarse_ms() - last_present_ms >= unrendered_limit_ms) present();
         if (resize_unreported) { resize_unreported = false; return; }
         const std::int64_t start = monotonic_ms();
         const std::uint64_t mice_before = mouse_arrivals;
