@@ -85,8 +85,14 @@ TEST_F(KilledEditor, AJournalWhoseLastRecordIsCutInHalfGivesBackEverythingBefore
     const read_journal whole = read_journal_bytes(bytes);
     ASSERT_EQ(whole.complete, bytes.size());
     ASSERT_EQ(whole.changes, 3u);
-    const std::size_t last_record = 8 + 14 + 1;  // frame, change head, "c"
-    fs::resize_file(found[0], bytes.size() - last_record / 2);
+    // The cut falls in the middle of the change that typed "c" (a sum the
+    // editor wrote at a later wait, if any, goes with it).
+    std::size_t last = whole.records.size();
+    while (last > 0 && whole.records[last - 1].type != journal_record_type::change) --last;
+    ASSERT_GT(last, 0u);
+    const std::size_t from = whole.records[last - 1].at;
+    const std::size_t to = last < whole.records.size() ? whole.records[last].at : bytes.size();
+    fs::resize_file(found[0], from + (to - from) / 2);
     pty_screen s(options_for({file}));
     s.start();
     ASSERT_TRUE(s.wait_for_text(message_row, question)) << s.row_text(message_row);
