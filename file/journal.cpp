@@ -45,11 +45,20 @@ bool listed(const edit_buffer* buffers, const edit_buffer* b) {
 
 std::string journal_keeper::series_name(const std::string& subject, bool unnamed, int n) const {
     std::string name = journal_stem(subject);
-    if (unnamed)
-        name += "." + safe_last_part(self_.host) + "-" + std::to_string(self_.pid) + "-" +
-                std::to_string(self_.start);
-    if (n > 0) name += "." + std::to_string(n);
-    return name + std::string(journal_disk::suffix);
+    if (unnamed) {
+        name += '.';
+        name += safe_last_part(self_.host);
+        name += '-';
+        name += std::to_string(self_.pid);
+        name += '-';
+        name += std::to_string(self_.start);
+    }
+    if (n > 0) {
+        name += '.';
+        name += std::to_string(n);
+    }
+    name += journal_disk::suffix;
+    return name;
 }
 
 std::string journal_stem(const std::string& subject) {

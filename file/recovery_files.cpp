@@ -133,7 +133,9 @@ std::vector<std::string> unfinished_saves_of(const std::string& subject) {
     if (slash == std::string::npos) return found;
     const std::string dir = slash == 0 ? "/" : subject.substr(0, slash);
     // As file/save.cpp names them: the name cut to 200 bytes, six random characters.
-    const std::string prefix = "." + subject.substr(slash + 1, 200) + ".mivo-";
+    std::string prefix(1, '.');
+    prefix += subject.substr(slash + 1, 200);
+    prefix += ".mivo-";
     std::error_code failed;
     for (std::filesystem::directory_iterator entry(dir, failed), end; !failed && entry != end;
          entry.increment(failed)) {

@@ -1,6 +1,7 @@
 #include "view/columns.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -20,15 +21,18 @@ namespace {
 constexpr text_index no_index{std::numeric_limits<int>::max()};
 constexpr display_col no_col{std::numeric_limits<int>::max()};
 
-// How many bytes from `at` on are one column each with nothing to decode:
-// anything but a tab in code page 437; ASCII but a tab in UTF-8, less the
-// last one before a byte beyond ASCII (which may carry combining marks).
-std::size_t plain_run(const column_rules& rules, std::string_view line, std::size_t at) {
+// How many bytes from `at` on, `most` at most, are one column each with
+// nothing to decode: anything but a tab in code page 437; ASCII but a tab
+// in UTF-8, less the last one before a byte beyond ASCII (which may carry
+// combining marks). Only the bytes asked about are looked at (and the one
+// after them), so that a walk a step at a time along a long line costs the
+// steps, not the line.
+std::size_t plain_run(const column_rules& rules, std::string_view line, std::size_t at, std::size_t most) {
     const char* s = line.data() + at;
-    const std::size_t n = line.size() - at;
+    const std::size_t n = std::min(line.size() - at, most == SIZE_MAX ? most : most + 1);
     if (!rules.utf8) {
         const void* tab = std::memchr(s, '\t', n);
-        return tab ? static_cast<std::size_t>(static_cast<const char*>(tab) - s) : n;
+        return std::min(tab ? static_cast<std::size_t>(static_cast<const char*>(tab) - s) : n, most);
     }
     std::size_t k = 0;
 #if defined(__SSE2__)
@@ -44,7 +48,7 @@ std::size_t plain_run(const column_rules& rules, std::string_view line, std::siz
 #endif
     while (k < n && static_cast<unsigned char>(s[k]) < 0x80 && s[k] != '\t') ++k;
     if (k > 0 && k < n && static_cast<unsigned char>(s[k]) >= 0x80) --k;
-    return k;
+    return std::min(k, most);
 }
 
 }  // namespace
@@ -64,9 +68,9 @@ column_point walk(const column_rules& rules, std::string_view line, column_point
     int c = from.col.value();
     const std::size_t n = line.size();
     while (i < n && static_cast<int>(i) < index.value() && c < col.value()) {
-        std::size_t k = plain_run(rules, line, i);
-        k = std::min<std::size_t>({k, static_cast<std::size_t>(index.value()) - i,
-                                   static_cast<std::size_t>(col.value() - c)});
+        const std::size_t most = std::min<std::size_t>(static_cast<std::size_t>(index.value()) - i,
+                                                       static_cast<std::size_t>(col.value() - c));
+        const std::size_t k = plain_run(rules, line, i, most);
         if (k > 0) {
             if (last_start) *last_start = {text_index(static_cast<int>(i + k - 1)), display_col(c + static_cast<int>(k) - 1)};
             i += k;
