@@ -2,11 +2,13 @@
 """Each key's terminal bytes in the key script of run_bench.py, and what they had to be.
 
     bench/frame_dump.py [--mivo BIN | --build-dir DIR] [--editor mivo|vim|nano]
-                        [--frames] [--floor]
+                        [--frames] [--floor] [--cols N]
 
 Runs the editor in drive.py's 80 x 25 pseudo-terminal as run_bench.py does (typing 200
 characters, 100 Down presses and 20 PgDn presses in a 1000-line file, each key
 sent once the screen is quiet) and prints the bytes per key of each action.
+
+  --cols    the terminal's width (default 80): a wide terminal's screen
 
   --frames  every key's bytes, escapes spelled out
   --floor   for each action, a floor under the bytes the screen changes need,
@@ -31,6 +33,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import drive  # noqa: E402
+import terminal  # noqa: E402
 
 SGR_CODES = {name: code for code, name in enumerate(drive.SGR_COLOURS)}
 
@@ -171,7 +174,7 @@ def move_cost(source, target):
     (r1, c1), (r2, c2) = source, target
     if (r1, c1) == (r2, c2):
         return 0
-    if c1 >= 80:  # waiting for a wrap
+    if c1 >= terminal.COLS:  # waiting for a wrap
         if (r2, c2) == (r1 + 1, 0):
             return 0
         c1 = None
@@ -200,7 +203,9 @@ def main():
     ap.add_argument("--editor", default="mivo", choices=["mivo", "vim", "nano"])
     ap.add_argument("--frames", action="store_true")
     ap.add_argument("--floor", action="store_true")
+    ap.add_argument("--cols", type=int, default=drive.COLS)
     args = ap.parse_args()
+    terminal.COLS = args.cols
 
     drive.ensure_tools()
     mivo_bin = args.mivo

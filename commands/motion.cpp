@@ -100,7 +100,7 @@ void cursor_left(editor& ed) {
     } else if (has_previous_line(ed)) {
         step_to_previous_line(ed);
         v.cur_index = shown(ed).end_at(v.cur_line_no);
-        v.cursor_col = last_cursor_col;
+        v.cursor_col = last_cursor_col(ed);
     }
     place_at_index(ed);
 }
@@ -128,7 +128,7 @@ void cursor_to_line_end(editor& ed) {
     const text_index old = v.cur_index;
     v.cur_index = shown(ed).end_at(v.cur_line_no);
     // From column 75 the placement shows a far end at column 75, scrolled.
-    v.cursor_col = last_cursor_col;
+    v.cursor_col = last_cursor_col(ed);
     if (old == v.cur_index && has_next_line(ed)) {
         step_to_next_line(ed);
         v.cur_index = shown(ed).end_at(v.cur_line_no);

@@ -14,7 +14,7 @@ void click_to_cursor(editor& ed, int click_row, int click_col) {
     text_view& v = ed.view();
     const edit_window& w = ed.current_window();
     const int row = std::clamp(click_row - w.top_row, 0, window_last_row(ed));
-    const int col = std::clamp(click_col, 0, screen_cols - 1);
+    const int col = std::clamp(click_col, 0, ed.geometry.last_col());
     edit_buffer& b = *v.buffer();
     while (v.cursor_row > row && v.cur_line_no > 1) {
         --v.cursor_row;

@@ -26,7 +26,8 @@ namespace {
 // A message followed by a path, as much of its end as the row has room for.
 void show_message_with(editor& ed, msg m, const std::string& path) {
     std::string text = message_text(m);
-    const std::size_t room = screen_cols - 1 > text.size() ? screen_cols - 1 - text.size() : 0;
+    const auto last = static_cast<std::size_t>(ed.geometry.last_col());
+    const std::size_t room = last > text.size() ? last - text.size() : 0;
     text +=
         path.size() <= room ? path : "..." + path.substr(path.size() - (room > 3 ? room - 3 : 0));
     show_message_text(ed, text.c_str());

@@ -22,11 +22,11 @@ void advance_to_tab_stop(editor& ed) {
     text_view& v = ed.view();
     const int column = shown_at(v.hscroll, v.cursor_col).value();
     const display_col stop(((column + 1) / ed.tab_width + 1) * ed.tab_width - 1);
-    if (on_screen(stop, v.hscroll) <= last_cursor_col) {
+    if (on_screen(stop, v.hscroll) <= last_cursor_col(ed)) {
         v.cursor_col = on_screen(stop, v.hscroll);
     } else {
-        v.cursor_col = last_cursor_col;
-        v.hscroll = scroll_showing(stop, last_cursor_col);
+        v.cursor_col = last_cursor_col(ed);
+        v.hscroll = scroll_showing(stop, last_cursor_col(ed));
     }
 }
 
@@ -83,9 +83,9 @@ void insert_char(editor& ed, int ch) {
         return;
     }
     ++v.cur_index;
-    if (v.cursor_col >= last_cursor_col) {
+    if (v.cursor_col >= last_cursor_col(ed)) {
         ++v.hscroll;
-        v.cursor_col = last_cursor_col;
+        v.cursor_col = last_cursor_col(ed);
         ed.redraw_all = true;
     } else {
         draw_cur_line(ed);
@@ -149,7 +149,7 @@ void delete_left(editor& ed) {
     step_to_previous_line(ed);
     v.cur_index = ed.cur_buffer()->end_at(v.cur_line_no);
     // From column 75 the placement shows a joint beyond it at column 75.
-    v.cursor_col = last_cursor_col;
+    v.cursor_col = last_cursor_col(ed);
     delete_char(ed, v.cur_line_no, v.cur_index);
     place_at_index(ed);
 }

@@ -41,6 +41,9 @@ struct console : video_attributes {
     env_lookup settings = lookup_environment;
 
     // ---- settings that the video layer and the prompt read ----
+    // MIVO_SCREEN=PC: the PC's 80 columns on any terminal, lines drawn
+    // without continuation marks.
+    bool pc_screen = false;
     int tab_width = 4;
     bool insert_mode = true;  // the cursor's shape shows it
     // Text of buffers is UTF-8 rather than code page 437 (editor/text_settings.h
@@ -73,8 +76,11 @@ struct console : video_attributes {
     }
 };
 
-// The display offers a usable height other than the screen's (the editor
-// lays the screen out again for it).
+// The width the screen takes on the display as it is now: all of it, or the
+// PC's 80 columns under MIVO_SCREEN=PC.
+int display_width(const console& con);
+// The display offers a usable size other than the screen's (the editor lays
+// the screen out again for it).
 bool display_size_changed(const console& con);
 
 }  // namespace mivo

@@ -139,7 +139,8 @@ void show_message_text(console& con, const char* text) {
 
 void show_message(console& con, msg m, std::string_view detail) {
     std::string text = message_text(m);
-    const std::size_t room = text.size() < screen_cols ? screen_cols - text.size() : 0;
+    const auto cols = static_cast<std::size_t>(con.geometry.cols);
+    const std::size_t room = text.size() < cols ? cols - text.size() : 0;
     // A detail too long for the row shows its end (a path's file name), after "...".
     if (detail.size() > room) {
         const std::size_t kept = room > 3 ? room - 3 : 0;

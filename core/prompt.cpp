@@ -1,6 +1,6 @@
 #include "core/prompt.h"
 
-#include <array>
+#include <vector>
 #include <utility>
 
 #include "core/console.h"
@@ -41,12 +41,12 @@ struct prompt_field {
     // is on the row from there; else it shows the cursor in its first or its
     // last cell. Only the characters between the two are looked at.
     void keep_cursor_in_field() {
-        const int before_cursor = screen_cols - col - 1;  // characters that fit left of it
+        const int before_cursor = con.geometry.cols - col - 1;  // characters that fit left of it
         if (index <= first || before_cursor <= 0) {
             first = index;
             return;
         }
-        std::array<int, screen_cols> starts{};  // of the last characters, round
+        std::vector<int> starts(static_cast<std::size_t>(before_cursor));  // of the last characters, round
         int count = 0;
         for (int i = first; i < index; i += char_size(i)) starts[count++ % before_cursor] = i;
         if (count > before_cursor) first = starts[count % before_cursor];
@@ -59,7 +59,7 @@ struct prompt_field {
         if (scrolls) keep_cursor_in_field();
         const char* const end = buf.data() + buf.size();
         int cursor = -1, c = col;
-        for (int i = first; i < static_cast<int>(buf.size()) && (!scrolls || c < screen_cols); ++c) {
+        for (int i = first; i < static_cast<int>(buf.size()) && (!scrolls || c < con.geometry.cols); ++c) {
             if (i == index) cursor = c;
             int size = 1;
             put_cell(con, row, c, text_cell_at(con, buf.data() + i, end, con.attr_message, size));

@@ -49,14 +49,14 @@ void put_char(console& con, int row, int col, std::uint8_t ch, std::uint8_t attr
 
 void put_cell(console& con, int row, int col, cell look) {
     auto video = con.pc.video();
-    const long address = static_cast<long>(row) * screen_cols + col;
+    const long address = static_cast<long>(row) * con.geometry.cols + col;
     if (address < 0 || address >= static_cast<long>(video.size())) return;
     video[address] = look;
 }
 
 cell get_cell(console& con, int row, int col) {
     auto video = con.pc.video();
-    const long address = static_cast<long>(row) * screen_cols + col;
+    const long address = static_cast<long>(row) * con.geometry.cols + col;
     if (address < 0 || address >= static_cast<long>(video.size())) return cell{};
     return video[address];
 }
@@ -64,10 +64,11 @@ cell get_cell(console& con, int row, int col) {
 void put_string(console& con, int row, int col, int skip, const char* text, std::uint8_t attr,
                 std::uint8_t fill_attr) {
     auto video = con.pc.video();
-    const long start = static_cast<long>(row) * screen_cols + col;
+    const int cols = con.geometry.cols;
+    const long start = static_cast<long>(row) * cols + col;
     if (start < 0 || start >= static_cast<long>(video.size())) return;
     cell* out = video.data() + start;
-    const int room = static_cast<int>(std::min<long>(screen_cols, video.size() - start));
+    const int room = static_cast<int>(std::min<long>(cols, video.size() - start));
     int p = 1;  // display position of the current byte, from 1
     int w = 0;  // cells written
     const int tab = con.tab_width;

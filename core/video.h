@@ -26,12 +26,14 @@ void clear_screen(console& con);
 void set_cursor(console& con, int row, int col);
 void hide_cursor(console& con);
 void set_cursor_shape(console& con, cursor_shape shape);
-// Writes exactly 80 cells of one row from a NUL-terminated string: `skip`
+// Writes exactly a row's width of cells (geometry.cols) from a NUL-terminated
+// string, from (row, col) on: `skip`
 // display cells of the expanded text are left out, the text is drawn in
 // `attr`, the padding after it in `fill_attr`.
 void put_string(console& con, int row, int col, int skip, const char* text, std::uint8_t attr,
                 std::uint8_t fill_attr);
-// One cell at the linear address row * 80 + col; past the last cell: ignored.
+// One cell at the linear address row * geometry.cols + col; past the last
+// cell: ignored.
 void put_char(console& con, int row, int col, std::uint8_t ch, std::uint8_t attr);
 // The same for a whole cell (one that may carry a Unicode character).
 void put_cell(console& con, int row, int col, cell look);

@@ -29,7 +29,8 @@ void take_file_settings(editor& ed, edit_buffer& b) {
     if (plain_load(ed)) {
         const std::string_view shown = message_text(ed.io_msg);
         const std::size_t used = shown.size();
-        ed.io_detail = editorconfig_note(s, used < screen_cols ? screen_cols - used : 0);
+        const auto cols = static_cast<std::size_t>(ed.geometry.cols);
+        ed.io_detail = editorconfig_note(s, used < cols ? cols - used : 0);
         if (shown.ends_with(' ') && ed.io_detail.starts_with(' ')) ed.io_detail.erase(0, 1);
     }
     if (s.any()) ed.editorconfig.set(b, std::move(s));

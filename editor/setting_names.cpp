@@ -41,7 +41,7 @@ bool indent(std::string_view text) { return parse_indent(text).has_value(); }
 bool on_off(std::string_view text) { return parse_on_off(text).has_value(); }
 bool search_case(std::string_view text) { return parse_search_case(text).has_value(); }
 bool search_direction(std::string_view text) { return parse_search_direction(text).has_value(); }
-bool pc_only(std::string_view text) { return same(text, "PC"); }
+bool pc_only(std::string_view text) { return parse_pc_choice(text).has_value(); }
 
 constexpr setting_name names[] = {
     {"MIVO_VIDEO", "7", "7: the monochrome-adapter attributes", monochrome},
@@ -75,7 +75,7 @@ constexpr setting_name names[] = {
     {"MIVO_SEARCH_DIRECTION", "down or up", "down (default) or up: where searches go (Ctrl-D)", search_direction},
     {"MIVO_EDITORCONFIG", "on or off", "on (default) or off: read .editorconfig files", on_off},
     {"MIVO_TABS", "PC", "reserved (PC: the PC's tab stops); read by nothing yet", pc_only},
-    {"MIVO_SCREEN", "PC", "reserved (PC: the PC's 80 columns); read by nothing yet", pc_only},
+    {"MIVO_SCREEN", "PC", "PC: the PC's 80 columns (default: the terminal's width)", pc_only},
     {"MIVO_SYNTAX", "on or off", "reserved (off: no syntax colours); read by nothing yet", on_off},
 };
 

@@ -95,6 +95,11 @@ std::optional<bool> parse_search_direction(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<bool> parse_pc_choice(std::string_view text) {
+    if (upper(text) == "PC") return true;
+    return std::nullopt;
+}
+
 bool locale_is_utf8(std::string_view name) {
     std::string_view codeset = name.substr(0, name.find('@'));
     if (const auto dot = codeset.find('.'); dot != std::string_view::npos)
@@ -116,6 +121,7 @@ text_settings read_text_settings(env_lookup lookup) {
     read_one(lookup, "MIVO_SEARCH_CASE", parse_search_case, s.ignore_case, s.complaint);
     read_one(lookup, "MIVO_SEARCH_DIRECTION", parse_search_direction, s.search_up, s.complaint);
     read_one(lookup, "MIVO_EDITORCONFIG", parse_on_off, s.use_editorconfig, s.complaint);
+    read_one(lookup, "MIVO_SCREEN", parse_pc_choice, s.pc_screen, s.complaint);
     return s;
 }
 
@@ -137,6 +143,7 @@ void apply_text_settings(editor& ed, const text_settings& settings) {
     ed.ignore_case = settings.ignore_case;
     ed.search_up = settings.search_up;
     ed.use_editorconfig = settings.use_editorconfig;
+    ed.pc_screen = settings.pc_screen;
 }
 
 std::string apply_text_settings(editor& ed, env_lookup lookup) {

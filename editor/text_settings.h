@@ -15,6 +15,8 @@
 //   MIVO_SEARCH_CASE       exact (default) or ignore (Ctrl-S)
 //   MIVO_SEARCH_DIRECTION  down (default) or up (Ctrl-D)
 //   MIVO_EDITORCONFIG      on (default) or off: a project's .editorconfig
+//   MIVO_SCREEN            PC: the PC's 80 columns, whatever the terminal's
+//                          width (default: all of it)
 //
 // Either case is accepted, UTF8 for UTF-8; an empty value is as if unset.
 // Every name is in editor/setting_names.h.
@@ -42,6 +44,8 @@ std::optional<bool> parse_indent(std::string_view text);
 std::optional<bool> parse_search_case(std::string_view text);
 // True for up, false for down.
 std::optional<bool> parse_search_direction(std::string_view text);
+// True for PC (either case): the PC's own way (MIVO_SCREEN, MIVO_TABS).
+std::optional<bool> parse_pc_choice(std::string_view text);
 // Whether a locale name (C.UTF-8, en_US.utf8, de_DE.UTF-8@euro, or a bare
 // UTF-8 as macOS sets LC_CTYPE) names the UTF-8 character set.
 bool locale_is_utf8(std::string_view name);
@@ -61,6 +65,7 @@ struct text_settings {
     bool ignore_case = false;
     bool search_up = false;
     bool use_editorconfig = true;
+    bool pc_screen = false;
     // A setting that is present but not understood (it is then left at its
     // default): its one-line complaint; empty when all was well.
     std::string complaint;

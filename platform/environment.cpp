@@ -133,7 +133,7 @@ terminal_traits terminal_traits_for(std::string_view term, bool in_tmux, bool in
 }
 
 int usable_rows(int term_rows, int term_cols, int pinned_rows) {
-    if (term_cols < screen_cols || term_rows < min_rows) return 0;
+    if (term_cols < pc_cols || term_rows < min_rows) return 0;
     if (pinned_rows > 0) return term_rows >= pinned_rows ? pinned_rows : 0;
     return term_rows;
 }

@@ -14,7 +14,7 @@ namespace mivo {
 
 headless_machine::headless_machine(int rows, int mode, std::uint64_t memory)
     : mode_(mode), display_rows_(rows), screen_rows_(rows < min_rows ? pc_rows : rows),
-      memory_(memory), video_(static_cast<std::size_t>(screen_rows_) * screen_cols) {}
+      memory_(memory), video_(static_cast<std::size_t>(screen_rows_) * pc_cols) {}
 
 void headless_machine::push_key(std::uint16_t key_word) {
     script_.push_back({step::kind::key, key_word});
@@ -85,7 +85,9 @@ void headless_machine::push_code(int code) {
 
 void headless_machine::push_pause() { script_.push_back({step::kind::pause, 0}); }
 void headless_machine::push_tick(int ms) { script_.push_back({step::kind::tick, ms}); }
-void headless_machine::push_resize(int rows) { script_.push_back({step::kind::resize, rows}); }
+void headless_machine::push_resize(int rows, int cols) {
+    script_.push_back({step::kind::resize, rows, {}, 0, {}, cols});
+}
 
 void headless_machine::push_mouse(int row, int col, bool left_down, bool left_release) {
     script_.push_back({step::kind::mouse, 0, mouse_report{row, col, left_down, left_release}});
@@ -97,19 +99,21 @@ void headless_machine::push_click(int row, int col) {
 }
 
 cell headless_machine::at(int row, int col) const {
-    const std::size_t address = static_cast<std::size_t>(row) * screen_cols + col;
+    const std::size_t address = static_cast<std::size_t>(row) * screen_cols_ + col;
     return address < video_.size() ? video_[address] : cell{};
 }
 
 std::string headless_machine::row_text(int row) const {
     std::string text;
-    for (int col = 0; col < screen_cols; ++col) text += static_cast<char>(at(row, col).ch);
+    for (int col = 0; col < screen_cols_; ++col) text += static_cast<char>(at(row, col).ch);
     return text;
 }
 
-void headless_machine::set_screen_rows(int rows) {
+void headless_machine::set_screen_size(int rows, int cols) {
+    if (cols != screen_cols_) video_.assign(video_.size(), cell{});
     screen_rows_ = rows;
-    video_.resize(static_cast<std::size_t>(rows) * screen_cols, cell{});
+    screen_cols_ = cols;
+    video_.resize(static_cast<std::size_t>(rows) * cols, cell{});
 }
 
 void headless_machine::set_mouse_cursor(int row, int col, pointer_masks masks) {
@@ -176,7 +180,10 @@ void headless_machine::wait_for_input(int) {
         time_.hour = (time_.hour + time_.minute / 60) % 24;
         time_.minute %= 60;
         break;
-    case step::kind::resize: display_rows_ = next.value; break;
+    case step::kind::resize:
+        display_rows_ = next.value;
+        if (next.cols) display_cols_ = next.cols;
+        break;
     case step::kind::mouse:
         // Reports reach the driver only while reporting is on, as on a terminal.
         if (mouse_reporting_) mice_.push_back(next.mouse);
@@ -188,11 +195,11 @@ void headless_machine::wait_for_input(int) {
 void headless_machine::write_stdout(std::string_view text) {
     if (taken_ && !released_) {
         // At the cursor, which ends up where the text ends, as on a console.
-        const int at = std::clamp(cursor_address_, 0, screen_rows_ * screen_cols - 1);
-        tty_.row = at / screen_cols;
-        tty_.col = at % screen_cols;
-        tty_.write(video_, screen_rows_, text);
-        cursor_address_ = tty_.row * screen_cols + tty_.col;
+        const int at = std::clamp(cursor_address_, 0, screen_rows_ * screen_cols_ - 1);
+        tty_.row = at / screen_cols_;
+        tty_.col = at % screen_cols_;
+        tty_.write(video_, screen_rows_, screen_cols_, text);
+        cursor_address_ = tty_.row * screen_cols_ + tty_.col;
     } else
         stdout_ += text;
 }

@@ -51,8 +51,9 @@ public:
     void push_pause();
     // Advance the fake clock by ms when the editor next waits.
     void push_tick(int ms);
-    // The display changes to `rows` rows when the editor next waits.
-    void push_resize(int rows);
+    // The display changes to `rows` rows (and `cols` columns, 0: as it is)
+    // when the editor next waits.
+    void push_resize(int rows, int cols = 0);
     // A mouse report that arrives when the editor next waits: the pointer at
     // (row, col), the left button down or not, and whether this report is
     // its release. push_click is a press and a release on one cell.
@@ -67,12 +68,14 @@ public:
     // The characters of one row (code-page 437 bytes).
     std::string row_text(int row) const;
     int cursor_address() const { return cursor_address_; }
-    bool cursor_hidden() const { return cursor_address_ >= screen_rows_ * screen_cols; }
+    bool cursor_hidden() const { return cursor_address_ >= screen_rows_ * screen_cols_; }
     cursor_shape shape() const { return shape_; }
     const std::string& stdout_text() const { return stdout_; }
     bool display_released() const { return released_; }
     int waits() const { return waits_; }
     void set_display_rows(int rows) { display_rows_ = rows; }
+    // The display's width (pc_cols unless set; 0: too narrow).
+    void set_display_cols(int cols) { display_cols_ = cols; }
     void set_time(const local_time& t) { time_ = t; }
     void set_startup_shape(cursor_shape shape) { startup_shape_ = shape; }
     // Whether a pointing device is there (by default it is).
@@ -88,10 +91,12 @@ public:
     // ---- machine ----
     int video_mode() const override { return mode_; }
     int display_rows() const override { return display_rows_; }
+    int display_cols() const override { return display_rows_ < min_rows ? 0 : display_cols_; }
     int screen_rows() const override { return screen_rows_; }
-    void set_screen_rows(int rows) override;
+    int screen_cols() const override { return screen_cols_; }
+    void set_screen_size(int rows, int cols) override;
     std::span<cell> video() override { return video_; }
-    void set_cursor(int row, int col) override { cursor_address_ = row * screen_cols + col; }
+    void set_cursor(int row, int col) override { cursor_address_ = row * screen_cols_ + col; }
     void set_cursor_shape(cursor_shape shape) override { shape_ = shape; }
     cursor_shape startup_cursor_shape() const override { return startup_shape_; }
     void set_mouse_cursor(int row, int col, pointer_masks masks) override;
@@ -136,11 +141,14 @@ private:
         mouse_report mouse{};
         char32_t unicode = 0;  // typed: the character sent
         std::string text{};    // a pasted_text run's
+        int cols = 0;          // resize: the new width (0: as it was)
     };
 
     int mode_;
     int display_rows_;
+    int display_cols_ = pc_cols;
     int screen_rows_;
+    int screen_cols_ = pc_cols;
     std::uint64_t memory_;
     std::vector<cell> video_;
     std::deque<step> script_;

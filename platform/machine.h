@@ -6,7 +6,7 @@
 // fake clock). Nothing outside platform/ talks to a terminal.
 //
 //   terminal bytes -> input decoder -> keyboard queue -> key_waiting/read_key
-//   video memory (rows x 80 cells) -> renderer -> terminal bytes
+//   video memory (rows x cols cells) -> renderer -> terminal bytes
 #pragma once
 
 #include <cstdint>
@@ -18,9 +18,10 @@ namespace mivo {
 
 class file_io;
 
-// The screen is always 80 columns wide; its height follows the terminal (at
-// least min_rows, the PC's own pc_rows when pinned with MIVO_ROWS=25).
-inline constexpr int screen_cols = 80;
+// The screen follows the terminal: as wide as it is (at least the PC's own
+// pc_cols, which MIVO_SCREEN=PC keeps) and as high (at least min_rows, the
+// PC's own pc_rows when pinned with MIVO_ROWS=25).
+inline constexpr int pc_cols = 80;
 inline constexpr int pc_rows = 25;
 inline constexpr int min_rows = 21;
 
@@ -121,15 +122,18 @@ public:
     // 2, 3 or 7; anything else is not an 80-column text mode.
     virtual int video_mode() const = 0;
     // Rows the display offers now; below min_rows (or 0) when it is too small
-    // or not 80 columns wide. The editor lays out its screen from this.
+    // or narrower than pc_cols. The editor lays out its screen from this.
     virtual int display_rows() const = 0;
-    // Rows of video memory; the editor sets it when it lays out the screen.
+    // Columns the display offers now (at least pc_cols), 0 when it is too small.
+    virtual int display_cols() const = 0;
+    // The size of video memory; the editor sets it when it lays out the screen.
     virtual int screen_rows() const = 0;
-    virtual void set_screen_rows(int rows) = 0;
-    // screen_rows() x screen_cols cells, row-major.
+    virtual int screen_cols() const = 0;
+    virtual void set_screen_size(int rows, int cols) = 0;
+    // screen_rows() x screen_cols() cells, row-major.
     virtual std::span<cell> video() = 0;
-    // The cursor sits at the linear cell address row * 80 + col; an address
-    // past the last cell hides it.
+    // The cursor sits at the linear cell address row * screen_cols() + col;
+    // an address past the last cell hides it.
     virtual void set_cursor(int row, int col) = 0;
     virtual void set_cursor_shape(cursor_shape shape) = 0;
     virtual cursor_shape startup_cursor_shape() const = 0;

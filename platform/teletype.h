@@ -15,7 +15,7 @@ namespace mivo {
 struct teletype {
     int row = 0, col = 0;
 
-    void write(std::span<cell> video, int rows, std::string_view text);
+    void write(std::span<cell> video, int rows, int cols, std::string_view text);
 };
 
 }  // namespace mivo

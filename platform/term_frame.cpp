@@ -25,8 +25,9 @@ std::uint16_t pen_code(const pen& p) {
 
 // ---- the look of cells ----
 
-void terminal_model::reset(int drawn_rows, cell_known state) {
-    shown.assign(static_cast<std::size_t>(drawn_rows) * screen_cols, cell{' ', 0x07});
+void terminal_model::reset(int drawn_rows, int drawn_cols, cell_known state) {
+    cols = drawn_cols;
+    shown.assign(static_cast<std::size_t>(drawn_rows) * cols, cell{' ', 0x07});
     known.assign(shown.size(), state);
 }
 
@@ -79,18 +80,18 @@ bool look_rules::erases_to(const pen& p, cell c) const {
 
 // ---- the painter ----
 
-frame_goal::frame_goal(const look_rules& rules, std::vector<cell> cells, int cursor_cell)
-    : want(std::move(cells)), look(want.size()), cursor(cursor_cell) {
+frame_goal::frame_goal(const look_rules& rules, std::vector<cell> cells, int cols, int cursor_cell)
+    : cols(cols), want(std::move(cells)), look(want.size()), cursor(cursor_cell) {
     for (std::size_t i = 0; i < want.size(); ++i) look[i] = rules.look_key(want[i]);
 }
 
 frame_painter::frame_painter(const look_rules& rules, int term_rows, int term_cols,
                              terminal_model& t, std::string& out, const frame_goal& goal)
-    : rules_(rules), term_rows_(term_rows), term_cols_(term_cols), t_(t), out_(out),
+    : rules_(rules), term_rows_(term_rows), term_cols_(term_cols), cols_(goal.cols), t_(t), out_(out),
       want_(goal.want), want_look_(goal.look), cursor_(goal.cursor), need_(goal.want.size()) {
     if (cursor_ >= 0) {
-        target_row_ = cursor_ / screen_cols;
-        target_col_ = cursor_ % screen_cols;
+        target_row_ = cursor_ / cols_;
+        target_col_ = cursor_ % cols_;
     }
     for (std::size_t i = 0; i < need_.size(); ++i) {
         bool exact = t_.known[i] == cell_known::exact &&
@@ -102,14 +103,14 @@ frame_painter::frame_painter(const look_rules& rules, int term_rows, int term_co
     // The two halves of a wide character, wanted or shown, go out together:
     // writing either half of one the terminal shows clears the other.
     for (std::size_t i = 0; i + 1 < need_.size(); ++i) {
-        if ((i + 1) % screen_cols == 0) continue;
+        if ((i + 1) % cols_ == 0) continue;
         if (want_[i + 1].text != wide_tail && t_.shown[i + 1].text != wide_tail) continue;
         if (need_[i] || need_[i + 1]) need_[i] = need_[i + 1] = true;
     }
 }
 
 bool frame_painter::draw(bool pen_rows_first, std::size_t limit) {
-    int rows = static_cast<int>(want_.size()) / screen_cols;
+    int rows = static_cast<int>(want_.size()) / cols_;
     std::vector<char> first(rows);
     reordered_ = false;
     if (pen_rows_first)
@@ -125,11 +126,11 @@ bool frame_painter::draw(bool pen_rows_first, std::size_t limit) {
 }
 
 void frame_painter::draw_row(int row) {
-    for (int col = 0; col < screen_cols; ++col) {
-        if (!needs(row * screen_cols + col) || try_erase(row, col)) continue;
+    for (int col = 0; col < cols_; ++col) {
+        if (!needs(row * cols_ + col) || try_erase(row, col)) continue;
         // The second half of a wide character went out with the first.
-        if (want_[row * screen_cols + col].text == wide_tail) {
-            need_[row * screen_cols + col] = false;
+        if (want_[row * cols_ + col].text == wide_tail) {
+            need_[row * cols_ + col] = false;
             continue;
         }
         move_to(row, col, true);
@@ -141,8 +142,8 @@ void frame_painter::draw_row(int row) {
 bool frame_painter::pen_draws_row(int row) const {
     if (!t_.pen_known) return false;
     bool any = false;
-    for (int col = 0; col < screen_cols; ++col) {
-        int i = row * screen_cols + col;
+    for (int col = 0; col < cols_; ++col) {
+        int i = row * cols_ + col;
         if (!needs(i)) continue;
         any = true;
         if (!pen_writes(t_.current_attr, i) && !rules_.erases_to(t_.current, want_[i])) return false;
@@ -170,13 +171,13 @@ bool frame_painter::pen_writes(std::uint8_t attr, int i) const {
 }
 
 void frame_painter::put(int row, int col) {
-    int i = row * screen_cols + col;
+    int i = row * cols_ + col;
     cell w = want_[i];
     if (!pen_writes(t_.current_attr, i)) set_pen(w.attr);
     note_save_point();
     rules_.append_glyph(out_, w);
     on_wrap_ = false;
-    const bool wide = col + 1 < screen_cols && want_[i + 1].text == wide_tail;
+    const bool wide = col + 1 < cols_ && want_[i + 1].text == wide_tail;
     if (wide) {
         t_.shown[i + 1] = as_written(rules_, want_[i + 1], t_.current_attr);
         t_.known[i + 1] = cell_known::exact;
@@ -189,7 +190,7 @@ void frame_painter::put(int row, int col) {
     // After the last column the cursor waits for a wrap (or stands in column
     // 80 of a wider terminal): only an absolute move or CR is safe from there,
     // or another glyph where the wrap cannot scroll.
-    t_.col = col + width < screen_cols ? col + width : -1;
+    t_.col = col + width < cols_ ? col + width : -1;
     t_.wrap_next = t_.col < 0 && can_wrap(row);
     note_save_point();
 }
@@ -209,7 +210,7 @@ void frame_painter::set_pen(std::uint8_t attr) { mivo::set_pen(out_, t_, rules_,
 std::string frame_painter::rewrite(int row, int from, int to, std::size_t limit) const {
     std::string text;
     for (int c = from; c < to; ++c) {
-        const int i = row * screen_cols + c;
+        const int i = row * cols_ + c;
         // One glyph a cell: characters beyond the code page may be wide.
         if (!pen_writes(t_.current_attr, i) || want_[i].text != 0) return {};
         rules_.append_glyph(text, want_[i]);
@@ -220,7 +221,7 @@ std::string frame_painter::rewrite(int row, int from, int to, std::size_t limit)
 
 void frame_painter::mark_rewritten(int row, int from, int to) {
     for (int c = from; c < to; ++c) {
-        int i = row * screen_cols + c;
+        int i = row * cols_ + c;
         t_.shown[i] = as_written(rules_, want_[i], t_.current_attr);
         t_.known[i] = cell_known::exact;
         need_[i] = false;
@@ -230,7 +231,7 @@ void frame_painter::mark_rewritten(int row, int from, int to) {
 // A wrap is a line feed: it scrolls at the region's bottom, and outside the
 // region terminals disagree on it as on the other vertical moves.
 bool frame_painter::can_wrap(int row) const {
-    return term_cols_ == screen_cols && row >= t_.region_top && row < t_.region_bottom &&
+    return term_cols_ == cols_ && row >= t_.region_top && row < t_.region_bottom &&
            row + 1 < term_rows_;
 }
 
@@ -255,9 +256,9 @@ frame_painter::route frame_painter::best_route(int row, int col, bool glyph_next
     }
     bool into_next = row == t_.row + 1 && (col > 0 || glyph_next);
     if (into_next && (t_.wrap_next || (t_.col >= 0 && can_wrap(t_.row)))) {
-        int from = t_.wrap_next ? screen_cols : t_.col;
-        route r{{}, t_.row, from, screen_cols, row, 0, col, true};
-        consider(r, rewrites(r, t_.row, from, screen_cols) && rewrites(r, row, 0, col));
+        int from = t_.wrap_next ? cols_ : t_.col;
+        route r{{}, t_.row, from, cols_, row, 0, col, true};
+        consider(r, rewrites(r, t_.row, from, cols_) && rewrites(r, row, 0, col));
     }
     if (col > 0 && t_.row >= 0) {
         route r{cursor_move(t_.row, t_.col, row, 0, t_.region_top, t_.region_bottom), row, 0, col};
@@ -289,9 +290,9 @@ void frame_painter::move_to(int row, int col, bool glyph_next) {
 // the first, not the cursor cell; it starts where the cursor stands when the
 // blanks between it and `col` already look right, rather than rewrite them.
 frame_painter::erase_run frame_painter::run_from(int row, int col) const {
-    std::uint64_t look = want_look_[row * screen_cols + col];
+    std::uint64_t look = want_look_[row * cols_ + col];
     auto same = [&](int c) {
-        int j = row * screen_cols + c;
+        int j = row * cols_ + c;
         return j != cursor_ && want_look_[j] == look;
     };
     erase_run run{col, col, col};
@@ -300,8 +301,8 @@ frame_painter::erase_run frame_painter::run_from(int row, int col) const {
         while (from > t_.col && same(from - 1)) --from;
         if (from == t_.col) run.start = from;
     }
-    for (run.end = col; run.end < screen_cols && same(run.end); ++run.end)
-        if (needs(row * screen_cols + run.end)) run.last = run.end;
+    for (run.end = col; run.end < cols_ && same(run.end); ++run.end)
+        if (needs(row * cols_ + run.end)) run.last = run.end;
     return run;
 }
 
@@ -309,7 +310,7 @@ frame_painter::erase_run frame_painter::run_from(int row, int col) const {
 // that is shorter than writing it; erasing needs a pen of the run's
 // background, and never covers the cursor cell, which must be exact.
 bool frame_painter::try_erase(int row, int& col) {
-    int i = row * screen_cols + col;
+    int i = row * cols_ + col;
     cell w = want_[i];
     if (i == cursor_ || !rules_.blank(w)) return false;
     bool keep_pen = t_.pen_known && rules_.erases_to(t_.current, w);
@@ -318,15 +319,15 @@ bool frame_painter::try_erase(int row, int& col) {
     bool truecolor = rules_.options.truecolor;
 
     erase_run run = run_from(row, col);
-    bool to_end = run.end == screen_cols &&
-                  (term_cols_ == screen_cols || rules_.erases_to(erase_pen, cell{' ', 0x07}));
+    bool to_end = run.end == cols_ &&
+                  (term_cols_ == cols_ || rules_.erases_to(erase_pen, cell{' ', 0x07}));
     int count = run.last - run.start + 1;
     std::string erase = to_end ? "\x1b[K" : csi_count(count, 'X');
     std::size_t cost = erase.size();
     if (!keep_pen) cost += sgr_between(t_.current, t_.pen_known, erase_pen, truecolor).size();
     // The next cell to send in this row is then reached from the run's start.
-    for (int c = run.last + 1; !to_end && c < screen_cols; ++c) {
-        if (!needs(row * screen_cols + c)) continue;
+    for (int c = run.last + 1; !to_end && c < cols_; ++c) {
+        if (!needs(row * cols_ + c)) continue;
         cost += csi_count(count, 'C').size();
         break;
     }
@@ -338,11 +339,11 @@ bool frame_painter::try_erase(int row, int& col) {
     move_to(row, run.start);
     if (!keep_pen) set_pen(w.attr);
     out_ += erase;
-    int stop = to_end ? screen_cols : run.last + 1;
+    int stop = to_end ? cols_ : run.last + 1;
     for (int c = run.start; c < stop; ++c) {
-        t_.shown[row * screen_cols + c] = cell{' ', t_.current_attr};
-        t_.known[row * screen_cols + c] = cell_known::blank_only;
-        need_[row * screen_cols + c] = false;
+        t_.shown[row * cols_ + c] = cell{' ', t_.current_attr};
+        t_.known[row * cols_ + c] = cell_known::blank_only;
+        need_[row * cols_ + c] = false;
     }
     col = stop - 1;
     return true;

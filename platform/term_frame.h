@@ -43,7 +43,8 @@ enum class cell_known : std::uint8_t {
 
 // What the terminal is known to show and be set to; -1: not known.
 struct terminal_model {
-    std::vector<cell> shown;  // drawn rows x 80, the mouse cursor included
+    int cols = pc_cols;       // of the screen drawn
+    std::vector<cell> shown;  // drawn rows x cols, the mouse cursor included
     std::vector<cell_known> known;
     pen current;
     std::uint8_t current_attr = 0x07;  // an attribute whose pen is `current`
@@ -56,7 +57,7 @@ struct terminal_model {
     int cursor_visible = -1;
     int cursor_style = -1;  // DECSCUSR parameter
 
-    void reset(int drawn_rows, cell_known state);
+    void reset(int drawn_rows, int drawn_cols, cell_known state);
 };
 
 // The look of cells under one set of options.
@@ -101,7 +102,8 @@ private:
 // The screen a frame is to show: its cells, how each looks, and the cell
 // under the cursor (-1: the cursor is hidden), the one that must be exact.
 struct frame_goal {
-    frame_goal(const look_rules& rules, std::vector<cell> cells, int cursor_cell);
+    frame_goal(const look_rules& rules, std::vector<cell> cells, int cols, int cursor_cell);
+    int cols;  // cells a row
     std::vector<cell> want;
     std::vector<std::uint64_t> look;
     int cursor;
@@ -155,6 +157,7 @@ private:
 
     const look_rules& rules_;
     int term_rows_, term_cols_;
+    int cols_;  // of the screen
     terminal_model& t_;
     std::string& out_;
     const std::vector<cell>& want_;

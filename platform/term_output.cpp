@@ -42,9 +42,9 @@ namespace {
 
 // A pointer that keeps the character colours the whole of a wide character
 // under it; one that replaces the character leaves the other half blank.
-void put_mouse_cursor(std::vector<cell>& want, int i, pointer_masks masks) {
+void put_mouse_cursor(std::vector<cell>& want, int cols, int i, pointer_masks masks) {
     const bool tail = want[i].text == wide_tail;
-    const bool head = i % screen_cols + 1 < screen_cols && want[i + 1].text == wide_tail;
+    const bool head = i % cols + 1 < cols && want[i + 1].text == wide_tail;
     const int other = tail ? i - 1 : head ? i + 1 : -1;
     if (other >= 0)
         want[other] = keeps_character(masks) ? pointer_over(want[other], masks) : cell{' ', want[other].attr};
@@ -58,22 +58,30 @@ void screen_renderer::invalidate() {
     notice_shown_ = false;
 }
 
-std::string screen_renderer::render(std::span<const cell> cells, int rows,
+std::string screen_renderer::render(std::span<const cell> cells, int rows, int cols,
                                     const frame_state& frame) {
-    rows = std::clamp(rows, 0, static_cast<int>(cells.size() / screen_cols));
+    cols = std::max(cols, 1);
+    rows = std::clamp(rows, 0, static_cast<int>(cells.size()) / cols);
     if (too_small()) return size_notice();
+    // A screen narrower than the terminal leaves its right columns blank;
+    // one wider (until the editor follows a shrinking terminal) is cut.
+    cols_ = std::min(cols, term_cols_);
 
     int drawn_rows = std::min(rows, term_rows_);
-    std::vector<cell> want(cells.begin(), cells.begin() + drawn_rows * screen_cols);
+    std::vector<cell> want(static_cast<std::size_t>(drawn_rows) * cols_);
+    for (int r = 0; r < drawn_rows; ++r)
+        std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(r) * cols, cols_, want.begin() + r * cols_);
     if (frame.mouse_row >= 0 && frame.mouse_row < drawn_rows && frame.mouse_col >= 0 &&
-        frame.mouse_col < screen_cols)
-        put_mouse_cursor(want, frame.mouse_row * screen_cols + frame.mouse_col, frame.mouse_masks);
-    int address = frame.cursor_address;
-    int cursor_cell = address >= 0 && address < drawn_rows * screen_cols ? address : -1;
-    frame_goal goal(rules_, std::move(want), cursor_cell);
+        frame.mouse_col < cols_)
+        put_mouse_cursor(want, cols_, frame.mouse_row * cols_ + frame.mouse_col, frame.mouse_masks);
+    const int address = frame.cursor_address;
+    const int cursor_row = address / cols, cursor_col = address % cols;
+    const int cursor_cell =
+        address >= 0 && cursor_row < drawn_rows && cursor_col < cols_ ? cursor_row * cols_ + cursor_col : -1;
+    frame_goal goal(rules_, std::move(want), cols_, cursor_cell);
 
     std::string out;
-    if (full_ || rows != last_rows_) {
+    if (full_ || rows != last_rows_ || cols != last_cols_) {
         repaint_all(out, drawn_rows);
         bool reordered;
         paint(out, term_, goal, nullptr, false, std::string::npos, reordered);
@@ -82,6 +90,7 @@ std::string screen_renderer::render(std::span<const cell> cells, int rows,
     }
     full_ = false;
     last_rows_ = rows;
+    last_cols_ = cols;
     show_cursor(out, frame, cursor_cell >= 0);
     return out;
 }
@@ -127,12 +136,12 @@ bool screen_renderer::paint(std::string& out, terminal_model& t, const frame_goa
 }
 
 bool screen_renderer::too_small() const {
-    return term_cols_ < screen_cols || term_rows_ < min_rows;
+    return term_cols_ < pc_cols || term_rows_ < min_rows;
 }
 
 std::string screen_renderer::size_notice() {
     if (notice_shown_) return {};
-    std::string text = "Mivo needs a terminal of at least " + std::to_string(screen_cols) +
+    std::string text = "Mivo needs a terminal of at least " + std::to_string(pc_cols) +
                        " x " + std::to_string(min_rows) + " (now " +
                        std::to_string(term_cols_) + " x " + std::to_string(term_rows_) + ")";
     // One line only: a narrow terminal would wrap it.
@@ -144,8 +153,8 @@ std::string screen_renderer::size_notice() {
     return "\x1b[r\x1b[0m\x1b[2J\x1b[H" + text + "\x1b[?25l";
 }
 
-// Clears in attribute 0x07, so that whatever lies beyond the 80 columns and
-// below the drawn rows is a PC-style blank. Where erasing paints the
+// Clears in attribute 0x07, so that whatever lies beyond the screen's columns
+// and below the drawn rows is a PC-style blank. Where erasing paints the
 // background (or there are no colours), the cells are then known blanks;
 // elsewhere every cell is sent.
 void screen_renderer::repaint_all(std::string& out, int drawn_rows) {
@@ -156,7 +165,7 @@ void screen_renderer::repaint_all(std::string& out, int drawn_rows) {
     set_pen(out, term_, rules_, plain_attr);
     out += "\x1b[2J";
     bool erased_known = !rules_.colour() || options_.erase_fills_background;
-    term_.reset(drawn_rows, erased_known ? cell_known::blank_only : cell_known::unknown);
+    term_.reset(drawn_rows, cols_, erased_known ? cell_known::blank_only : cell_known::unknown);
 }
 
 void screen_renderer::show_cursor(std::string& out, const frame_state& frame, bool visible) {

@@ -20,7 +20,7 @@ namespace mivo {
 
 // What one frame shows besides the cells.
 struct frame_state {
-    int cursor_address = 0;     // row * 80 + col; past the last cell: hidden
+    int cursor_address = 0;     // row * cols + col; past the last cell: hidden
     cursor_shape shape = 0x0607;
     int mouse_row = -1, mouse_col = -1;  // software mouse cursor, -1: none
     pointer_masks mouse_masks{};
@@ -31,13 +31,14 @@ public:
     explicit screen_renderer(render_options options = {});
 
     // The terminal's size; a change forces a full repaint. While the terminal
-    // is smaller than 80 x min_rows, render() shows a one-line notice instead.
+    // is smaller than pc_cols x min_rows, render() shows a one-line notice
+    // instead.
     void set_terminal_size(int rows, int cols);
     // The next render() repaints everything (start-up, after a shell escape).
     void invalidate();
     // Bytes to send for this frame: empty when nothing changed. `cells` holds
-    // `rows` x 80 cells.
-    std::string render(std::span<const cell> cells, int rows, const frame_state& frame);
+    // `rows` x `cols` cells (columns of a wider terminal stay blank).
+    std::string render(std::span<const cell> cells, int rows, int cols, const frame_state& frame);
 
     const render_options& options() const { return options_; }
 
@@ -65,10 +66,11 @@ private:
 
     render_options options_;
     look_rules rules_;
-    int term_rows_ = pc_rows, term_cols_ = screen_cols;
+    int term_rows_ = pc_rows, term_cols_ = pc_cols;
     bool full_ = true;
     bool notice_shown_ = false;
-    int last_rows_ = 0;
+    int last_rows_ = 0, last_cols_ = 0;
+    int cols_ = pc_cols;  // of the screen being drawn (at most the terminal's)
     terminal_model term_;
 };
 

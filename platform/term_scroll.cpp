@@ -18,9 +18,9 @@ namespace {
 
 constexpr std::uint8_t plain_attr = 0x07;
 
-std::uint64_t row_hash(const look_rules& rules, const cell* row) {
+std::uint64_t row_hash(const look_rules& rules, const cell* row, int cols) {
     std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-    for (int c = 0; c < screen_cols; ++c) h = (h ^ rules.look_key(row[c])) * 1099511628211ull;
+    for (int c = 0; c < cols; ++c) h = (h ^ rules.look_key(row[c])) * 1099511628211ull;
     return h;
 }
 
@@ -47,15 +47,15 @@ std::string repeated(std::string_view text, int times) {
 // inside the band. Only row hashes are compared: the cell diff afterwards
 // repairs any hash collision.
 bool screen_renderer::scroll_plan_for(const std::vector<cell>& want, scroll_plan& plan) const {
-    int rows = static_cast<int>(want.size()) / screen_cols;
+    int rows = static_cast<int>(want.size()) / cols_;
     std::vector<std::uint64_t> now(rows), before(rows);
     std::vector<char> unknown(rows);
     int changed = 0;
     for (int r = 0; r < rows; ++r) {
-        now[r] = row_hash(rules_, &want[r * screen_cols]);
-        before[r] = row_hash(rules_, &term_.shown[r * screen_cols]);
-        auto known = term_.known.begin() + r * screen_cols;
-        unknown[r] = std::find(known, known + screen_cols, cell_known::unknown) != known + screen_cols;
+        now[r] = row_hash(rules_, &want[r * cols_], cols_);
+        before[r] = row_hash(rules_, &term_.shown[r * cols_], cols_);
+        auto known = term_.known.begin() + r * cols_;
+        unknown[r] = std::find(known, known + cols_, cell_known::unknown) != known + cols_;
         changed += unknown[r] || now[r] != before[r];
     }
     if (changed < 2) return false;
@@ -90,13 +90,13 @@ bool screen_renderer::scroll_plan_for(const std::vector<cell>& want, scroll_plan
 // worth the most (a maximum-sum run), when that is more than the DL costs.
 bool screen_renderer::blank_plan_for(const std::vector<cell>& want, scroll_plan& plan) const {
     if (rules_.colour() && !options_.erase_fills_background) return false;
-    int rows = static_cast<int>(want.size()) / screen_cols;
+    int rows = static_cast<int>(want.size()) / cols_;
     int best = 8, run_start = 0, run_sum = 0;
     bool found = false;
     for (int r = 0; r < rows; ++r) {
-        std::uint64_t fill = rules_.look_key(cell{' ', want[r * screen_cols].attr});
+        std::uint64_t fill = rules_.look_key(cell{' ', want[r * cols_].attr});
         int worth = 0;
-        for (int c = r * screen_cols; c < (r + 1) * screen_cols; ++c) {
+        for (int c = r * cols_; c < (r + 1) * cols_; ++c) {
             bool changes = term_.known[c] == cell_known::unknown ||
                            rules_.look_key(term_.shown[c]) != rules_.look_key(want[c]);
             worth += int(changes) - int(rules_.look_key(want[c]) != fill);
@@ -123,7 +123,7 @@ bool screen_renderer::blank_plan_for(const std::vector<cell>& want, scroll_plan&
 std::vector<screen_renderer::scroll_plan> screen_renderer::scroll_candidates(
     const std::vector<cell>& want) const {
     std::vector<scroll_plan> plans, bands;
-    int rows = static_cast<int>(want.size()) / screen_cols;
+    int rows = static_cast<int>(want.size()) / cols_;
     scroll_plan found;
     if (scroll_plan_for(want, found)) {
         bands.push_back(found);
@@ -157,7 +157,7 @@ void screen_renderer::scroll(std::string& out, terminal_model& t, const scroll_p
     int k = std::abs(plan.shift);
     bool up = plan.shift > 0;
     int exposed = up ? plan.bottom - k + 1 : plan.top;
-    set_pen(out, t, rules_, term_cols_ > screen_cols ? plain_attr : want[exposed * screen_cols].attr);
+    set_pen(out, t, rules_, term_cols_ > cols_ ? plain_attr : want[exposed * cols_].attr);
     if (t.region_top != plan.region_top || t.region_bottom != plan.bottom) {
         out += region_sequence(plan.region_top, plan.bottom, term_rows_);
         t.region_top = plan.region_top;
@@ -183,10 +183,10 @@ void screen_renderer::scroll(std::string& out, terminal_model& t, const scroll_p
     }
     t.wrap_next = false;
 
-    auto row_at = [](int r) { return std::size_t(r) * screen_cols; };
+    auto row_at = [&](int r) { return std::size_t(r) * cols_; };
     auto copy_row = [&](int to, int from) {
-        std::copy_n(t.shown.begin() + row_at(from), screen_cols, t.shown.begin() + row_at(to));
-        std::copy_n(t.known.begin() + row_at(from), screen_cols, t.known.begin() + row_at(to));
+        std::copy_n(t.shown.begin() + row_at(from), cols_, t.shown.begin() + row_at(to));
+        std::copy_n(t.known.begin() + row_at(from), cols_, t.known.begin() + row_at(to));
     };
     if (up) {
         for (int r = plan.top; r + k <= plan.bottom; ++r) copy_row(r, r + k);
@@ -195,8 +195,8 @@ void screen_renderer::scroll(std::string& out, terminal_model& t, const scroll_p
     }
     bool filled = rules_.colour() ? options_.erase_fills_background
                                   : !t.current.reverse && !t.current.underline;
-    std::fill_n(t.shown.begin() + row_at(exposed), k * screen_cols, cell{' ', t.current_attr});
-    std::fill_n(t.known.begin() + row_at(exposed), k * screen_cols,
+    std::fill_n(t.shown.begin() + row_at(exposed), k * cols_, cell{' ', t.current_attr});
+    std::fill_n(t.known.begin() + row_at(exposed), k * cols_,
                 filled ? cell_known::blank_only : cell_known::unknown);
 }
 

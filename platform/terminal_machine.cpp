@@ -109,8 +109,8 @@ struct terminal_machine::impl {
     bool is_tty = false;
     int term_rows = 0, term_cols = 0;
 
-    std::vector<cell> video = std::vector<cell>(pc_rows * screen_cols, blank_cell);
-    int rows = pc_rows;
+    std::vector<cell> video = std::vector<cell>(pc_rows * pc_cols, blank_cell);
+    int rows = pc_rows, cols = pc_cols;
     int cursor_address = 0;
     cursor_shape shape = 0x0607;
     int mouse_row = -1, mouse_col = -1;
@@ -217,7 +217,7 @@ struct terminal_machine::impl {
         frame.mouse_row = mouse_row;
         frame.mouse_col = mouse_col;
         frame.mouse_masks = mouse_masks;
-        std::string bytes = renderer.render(video, rows, frame);
+        std::string bytes = renderer.render(video, rows, cols, frame);
         if (!bytes.empty() && !write_all(out_fd, bytes) && errno == EIO) gone = true;
         last_present_ms = coarse_ms();
     }
@@ -387,12 +387,12 @@ struct terminal_machine::impl {
     // ---- standard output while the screen is ours ----
 
     void teletype_write(std::string_view text) {
-        int last = rows * screen_cols - 1;
+        int last = rows * cols - 1;
         int at = std::clamp(cursor_address, 0, last);
-        console.row = at / screen_cols;
-        console.col = at % screen_cols;
-        console.write(video, rows, text);
-        cursor_address = console.row * screen_cols + console.col;
+        console.row = at / cols;
+        console.col = at % cols;
+        console.write(video, rows, cols, text);
+        cursor_address = console.row * cols + console.col;
     }
 
     static std::int64_t monotonic_ms() { return clock_ms(CLOCK_MONOTONIC); }
@@ -415,8 +415,8 @@ void terminal_machine::probe(env_lookup settings) {
     m.renderer.set_terminal_size(m.term_rows, m.term_cols);
     m.shape = startup_cursor_shape();
     m.mouse_reporting = false;  // until the editor looks for the mouse
-    int usable = display_rows();
-    set_screen_rows(usable > 0 ? usable : pc_rows);
+    const int usable = display_rows();
+    set_screen_size(usable > 0 ? usable : pc_rows, usable > 0 ? display_cols() : pc_cols);
 }
 
 bool terminal_machine::take_display() { return impl_->take(); }
@@ -428,12 +428,20 @@ int terminal_machine::display_rows() const {
     return m.is_tty ? usable_rows(m.term_rows, m.term_cols, m.settings.pinned_rows) : 0;
 }
 
-int terminal_machine::screen_rows() const { return impl_->rows; }
+int terminal_machine::display_cols() const {
+    const impl& m = *impl_;
+    return display_rows() > 0 ? m.term_cols : 0;
+}
 
-void terminal_machine::set_screen_rows(int rows) {
+int terminal_machine::screen_rows() const { return impl_->rows; }
+int terminal_machine::screen_cols() const { return impl_->cols; }
+
+void terminal_machine::set_screen_size(int rows, int cols) {
     impl& m = *impl_;
     m.rows = std::max(rows, 1);
-    m.video.resize(static_cast<std::size_t>(m.rows) * screen_cols, blank_cell);
+    if (std::max(cols, 1) != m.cols) m.video.assign(m.video.size(), blank_cell);
+    m.cols = std::max(cols, 1);
+    m.video.resize(static_cast<std::size_t>(m.rows) * m.cols, blank_cell);
 }
 
 std::span<cell> terminal_machine::video() { return impl_->video; }
@@ -441,7 +449,7 @@ std::span<cell> terminal_machine::video() { return impl_->video; }
 void terminal_machine::set_cursor(int row, int col) {
     impl& m = *impl_;
     bool off = row < 0 || col < 0 || row >= 1000 || col >= 1000;
-    m.cursor_address = off ? m.rows * screen_cols : row * screen_cols + col;
+    m.cursor_address = off ? m.rows * m.cols : row * m.cols + col;
 }
 
 void terminal_machine::set_cursor_shape(cursor_shape shape) { impl_->shape = shape; }

@@ -33,8 +33,10 @@ public:
 
     int video_mode() const override;
     int display_rows() const override;
+    int display_cols() const override;
     int screen_rows() const override;
-    void set_screen_rows(int rows) override;
+    int screen_cols() const override;
+    void set_screen_size(int rows, int cols) override;
     std::span<cell> video() override;
     void set_cursor(int row, int col) override;
     void set_cursor_shape(cursor_shape shape) override;

@@ -19,7 +19,8 @@ std::size_t save_area_bytes(const console& con) {
 }
 
 void set_full_frame(const console& con, frame_set& frames) {
-    set_frame(frames, frame_full, 0, 0, con.geometry.rows - 1, 79, 32, 32, con.attr_message);
+    set_frame(frames, frame_full, 0, 0, con.geometry.rows - 1, con.geometry.last_col(), 32, 32,
+              con.attr_message);
 }
 
 }  // namespace

@@ -13,10 +13,10 @@ namespace mivo {
 
 struct console;
 
-// Takes the save area (rows x 80 cells) and sets the six frames; false when
+// Takes the save area (rows x cols cells) and sets the six frames; false when
 // the memory for the save area cannot be had.
 bool init_frames(console& con, frame_set& frames);
-// The save area follows the screen's height (frame_full covers every row).
+// The save area follows the screen's size (frame_full covers every cell).
 bool resize_frames(console& con, frame_set& frames);
 void set_frame(frame_set& frames, int index, int top, int left, int bottom, int right,
                std::uint8_t vline_char, std::uint8_t hline_char, std::uint8_t attr);

@@ -45,7 +45,7 @@ inline constexpr int frame_count = 6;
 
 struct frame_set {
     std::array<popup_frame, frame_count> frame{};
-    std::vector<cell> save_area;  // rows x 80 cells: frame_full covers the screen
+    std::vector<cell> save_area;  // rows x cols cells: frame_full covers the screen
     budget_block save_reserve;    // what the save area costs the budget
 
     popup_frame& operator[](int index) { return frame[index]; }

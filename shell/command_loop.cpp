@@ -127,7 +127,8 @@ bool start_up(editor& ed, const std::vector<start_file>& files) {
     ed.events.keep(offer_ended_work(ed));
     ed.save_reserve = budget_block(ed.budget, save_reserve_size);
     ed.geometry.rows = std::max(ed.pc.display_rows(), min_rows);
-    ed.pc.set_screen_rows(ed.geometry.rows);
+    ed.geometry.cols = display_width(ed);
+    ed.pc.set_screen_size(ed.geometry.rows, ed.geometry.cols);
     set_single_window(ed);
     ed.start_dir = current_directory();
     if (ed.start_dir.empty()) ed.start_dir.assign(1, '/');

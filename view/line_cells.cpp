@@ -135,9 +135,10 @@ line_cell_cache::entry& line_cell_cache::slot(std::string_view text, int skip, i
 void put_line_cells(text_screen& screen, int row, int skip, std::string_view line, column_point start,
                     std::uint8_t attr, std::uint8_t fill_attr) {
     auto video = screen.pc.video();
-    const long first = static_cast<long>(row) * screen_cols;
-    if (first < 0 || first + screen_cols > static_cast<long>(video.size())) return;
-    const std::span<cell> cells = video.subspan(static_cast<std::size_t>(first), screen_cols);
+    const int cols = screen.geometry.cols;
+    const long first = static_cast<long>(row) * cols;
+    if (first < 0 || first + cols > static_cast<long>(video.size())) return;
+    const std::span<cell> cells = video.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(cols));
     const std::string_view rest = line.substr(static_cast<std::size_t>(start.index.value()));
     // Where the drawing starts matters only as the cells it leaves out and
     // the tab stops' phase.
@@ -149,7 +150,7 @@ void put_line_cells(text_screen& screen, int row, int skip, std::string_view lin
         bool found = false;
         cached = &screen.line_cells.slot(rest, lead, phase, screen.tab_width, attr, fill_attr, stray_attr(screen, attr),
                                          found);
-        if (found) {
+        if (found && cached->cells.size() == cells.size()) {
             std::ranges::copy(cached->cells, cells.begin());
             return;
         }
@@ -161,7 +162,7 @@ void put_line_cells(text_screen& screen, int row, int skip, std::string_view lin
         put_cp437(screen, out, rest, attr);
     out.blank(attr);  // the line's end
     out.pad(fill_attr);
-    if (cached) std::ranges::copy(cells, cached->cells.begin());
+    if (cached) cached->cells.assign(cells.begin(), cells.end());
 }
 
 }  // namespace mivo

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 #include "view/columns.h"
@@ -27,7 +28,7 @@ public:
         std::string bytes;
         int skip = -1, phase = 0, tab_width = 0;
         std::uint8_t attr = 0, fill_attr = 0, stray_attr = 0;
-        std::array<cell, screen_cols> cells{};
+        std::vector<cell> cells;  // a row's
     };
     static constexpr std::size_t size = 64;
     // The entry for this drawing: `found` when it holds its cells already;

@@ -12,8 +12,9 @@ class text_view;
 
 // The first broken rule of the view as a sentence, or empty: its cursor's
 // line cursor_row rows below its first line, on one of the window's
-// `window_rows` text rows (counted from 0), the cursor's column the display
-// column of its index less the horizontal scroll.
+// `window_rows` text rows (counted from 0), the cursor's column left of the
+// last five columns and the display column of its index less the horizontal
+// scroll.
 std::string view_fault(const text_screen& screen, const text_view& v, int window_rows);
 
 }  // namespace mivo

@@ -5,10 +5,13 @@
 #include "core/video.h"
 #include "text/buffer.h"
 #include "view/columns.h"
+#include "view/cut_marks.h"
 #include "view/line_cells.h"
 #include "view/text_screen.h"
 
 namespace mivo {
+
+screen_col last_cursor_col(const text_screen& screen) { return screen_col(screen.geometry.last_cursor_col()); }
 
 int window_last_row(text_screen& screen) {
     const edit_window& w = screen.current_window();
@@ -34,7 +37,7 @@ void place_column(text_screen& screen, view_place& v, display_col c) {
         } else {
             v.hscroll = scroll_showing(c, v.cursor_col);
         }
-    } else if (r <= last_cursor_col) {
+    } else if (r <= last_cursor_col(screen)) {
         v.cursor_col = r;
     } else {
         v.hscroll = scroll_showing(c, v.cursor_col);
@@ -106,6 +109,7 @@ void draw_line(text_screen& screen, int row, edit_buffer& b, std::int32_t no, di
                std::uint8_t attr) {
     const column_point start = drawing_start(screen, b, no, hscroll);
     put_line_cells(screen, row, hscroll.value(), b.line(no), start, attr, screen.attr_text);
+    mark_cut_ends(screen, row, rules_of(screen), b.line(no), start, hscroll, attr);
 }
 
 }  // namespace mivo

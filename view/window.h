@@ -23,8 +23,9 @@ struct edit_window {
     int bottom_row = 24;
 };
 
-// The cursor never goes right of this screen column; moving beyond scrolls.
-inline constexpr screen_col last_cursor_col{75};
+// The cursor never goes right of this screen column, the width less 5 (the
+// PC's 75 of 80); moving beyond scrolls.
+screen_col last_cursor_col(const text_screen& screen);
 
 // Draws the window's text rows from its view's first line, scrolled by its
 // view's hscroll, the view's cursor line highlighted. The current window

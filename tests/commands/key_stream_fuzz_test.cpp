@@ -31,11 +31,13 @@ public:
 // Runs the stream as nobody (the picker may walk out of the scratch
 // directory; nothing outside it may be written).
 void expect_clean_run(std::uint64_t memory, unsigned seed, std::size_t bytes, int rows = 25,
-                      std::uint64_t least_keys = 0, bool utf8 = true) {
+                      std::uint64_t least_keys = 0, bool utf8 = true, bool todays = false) {
     scratch dir;
     ASSERT_FALSE(dir.path.empty());
     const int status = run_unprivileged(dir.path, [&] {
-        key_stream_driver driver({memory, rows, dir.path, 300, utf8});
+        key_stream_options options{memory, rows, dir.path, 300, utf8};
+        options.todays_screen = todays;
+        key_stream_driver driver(options);
         const std::string fault = driver.run(random_bytes(seed, bytes));
         if (!fault.empty()) std::fprintf(stderr, "seed %u: %s\n", seed, fault.c_str());
         if (!fault.empty()) return 1;
@@ -54,6 +56,12 @@ TEST(KeyStreams, AHundredThousandKeysOverEveryCommandKeepEveryRule) {
 TEST(KeyStreams, ShortStreamsOnAScreenOfEveryHeight) {
     for (unsigned seed = 2; seed <= 7; ++seed)
         expect_clean_run(64ull << 20, seed, 4000, 20 + 3 * seed, 0, seed % 2 != 0);
+}
+
+// Today's screen, as wide as a display that changes its width now and then.
+TEST(KeyStreams, StreamsOnTodaysScreenOfEveryWidth) {
+    for (unsigned seed = 50; seed <= 53; ++seed)
+        expect_clean_run(64ull << 20, seed, 8000, 25 + seed % 3 * 8, 0, seed % 2 != 0, true);
 }
 
 // With journals, the editor is killed between two keys every 1,500 or so and

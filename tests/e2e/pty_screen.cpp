@@ -174,10 +174,14 @@ void pty_screen::exec_child() {
     // .editorconfig above the test's directory counts.
     if (!dir_.empty()) setenv("XDG_CONFIG_HOME", (dir_ + "/.config").c_str(), 1);
     setenv("MIVO_EDITORCONFIG", "off", 1);
+    // The PC's screen and tab stops, which the screens of these tests show;
+    // a test of today's turns them off (an empty value).
+    setenv("MIVO_SCREEN", "PC", 1);
+    setenv("MIVO_TABS", "PC", 1);
     for (const char* name : {"COLORTERM", "NO_COLOR", "MIVO_VIDEO", "MIVO_MOUSE", "MIVO_ROWS",
                              "ESCDELAY", "COMSPEC", "LC_ALL", "LC_CTYPE", "MIVO_CHARSET",
                              "MIVO_NEWLINE", "MIVO_TAB_WIDTH", "MIVO_INDENT", "MIVO_INSERT", "MIVO_AUTOINDENT",
-                             "MIVO_SEARCH_CASE", "MIVO_SEARCH_DIRECTION", "MIVO_TABS", "MIVO_SCREEN", "MIVO_SYNTAX"})
+                             "MIVO_SEARCH_CASE", "MIVO_SEARCH_DIRECTION", "MIVO_SYNTAX"})
         unsetenv(name);
     for (const auto& [name, value] : options_.env) {
         if (value.empty()) unsetenv(name.c_str());

@@ -35,7 +35,8 @@ inline constexpr milliseconds default_timeout{5000};
 struct screen_options {
     int rows = 25, cols = 80;
     // Set on top of the defaults (TERM, MIVO_MEMORY, XDG_STATE_HOME in the
-    // test's directory); an empty value unsets.
+    // test's directory, MIVO_EDITORCONFIG=off, MIVO_SCREEN=PC, MIVO_TABS=PC);
+    // an empty value unsets.
     std::map<std::string, std::string> env;
     std::vector<std::string> args;
     // Run the editor as nobody (when we are root), in a directory made theirs:

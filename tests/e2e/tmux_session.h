@@ -1,7 +1,7 @@
 // One tmux server of its own (its own socket and configuration, in a fresh
-// directory removed afterwards) running one command in a detached 80 x 25
-// window: the editor as a user runs it inside tmux, read back with
-// capture-pane.
+// directory removed afterwards) running one command in a detached window
+// (80 x 25 unless given): the editor as a user runs it inside tmux, read
+// back with capture-pane.
 #pragma once
 
 #include <unistd.h>
@@ -38,8 +38,9 @@ public:
     const std::string& dir() const { return dir_; }
     // Starts the window running `command` (a shell command line); the pane
     // stays after it ends, so that its screen can still be read.
-    void start(const std::string& command) const {
-        tmux("-f '" + dir_ + "/tmux.conf' new-session -d -x 80 -y 25 \"" + command + "\" \\; set-option -g remain-on-exit on");
+    void start(const std::string& command, int cols = 80, int rows = 25) const {
+        tmux("-f '" + dir_ + "/tmux.conf' new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+             " \"" + command + "\" \\; set-option -g remain-on-exit on");
     }
     // Runs tmux on this server; its standard output (errors dropped).
     std::string tmux(const std::string& args) const {

@@ -42,7 +42,7 @@ public:
         case 6: for (auto& line : lines_) line = random_line(); break;
         case 7: noise(); return;
         case 8: move_mouse(); break;
-        default: cursor_col_ = pick(screen_cols); break;
+        default: cursor_col_ = pick(s_.cols); break;
         }
         draw();
     }
@@ -52,7 +52,7 @@ private:
 
     std::string random_line() {
         static const char letters[] = "abcdefghij      \x01\xb2\xcd\x02\x03";
-        std::string line(pick(4) ? pick(100) : 0, ' ');
+        std::string line(pick(4) ? pick(s_.cols + 20) : 0, ' ');
         for (char& ch : line) ch = letters[pick(sizeof letters - 1)];
         return line;
     }
@@ -61,7 +61,7 @@ private:
         std::string& line = lines_[cursor_row_];
         if (line.size() < static_cast<std::size_t>(cursor_col_)) line.resize(cursor_col_, ' ');
         line.insert(line.begin() + cursor_col_, static_cast<char>('k' + pick(10)));
-        cursor_col_ = std::min(cursor_col_ + 1, screen_cols - 1);
+        cursor_col_ = std::min(cursor_col_ + 1, s_.cols - 1);
     }
 
     void scroll_band() {
@@ -80,9 +80,9 @@ private:
         static const std::uint8_t attrs[] = {0x17, 0x1F, 0x70, 0x07, 0x00, 0x01, 0x09, 0x7F, 0x1E, 0x4C, 0xF9};
         static const std::uint8_t chars[] = {' ', 0, 0xFF, 'x', 0xB2, 0xC4};
         for (int n = 1 + pick(8); n > 0; --n) {
-            const int i = pick(pc_rows * screen_cols);
+            const int i = pick(pc_rows * s_.cols);
             // Never half of a wide character: the screen always holds both.
-            if (s_.cells[i].text == wide_tail || (i + 1 < pc_rows * screen_cols && s_.cells[i + 1].text == wide_tail))
+            if (s_.cells[i].text == wide_tail || (i + 1 < pc_rows * s_.cols && s_.cells[i + 1].text == wide_tail))
                 continue;
             s_.cells[i] = cell{chars[pick(sizeof chars)], attrs[pick(sizeof attrs)]};
         }
@@ -90,7 +90,7 @@ private:
 
     void move_mouse() {
         s_.frame.mouse_row = pick(3) ? pick(pc_rows) : -1;
-        s_.frame.mouse_col = pick(screen_cols);
+        s_.frame.mouse_col = pick(s_.cols);
         s_.frame.mouse_masks = pick(2) ? pointer_masks{0x00FF, 0x7000} : pointer_masks{0x0000, 0x70B2};
     }
 
@@ -100,27 +100,27 @@ private:
         for (int r = 0; r < text_rows; ++r) {
             std::uint8_t attr = r == cursor_row_ ? 0x1F : 0x17;
             const std::string& line = lines_[r];
-            for (int c = 0; c < screen_cols; ++c) {
+            for (int c = 0; c < s_.cols; ++c) {
                 std::uint8_t ch = c < static_cast<int>(line.size()) ? line[c] : ' ';
-                cell& out = s_.cells[r * screen_cols + c];
+                cell& out = s_.cells[r * s_.cols + c];
                 out = cell{ch, c <= static_cast<int>(line.size()) ? attr : std::uint8_t{0x17}};
-                if (ch == 2 && c + 1 < screen_cols) {
+                if (ch == 2 && c + 1 < s_.cols) {
                     out = cell{'?', attr, U'\u4E2D'};
-                    s_.cells[r * screen_cols + ++c] = cell{' ', attr, wide_tail};
+                    s_.cells[r * s_.cols + ++c] = cell{' ', attr, wide_tail};
                 } else if (ch == 3) {
                     out = cell{'e', attr, U'e', U'\u0301'};
                 }
             }
         }
-        s_.put(text_rows, 0, std::string(screen_cols, ' '), 0x1E);
+        s_.put(text_rows, 0, std::string(s_.cols, ' '), 0x1E);
         std::string status = " Row " + std::to_string(cursor_row_ + 1) + " Col " + std::to_string(cursor_col_ + 1);
-        status.resize(screen_cols, ' ');
+        status.resize(s_.cols, ' ');
         s_.put(text_rows + 1, 0, status, 0x70);
         bool hidden = pick(20) == 0;
         // The editor's cursor stands on a character's first cell.
-        int address = cursor_row_ * screen_cols + cursor_col_;
+        int address = cursor_row_ * s_.cols + cursor_col_;
         if (s_.cells[address].text == wide_tail) --address;
-        s_.frame.cursor_address = hidden ? 51 * screen_cols + 81 : address;
+        s_.frame.cursor_address = hidden ? 51 * s_.cols + 81 : address;
         s_.frame.shape = pick(2) ? 0x0607 : 0x000C;
     }
 
@@ -133,12 +133,13 @@ private:
 struct setup_case {
     render_options options;
     int term_rows, term_cols;
+    int cols = pc_cols;  // the screen's
 };
 
 void PrintTo(const setup_case& c, std::ostream* os) {
     *os << "mode " << c.options.video_mode << (c.options.truecolor ? " truecolor" : "")
         << (c.options.erase_fills_background ? " bce" : "") << (c.options.save_restore_cursor ? " decsc" : "")
-        << " " << c.term_rows << "x" << c.term_cols;
+        << " " << c.term_rows << "x" << c.term_cols << " screen " << c.cols;
 }
 
 class EveryFrame : public testing::TestWithParam<setup_case> {};
@@ -151,8 +152,8 @@ unsigned seed_base() {
 
 TEST_P(EveryFrame, ShowsWhatAFullRepaintShows) {
     const setup_case& c = GetParam();
-    screen s(c.options, c.term_rows, c.term_cols);
-    editor_screen editor(s, seed_base() + c.term_rows * 131 + c.term_cols + c.options.video_mode);
+    screen s(c.options, c.term_rows, c.term_cols, c.cols);
+    editor_screen editor(s, seed_base() + c.term_rows * 131 + c.term_cols + c.cols + c.options.video_mode);
     s.render();
     ASSERT_TRUE(shows_what_a_repaint_shows(s));
     for (int frame = 1; frame <= 250; ++frame) {
@@ -173,17 +174,21 @@ INSTANTIATE_TEST_SUITE_P(
                     setup_case{{.truecolor = true, .erase_fills_background = true, .save_restore_cursor = true}, 25, 80},
                     setup_case{{.video_mode = 2, .save_restore_cursor = true}, 25, 80},
                     setup_case{{.video_mode = 7, .erase_fills_background = true, .save_restore_cursor = true}, 25, 80},
-                    setup_case{{.video_mode = 7}, 26, 90}));
+                    setup_case{{.video_mode = 7}, 26, 90},
+                    setup_case{{}, 25, 132, 132},
+                    setup_case{{.erase_fills_background = true, .save_restore_cursor = true}, 25, 132, 132},
+                    setup_case{{.erase_fills_background = true, .save_restore_cursor = true}, 25, 140, 132},
+                    setup_case{{.video_mode = 2}, 27, 200, 200}));
 
 // A blank shows only its background; the cell under the cursor is the one
 // exception, since terminals draw the cursor in that cell's colours.
 TEST(Renderer, BlanksDifferingOnlyInForegroundAreNotSent) {
     screen s;
-    s.frame.cursor_address = 24 * screen_cols;
+    s.frame.cursor_address = 24 * pc_cols;
     s.render();
     s.put(3, 0, "   ", 0x1F);
     EXPECT_EQ(s.render(), "");
-    s.frame.cursor_address = 3 * screen_cols + 1;
+    s.frame.cursor_address = 3 * pc_cols + 1;
     std::string under_cursor = s.render();
     EXPECT_EQ(under_cursor, "\x1b[4H \x1b[97m \b");  // the blank before it costs less than a column
     EXPECT_EQ(s.term.at(3, 1).fg, 15);
@@ -248,16 +253,16 @@ TEST(Renderer, ReturnsToTheCursorWithSaveAndRestore) {
 TEST(Renderer, WritesOnPastTheEndOfAFullRow) {
     screen s({.erase_fills_background = true});
     s.render();
-    s.put(2, 0, std::string(screen_cols, 'a'), 0x17);
+    s.put(2, 0, std::string(pc_cols, 'a'), 0x17);
     s.put(3, 0, "b", 0x17);
     std::string out = s.render();
-    EXPECT_NE(out.find(std::string(screen_cols, 'a') + "b"), std::string::npos);
+    EXPECT_NE(out.find(std::string(pc_cols, 'a') + "b"), std::string::npos);
     EXPECT_TRUE(shows_what_a_repaint_shows(s));
 
     screen wide({.erase_fills_background = true}, pc_rows, 100);
     wide.render();
     wide.cells = s.cells;
-    EXPECT_EQ(wide.render().find(std::string(screen_cols, 'a') + "b"), std::string::npos);
+    EXPECT_EQ(wide.render().find(std::string(pc_cols, 'a') + "b"), std::string::npos);
     EXPECT_TRUE(shows_what_a_repaint_shows(wide));
 }
 
@@ -279,7 +284,7 @@ TEST(CursorMoves, StayRelativeOnlyInsideTheScrollingRegion) {
     for (const move_case& m : absolute) {
         std::string move = cursor_move(m.from_row, m.from_col, m.row, m.col, m.top, m.bottom);
         EXPECT_EQ(move.find_first_of("AB\n"), std::string::npos) << m.from_row << " to " << m.row;
-        test_terminal term(pc_rows, screen_cols);
+        test_terminal term(pc_rows, pc_cols);
         if (m.top >= 0) term.feed("\x1b[" + std::to_string(m.top + 1) + ';' + std::to_string(m.bottom + 1) + 'r');
         term.feed("\x1b[" + std::to_string(m.from_row + 1) + ';' + std::to_string(m.from_col + 1) + 'H' + move);
         EXPECT_EQ(term.cursor().row, m.row);
@@ -298,7 +303,7 @@ TEST(Renderer, DrawsANewPageOnBlankedRows) {
             for (int r = 0; r < text_rows; ++r) {
                 std::string line(rng() % 2 ? 70 + rng() % 10 : rng() % 20, 'x');
                 for (char& ch : line) ch = static_cast<char>('a' + rng() % 26);
-                line.resize(screen_cols, ' ');
+                line.resize(pc_cols, ' ');
                 s.put(r, 0, line, 0x17);
             }
         };

@@ -33,7 +33,7 @@ TEST(Renderer, SendsOnlyWhatChanged) {
     s.put(10, 2, "bc", 0x17);
     EXPECT_EQ(s.render(), "\x1b[11H\x1b[37ma bc\x1b[H");
 
-    s.frame.cursor_address = 3 * screen_cols + 5;
+    s.frame.cursor_address = 3 * pc_cols + 5;
     EXPECT_EQ(s.render(), "\x1b[4;6H");
     s.frame.shape = 0x0006;
     EXPECT_EQ(s.render(), "\x1b[2 q");
@@ -46,7 +46,7 @@ TEST(Renderer, EveryByteShowsItsGlyph) {
     for (int b = 0; b < 256; ++b) s.cells[b] = cell{static_cast<std::uint8_t>(b), 0x07};
     s.render();
     for (int b = 0; b < 256; ++b)
-        EXPECT_EQ(s.term.at(b / screen_cols, b % screen_cols).ch, cp437_to_unicode(b)) << b;
+        EXPECT_EQ(s.term.at(b / pc_cols, b % pc_cols).ch, cp437_to_unicode(b)) << b;
 }
 
 TEST(Renderer, TextWithControlBytesCannotDriveTheTerminal) {
@@ -216,11 +216,11 @@ void show_text(screen& s, int first, int band_top = 0, int band_rows = pc_rows -
     for (int r = 0; r < band_rows; ++r) {
         int line = first + r;
         std::string text = "line " + std::to_string(line) + " " + std::string(40 + line % 30, 'a' + line % 26);
-        text.resize(screen_cols, ' ');
+        text.resize(pc_cols, ' ');
         s.put(band_top + r, 0, text, r == 4 ? 0x1F : 0x17);
     }
-    s.put(pc_rows - 2, 0, std::string(screen_cols, '-'), 0x1E);
-    s.put(pc_rows - 1, 0, " status" + std::string(screen_cols - 7, ' '), 0x70);
+    s.put(pc_rows - 2, 0, std::string(pc_cols, '-'), 0x1E);
+    s.put(pc_rows - 1, 0, " status" + std::string(pc_cols - 7, ' '), 0x70);
 }
 
 struct scroll_case {
@@ -246,7 +246,7 @@ TEST_P(ScrollTest, ScrollingShowsWhatARepaintShowsInFewerBytes) {
     s.frame.mouse_masks = pointer_masks{0x00FF, 0x7000};
     s.frame.mouse_row = c.with_mouse ? 6 : -1;
     s.frame.mouse_col = 10;
-    s.frame.cursor_address = 4 * screen_cols + 7;
+    s.frame.cursor_address = 4 * pc_cols + 7;
     show_text(s, 10, c.band_top, c.band_rows);
     s.render();
 
@@ -311,7 +311,7 @@ TEST(Renderer, RowsBelowTheTerminalAreNotDrawn) {
     screen s({}, 24, 80);
     s.put(23, 0, "row 23", 0x17);
     s.put(24, 0, "row 24", 0x17);
-    s.frame.cursor_address = 24 * screen_cols;
+    s.frame.cursor_address = 24 * pc_cols;
     s.render();
     EXPECT_EQ(s.term.text(23), U"row 23");
     EXPECT_FALSE(s.term.cursor_visible);

@@ -224,12 +224,17 @@ TEST_F(TerminalMachine, ScreenRowsKeepWhatFits) {
     terminal_machine m(slave_, slave_);
     m.probe();
     m.video()[24 * 80] = cell{'x', 0x17};
-    m.set_screen_rows(30);
+    m.set_screen_size(30, 80);
     EXPECT_EQ(m.video().size(), 30u * 80);
     EXPECT_EQ(m.video()[24 * 80], (cell{'x', 0x17}));
     EXPECT_EQ(m.video()[29 * 80 + 79], (cell{' ', 0x07}));
-    m.set_screen_rows(24);
+    m.set_screen_size(24, 80);
     EXPECT_EQ(m.video().size(), 24u * 80);
+    // Another width lays every row out anew: nothing is kept.
+    m.set_screen_size(24, 132);
+    EXPECT_EQ(m.video().size(), 24u * 132);
+    EXPECT_EQ(m.screen_cols(), 132);
+    EXPECT_EQ(m.video()[0], (cell{' ', 0x07}));
 }
 
 TEST_F(TerminalMachine, ResizeIsNoticedByTheInputWait) {
@@ -254,9 +259,11 @@ TEST_F(TerminalMachine, ResizeFollowsTheTerminal) {
     resize(30, 90);
     m.wait_for_input(2000);
     EXPECT_EQ(m.display_rows(), 30);
+    EXPECT_EQ(m.display_cols(), 90);
     resize(30, 79);
     m.wait_for_input(2000);
     EXPECT_EQ(m.display_rows(), 0);
+    EXPECT_EQ(m.display_cols(), 0);
 }
 
 TEST_F(TerminalMachine, EndOfInputEndsTheWaitInsteadOfSpinning) {

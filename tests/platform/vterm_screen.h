@@ -109,19 +109,21 @@ private:
 };
 
 // Video memory, a renderer and the terminal it draws on.
+// Video memory is pc_rows x `cols` cells (the PC's 80 unless given).
 struct screen {
-    explicit screen(render_options options = {}, int term_rows = pc_rows, int term_cols = screen_cols)
-        : renderer(options), term(term_rows, term_cols), cells(pc_rows * screen_cols, cell{' ', 0x17}),
-          options(options), term_rows(term_rows), term_cols(term_cols) {
+    explicit screen(render_options options = {}, int term_rows = pc_rows, int term_cols = pc_cols,
+                    int cols = pc_cols)
+        : renderer(options), term(term_rows, term_cols), cells(pc_rows * cols, cell{' ', 0x17}),
+          options(options), term_rows(term_rows), term_cols(term_cols), cols(cols) {
         renderer.set_terminal_size(term_rows, term_cols);
     }
     std::string render() {
-        std::string out = renderer.render(cells, pc_rows, frame);
+        std::string out = renderer.render(cells, pc_rows, cols, frame);
         term.feed(out);
         return out;
     }
     void put(int row, int col, std::string_view text, std::uint8_t attr) {
-        for (unsigned char ch : text) cells[row * screen_cols + col++] = cell{ch, attr};
+        for (unsigned char ch : text) cells[row * cols + col++] = cell{ch, attr};
     }
 
     screen_renderer renderer;
@@ -130,6 +132,7 @@ struct screen {
     frame_state frame;
     render_options options;
     int term_rows, term_cols;
+    int cols;
 };
 
 // What the eye sees of a cell: a blank shows no foreground colour, nor bold
@@ -151,7 +154,7 @@ inline std::vector<seen_cell> picture(const test_terminal& term) {
 // The terminal looks as it would after a full repaint of the same cells, the
 // cell under a visible cursor (which terminals draw in its colours) exactly.
 inline ::testing::AssertionResult shows_what_a_repaint_shows(const screen& s) {
-    screen fresh(s.options, s.term_rows, s.term_cols);
+    screen fresh(s.options, s.term_rows, s.term_cols, s.cols);
     fresh.cells = s.cells;
     fresh.frame = s.frame;
     fresh.render();

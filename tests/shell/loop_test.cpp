@@ -83,7 +83,7 @@ TEST(LoopCommands, TabWidthMovesTheCursorOfEveryBuffer) {
     h.keys({key::f9, key::ctrl_t, '8', key::f9});
     ASSERT_EQ(file_of(*h.ed.cur_buffer()).name, "second");
     EXPECT_EQ(shown_at(h.ed.view().hscroll, h.ed.view().cursor_col), display_col(9));
-    EXPECT_EQ(h.pc.cursor_address() % screen_cols, 9);
+    EXPECT_EQ(h.pc.cursor_address() % h.pc.screen_cols(), 9);
 }
 
 TEST(LoopCommands, EscCancelsTheBlockAndShowsMessageZero) {

@@ -22,7 +22,8 @@ inline void PrintTo(const screen_spot& s, std::ostream* out) { *out << "row " <<
 
 inline screen_spot cursor_spot(const editor_harness& h) {
     const int address = h.pc.cursor_address();
-    return {address / screen_cols, address % screen_cols};
+    const int cols = h.pc.screen_cols();
+    return {address / cols, address % cols};
 }
 
 // The cell the mouse pointer is drawn on; row -1 while it is hidden.

@@ -12,8 +12,10 @@ editor_harness::editor_harness(int rows, int mode, std::uint64_t memory)
     : pc(rows, mode, memory), ed(pc) {
     pc.set_starved_hook([this] { hand_back(); });
     // No .editorconfig above the test's files counts (a test that wants
-    // them sets it again).
+    // them sets it again), and the screen is the PC's (a test of today's
+    // sets it back).
     ed.use_editorconfig = false;
+    ed.pc_screen = true;
 }
 
 editor_harness::~editor_harness() {

@@ -8,7 +8,10 @@
 //
 // The editor starts with today's text, whatever the machine's locale: UTF-8,
 // and LF line ends for new files. A test that relies on the PC's code page
-// 437 or its CR LF sets ed.utf8_text or ed.new_lines_lf itself.
+// 437 or its CR LF sets ed.utf8_text or ed.new_lines_lf itself. The screen
+// is the PC's, 80 columns without continuation marks, and no .editorconfig
+// is read: a test of today's screen sets ed.pc_screen false (and the
+// display's width, pc.set_display_cols, before start).
 #pragma once
 
 #include <condition_variable>

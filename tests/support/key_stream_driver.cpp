@@ -130,6 +130,7 @@ void key_stream_driver::start_editor(const std::vector<std::string>& files) {
     h_ = std::make_unique<editor_harness>(options_.rows, 3, options_.memory);
     h_->check_invariants = false;  // checked here, with the stream's position
     h_->ed.utf8_text = options_.utf8_text;
+    h_->ed.pc_screen = !options_.todays_screen;
     if (options_.kill_every > 0) {
         std::filesystem::create_directories(state_directory());
         std::filesystem::permissions(state_directory(), std::filesystem::perms::owner_all);
@@ -271,8 +272,8 @@ std::string key_stream_driver::run(std::span<const std::uint8_t> bytes) {
             send({ch}, true);
             ++i;
         } else if (b < 240) {
-            // A click anywhere, the rows below the screen and columns past 79 too.
-            const int col = i + 2 < bytes.size() ? bytes[i + 2] % 100 : 0;
+            // A click anywhere, the rows below the screen and columns past its right edge too.
+            const int col = i + 2 < bytes.size() ? bytes[i + 2] % (options_.todays_screen ? 220 : 100) : 0;
             h_->pc.push_click(next % 30, col);
             recent_.push_back("click " + std::to_string(next % 30) + "," + std::to_string(col));
             send({1}, false);
@@ -282,7 +283,7 @@ std::string key_stream_driver::run(std::span<const std::uint8_t> bytes) {
             const std::vector<int>& closing = closing_keys();
             if (buffer_count(h_->ed) > 1) send({closing[(b - 240) * closing.size() / 4]}, false);
         } else if (b < 248) {
-            h_->pc.push_resize(16 + next % 40);
+            h_->pc.push_resize(16 + next % 40, options_.todays_screen ? 80 + next * 7 % 120 : 0);
             send({1}, false);
             ++i;
         } else {

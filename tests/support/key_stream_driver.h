@@ -7,7 +7,8 @@
 // Every key of the key table (shell/bindings.h) takes part but those that
 // leave the editor (Alt-X, Ctrl-C); F2 and F4, which end it with the last
 // buffer, only while another buffer is open. Typed text, answers for the dialogs, mouse clicks, clock
-// ticks and resizes (some below the smallest height) come in between. Typed names never
+// ticks and resizes (some below the smallest height, and of the width on
+// today's screen) come in between. Typed names never
 // hold '/', so what the editor writes lands in its current directory, the
 // scratch directory, unless the picker walks elsewhere: run it where it
 // cannot write anything else (run_unprivileged).
@@ -39,6 +40,9 @@ struct key_stream_options {
     // one opens the start files again, takes every journal's work back and
     // must hold exactly what the killed one held. 0: no journals.
     int kill_every = 0;
+    // Today's screen rather than the PC's: as wide as the display, which
+    // the resizes then change in width too (from 80 to 199 columns).
+    bool todays_screen = false;
 };
 
 class key_stream_driver {
