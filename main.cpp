@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/buffer_life.h"
 #include "editor/editor.h"
 #include "editor/setting_names.h"
 #include "editor/text_settings.h"
@@ -244,9 +245,9 @@ int main(int argc, char** argv) {
         // not cut the recovery files short.
         mivo::signals::hold_off_endings();
         pc.release_display();
-        // On the disk first: it is quick.
-        const std::vector<const mivo::edit_buffer*> journaled = mivo::whole_journals(ed.journals.finish());
-        exit_status = report_recovery(pc, mivo::save_unsaved_buffers(ed.files), journaled);
+        // The journals on the disk first, as it is quick, then the recovery files.
+        mivo::end_editor(ed, mivo::editor_end::told);
+        exit_status = report_recovery(pc, ed.recovery_files.outcomes(), mivo::whole_journals(ed.journals.endings()));
         pc.wait_for_shell();  // a shell escape that ran on: it has the terminal until it ends
     } catch (const mivo::program_exit&) {
         // A fatal shortage: the message is out, the terminal given back below.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/buffer_life.h"
 #include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
@@ -44,8 +45,7 @@ struct loaded_file {
             start_up(ed, std::vector<std::string>{name});
             return;
         }
-        open_buffer(ed, name);
-        load_file(ed);
+        open_buffer(ed, {name, first_text::own_file});
     }
     ~loaded_file() {
         std::error_code ignored;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "editor/buffer_life.h"
 #include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
@@ -51,8 +52,7 @@ struct open_buffers {
         const std::string name = make_file(scratch);
         set_single_window(ed);
         for (int i = 0; i < buffer_count; ++i) {
-            open_buffer(ed, name);
-            load_file(ed);
+            open_buffer(ed, {name, first_text::own_file});
             buffer_end(ed);
         }
         show_buffer(ed.current_window(), *ed.store.buffer_list);

@@ -19,6 +19,7 @@
 #include <random>
 #include <string>
 
+#include "editor/buffer_life.h"
 #include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
@@ -78,10 +79,12 @@ struct loaded_editor {
     std::size_t heap_before = 0;
 
     explicit loaded_editor(const std::string& name) {
-        open_buffer(ed, name);
+        // Made by hand, to count the load alone.
+        edit_buffer& b = *add_file_buffer(ed.store, name, nullptr, line_end::lf);
+        show_buffer(ed.current_window(), b);
         budget_before = ed.budget.used() - line_cost(8);  // the initial line is replaced
         heap_before = ed.store.pool.heap_bytes();
-        load_file(ed);
+        load_file(ed.files, b, file_of(b).path, 1, true);
     }
 };
 

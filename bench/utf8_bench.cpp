@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "editor/buffer_life.h"
 #include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
@@ -69,8 +70,7 @@ struct loaded {
     explicit loaded(bool utf8) {
         ed.utf8_text = utf8;
         set_single_window(ed);
-        open_buffer(ed, input());
-        load_file(ed);
+        open_buffer(ed, {input(), first_text::own_file});
     }
     void draw() {
         draw_window(ed, ed.current_window());

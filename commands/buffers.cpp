@@ -9,13 +9,12 @@
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "core/video.h"
+#include "editor/buffer_life.h"
 #include "editor/buffer_windows.h"
 #include "editor/editor.h"
 #include "file/file_record.h"
 #include "screen/picker.h"
 #include "text/buffer.h"
-#include "commands/recovery.h"
-#include "file/recovery_files.h"
 #include "view/layout.h"
 
 namespace mivo {
@@ -45,7 +44,6 @@ void previous_buffer(editor& ed) {
 
 void close_current_buffer(editor& ed) {
     const bool other_showed_it = ed.split_mode && ed.other_window().view.buffer() == ed.cur_buffer();
-    ed.journals.close(*ed.cur_buffer());
     free_buffer(ed, ed.cur_buffer());
     if (!ed.cur_buffer()) {
         ed.quit_requested = true;
@@ -76,11 +74,10 @@ void open_empty_buffer(editor& ed) {
     if (has_answer(name)) {
         // The file of that name, if there is one, is not read: the buffer
         // starts empty, and saving it writes that file.
-        if (open_buffer(ed, *name)) {
+        open_buffer(ed, {*name}, [&] {
             ed.redraw_all = true;
             show_message(ed, msg::buffer_opened);
-            start_journal(ed);
-        }
+        });
     } else {
         show_message(ed, msg::help_hint);
     }
@@ -92,19 +89,7 @@ void rename_buffer(editor& ed) {
     const std::optional<std::string> name =
         prompt_name(ed, rename_prompt_col, ed.previous_answer, msg::rename_buffer);
     if (has_answer(name)) {
-        edit_buffer& b = *ed.cur_buffer();
-        // A buffer that never looked at the disk (Alt-F3) may replace the file
-        // it was opened for unasked, not one it is renamed to: the save asks
-        // about a new name as it does for a loaded buffer.
-        file_record& file = file_of(b);
-        const std::string old_path = file.path;
-        set_file_name(b, *name);
-        if (file.disk.state == file_stamp::kind::unknown && file.path != old_path)
-            file.disk = file_stamp{file_stamp::kind::absent, old_path};
-        // Under its new name the text is on no disk until it is saved there:
-        // leaving and F4 ask, and a hang-up writes it to a recovery file.
-        if (file.path != old_path) take_as_new_text(b);
-        ed.journals.renamed(b, recovery_subject(b, ed.start_dir));
+        rename_buffer_file(ed, *ed.cur_buffer(), *name, naming::renamed);
     } else
         show_message(ed, msg::help_hint);
     ed.previous_answer.clear();

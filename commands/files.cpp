@@ -1,15 +1,13 @@
 // F2, Alt-F2, Alt-P, and what F3 and Shift-F3 do once a name is chosen.
 #include <sys/stat.h>
 
-#include "editor/buffer_windows.h"
+#include "editor/buffer_life.h"
 #include "editor/editor.h"
 #include "file/file_record.h"
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "core/video.h"
 #include "commands/buffers.h"
-#include "commands/recovery.h"
-#include "file/recovery_files.h"
 #include "file/load.h"
 #include "file/save.h"
 #include "file/printer.h"
@@ -36,9 +34,7 @@ bool name_buffer(editor& ed) {
     ed.previous_answer = name.value_or("");
     if (!has_answer(name)) return false;
     if (!may_write_to_new_name(ed, *name)) return false;
-    set_file_name(b, *name);
-    file_of(b).disk = file_stamp{};  // asked about just now
-    ed.journals.renamed(b, recovery_subject(b, ed.start_dir));
+    rename_buffer_file(ed, b, *name, naming::to_save);
     return true;
 }
 
@@ -72,28 +68,6 @@ bool may_save_over_own_file(editor& ed) {
     return true;
 }
 
-// After a save the file holds exactly the buffer: nothing is left to ask about
-// but a truncation, which the buffer keeps for good.
-// A save that fails part of the way may still have touched the file (the old
-// text written back, or the new text in place with its directory entry not
-// yet on the disk): what is there now is the editor's doing, not another
-// program's, so the next save asks nothing about it.
-int save_buffer(editor& ed) {
-    edit_buffer& b = *ed.cur_buffer();
-    ed.journals.before_save(b);
-    file_record& file = file_of(b);
-    if (!save_file(ed.files, file.path, b, 1, b.line_count())) {
-        file.disk = stamp_of(file.path);
-        return 0;
-    }
-    file.lossy = false;
-    file.unread = false;
-    take_as_saved(b);
-    file.disk = stamp_of(file.path);
-    ed.journals.saved(b, recovery_subject(b, ed.start_dir));
-    return 1;
-}
-
 void close_buffer(editor& ed) { close_current_buffer(ed); }
 
 }  // namespace
@@ -112,7 +86,7 @@ void save_and_close(editor& ed) {
             return;
         }
         hide_cursor(ed);
-        if (save_buffer(ed)) close_buffer(ed);
+        if (save_buffer(ed, *ed.cur_buffer())) close_buffer(ed);
         return;
     }
     hide_cursor(ed);
@@ -120,7 +94,7 @@ void save_and_close(editor& ed) {
         close_buffer(ed);
     } else {
         if (!may_save_over_own_file(ed)) return;
-        if (save_buffer(ed)) close_buffer(ed);
+        if (save_buffer(ed, *ed.cur_buffer())) close_buffer(ed);
     }
     ed.previous_answer.clear();
 }
@@ -130,11 +104,11 @@ void save_and_keep(editor& ed) {
     if (is_unnamed(*ed.cur_buffer())) {
         if (!name_buffer(ed)) return;
         hide_cursor(ed);
-        save_buffer(ed);
+        save_buffer(ed, *ed.cur_buffer());
         return;
     }
     hide_cursor(ed);
-    if (may_save_over_own_file(ed)) save_buffer(ed);
+    if (may_save_over_own_file(ed)) save_buffer(ed, *ed.cur_buffer());
 }
 
 void print_buffer(editor& ed) {
@@ -149,19 +123,12 @@ void load_chosen_file(editor& ed, const std::optional<std::string>& name) {
     if (has_answer(name)) {
         show_message(ed, msg::loading_file);
         hide_cursor(ed);
-        if (open_buffer(ed, *name)) {
-            edit_buffer& b = *ed.cur_buffer();
-            if (!load_file(ed).taken) {
-                free_buffer(ed, &b);
-            } else {
-                // The load's message, unless its journal has something to say.
-                show_message(ed, ed.io_msg, ed.io_detail);
-                start_journal(ed);
-                loaded = true;
-            }
-        } else {
-            ed.io_msg = msg::no_memory;  // the new buffer could not be had; say so rather than nothing
-        }
+        // The load's message, unless its journal has something to say.
+        const opened_buffer opened =
+            open_buffer(ed, {*name, first_text::own_file, -1, true}, [&] { show_message(ed, ed.io_msg, ed.io_detail); });
+        loaded = opened.buffer != nullptr;
+        // The new buffer could not be had: say so rather than nothing.
+        if (!opened.made) ed.io_msg = msg::no_memory;
     }
     if (!loaded) show_message(ed, ed.io_msg, ed.io_detail);
     ed.macro_file_default.clear();

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "core/video.h"
+#include "editor/buffer_life.h"
 #include "editor/editor.h"
 #include "file/buffer_journal.h"
 #include "file/file_identity.h"
@@ -38,7 +39,7 @@ std::string set_aside(editor& ed, const found_journal& found) {
     return where.empty() ? ed.journals.directory_path() + "/" + found.name : where;
 }
 
-// What start_journal found and did, for the message it leaves.
+// What the survey of a buffer's journals found and did, for the message it leaves.
 struct survey_result {
     bool in_use = false;
     bool recovered = false;
@@ -72,12 +73,14 @@ void place_after_replay(editor& ed, const replay_outcome& result) {
 // copied into kept/ first, and the one that goes on is cut where it stopped.
 void take_work(editor& ed, found_journal& found, survey_result& r) {
     edit_buffer& b = *ed.cur_buffer();
-    ed.journals.close(b);
+    const std::string path_before = file_of(b).path;
     replay_outcome result;
     {
         const undo_group one_step(ed.store);
         result = replay_journal(ed.store, b, found.journal);
     }
+    // The journal's rename made again: the buffer stands for its new file.
+    if (file_of(b).path != path_before) buffer_renamed(ed, b);
     place_after_replay(ed, result);
     ed.redraw_all = true;
     const std::string kept = result.whole ? std::string() : keep_copy(ed.journals, found);
@@ -113,15 +116,14 @@ bool offer(editor& ed, found_journal& found, survey_result& r) {
     return true;
 }
 
-}  // namespace
-
-bool start_journal(editor& ed) {
+// For the current buffer, which has just been opened.
+void start_journal(editor& ed) {
     journal_keeper& keeper = ed.journals;
     if (!keeper.keeping()) {
         if (keeper.refused())
             show_message(ed, keeper.status() == state_directory_status::no_place ? msg::journal_no_place
                                                                                   : msg::journal_not_kept);
-        return false;
+        return;
     }
     edit_buffer& b = *ed.cur_buffer();
     const bool unnamed = is_unnamed(b);
@@ -174,7 +176,19 @@ bool start_journal(editor& ed) {
         else
             show_message_with(ed, msg::journal_in_use_and_said, r.kept_path);
     }
-    return r.recovered;
 }
+
+class ended_work_offer final : public buffer_listener {
+public:
+    explicit ended_work_offer(editor& ed) : ed_(ed) {}
+    void opened(edit_buffer&) override { start_journal(ed_); }
+
+private:
+    editor& ed_;
+};
+
+}  // namespace
+
+std::unique_ptr<buffer_listener> offer_ended_work(editor& ed) { return std::make_unique<ended_work_offer>(ed); }
 
 }  // namespace mivo

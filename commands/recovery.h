@@ -1,5 +1,6 @@
 // Getting back the work an earlier session lost (file/journal_recovery.h),
-// when a buffer has just got its text from its file (start-up, F3, Alt-F3):
+// as each buffer is opened with its first text (the opened event of
+// file/buffer_events.h: start-up, standard input, F3, Alt-F3):
 //
 //   each journal of an ended session that holds work the file lacks, the
 //   most recent first, until one is taken:
@@ -26,12 +27,16 @@
 // state directory) says that the work is not kept.
 #pragma once
 
+#include <memory>
+
+#include "file/buffer_events.h"
+
 namespace mivo {
 
 struct editor;
 
-// For the current buffer, which has just got its text. True when an ended
-// session's work was taken into it.
-bool start_journal(editor& ed);
+// What offers each opened buffer the work of ended sessions, and then
+// begins its journal: the only place a journal begins.
+std::unique_ptr<buffer_listener> offer_ended_work(editor& ed);
 
 }  // namespace mivo

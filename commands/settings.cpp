@@ -1,5 +1,6 @@
 #include "commands/settings.h"
 
+#include "editor/buffer_life.h"
 #include "editor/editor.h"
 #include "editor/file_settings.h"
 #include "core/keyboard.h"
@@ -87,7 +88,7 @@ void leave_editor(editor& ed) {
         const int answer = get_key(ed);
         if (answer == 'Y' || answer == 'y') {
             ed.quit_requested = true;
-            ed.journals.abandon_all();  // the edits are given up on purpose
+            abandon_work(ed);  // the edits are given up on purpose
         }
     } else {
         ed.quit_requested = true;

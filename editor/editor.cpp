@@ -1,6 +1,8 @@
 #include "editor/editor.h"
 
 #include "core/messages.h"
+#include "editor/buffer_life.h"
+#include "editor/file_settings.h"
 #include "screen/clock.h"
 #include "file/file_record.h"
 #include "text/buffer.h"
@@ -16,10 +18,17 @@ std::string name_of_file(const edit_buffer& b) { return file_of(b).name; }
 editor::editor(machine& machine_) : text_screen(machine_) {
     hooks = &link_;
     buffer_name = name_of_file;
+    // The journals hear first: at a hang-up they are on the disk before the
+    // slower recovery files are written.
+    events.listen(journals);
+    events.keep(follow_file_settings(*this));
+    events.listen(recovery_files);
 }
 
 editor::~editor() {
-    journals.finish();  // while the buffers are there to be summed
+    // An editor that ends without shut-down (a test's, a batch run's) keeps
+    // its journals as a killed one would, while the buffers are there to be summed.
+    end_editor(*this, editor_end::asked);
     hooks = nullptr;
     playback_step.reset();
     for (edit_window& w : windows) w.view.leave();

@@ -24,6 +24,8 @@
 #include "text/buffer.h"
 #include "text/line_pool.h"
 #include "text/store.h"
+#include "file/buffer_events.h"
+#include "file/emergency_save.h"
 #include "file/journal.h"
 #include "file/file_state.h"
 #include "view/text_screen.h"
@@ -50,7 +52,11 @@ struct editor : text_screen, popup_state, file_state {
 
     text_store store{budget};  // the buffers, their lines and the undo step recorded
     file_context files{*this, store, *this};  // for loading, saving, printing, macro files
-    journal_keeper journals{pc};  // the buffers' unsaved work, on disk (file/journal.h)
+    journal_keeper journals{pc, start_dir};  // the buffers' unsaved work, on disk (file/journal.h)
+    recovery_writer recovery_files{files};    // where the work went when told to end (file/emergency_save.h)
+    // Each buffer's life, told to all that follows buffers (the journals, the
+    // recovery files, the .editorconfig table); raised by editor/buffer_life.h alone.
+    buffer_events events;
 
     // ---- settings (tab width, insert mode and UTF-8 are the console's, the
     // status row's letters the text screen's) ----

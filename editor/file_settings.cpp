@@ -18,16 +18,6 @@ bool plain_load(const editor& ed) {
     return (ed.io_msg == msg::file_loaded || ed.io_msg == msg::file_not_found) && ed.io_detail.empty();
 }
 
-}  // namespace
-
-void change_tab_width(editor& ed, int width) {
-    ed.tab_width = width;
-    ed.redraw_all = true;
-    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next()) place_at_index(ed, b->last_view);
-    for (edit_window& w : ed.windows)
-        if (w.view.buffer()) place_at_index(ed, w.view);
-}
-
 void take_file_settings(editor& ed, edit_buffer& b) {
     ed.editorconfig.forget(b);
     const std::string& path = file_of(b).path;
@@ -44,6 +34,30 @@ void take_file_settings(editor& ed, edit_buffer& b) {
         if (shown.ends_with(' ') && ed.io_detail.starts_with(' ')) ed.io_detail.erase(0, 1);
     }
     if (s.any()) ed.editorconfig.set(b, std::move(s));
+}
+
+class file_settings_follower final : public buffer_listener {
+public:
+    explicit file_settings_follower(editor& ed) : ed_(ed) {}
+    void loaded(edit_buffer& b) override { take_file_settings(ed_, b); }
+    void closed(edit_buffer& b) override { ed_.editorconfig.forget(b); }
+
+private:
+    editor& ed_;
+};
+
+}  // namespace
+
+std::unique_ptr<buffer_listener> follow_file_settings(editor& ed) {
+    return std::make_unique<file_settings_follower>(ed);
+}
+
+void change_tab_width(editor& ed, int width) {
+    ed.tab_width = width;
+    ed.redraw_all = true;
+    for (edit_buffer* b = ed.store.buffer_list; b; b = b->next()) place_at_index(ed, b->last_view);
+    for (edit_window& w : ed.windows)
+        if (w.view.buffer()) place_at_index(ed, w.view);
 }
 
 }  // namespace mivo

@@ -42,4 +42,8 @@ std::vector<recovery_outcome> save_unsaved_buffers(const file_context& files) {
     return outcomes;
 }
 
+void recovery_writer::ending(editor_end how, const edit_buffer*) {
+    if (how == editor_end::told) outcomes_ = save_unsaved_buffers(files_);
+}
+
 }  // namespace mivo

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "file/buffer_events.h"
+
 namespace mivo {
 
 struct file_context;
@@ -26,5 +28,20 @@ struct recovery_outcome {
 // Writes every buffer of the store with unsaved changes, each to the first
 // place that takes the whole of it, and says for each where it went.
 std::vector<recovery_outcome> save_unsaved_buffers(const file_context& files);
+
+// The recovery files follow the buffers' lives (file/buffer_events.h): an
+// editor told to end writes them, after its journals.
+class recovery_writer final : public buffer_listener {
+public:
+    // `files` outlives the writer.
+    explicit recovery_writer(const file_context& files) : files_(files) {}
+    void ending(editor_end how, const edit_buffer* buffers) override;
+    // Where each buffer's work went, once the editor was told to end.
+    const std::vector<recovery_outcome>& outcomes() const { return outcomes_; }
+
+private:
+    const file_context& files_;
+    std::vector<recovery_outcome> outcomes_;
+};
 
 }  // namespace mivo

@@ -11,6 +11,7 @@
 #include "file/buffer_journal.h"
 #include "file/file_identity.h"
 #include "file/journal_disk.h"
+#include "file/recovery_files.h"
 #include "text/buffer.h"
 
 namespace mivo {
@@ -67,7 +68,8 @@ std::string journal_stem(const std::string& subject) {
     return safe_last_part(subject) + "." + hash;
 }
 
-journal_keeper::journal_keeper(machine& pc) : pc_(pc), self_(this_process()) {}
+journal_keeper::journal_keeper(machine& pc, const std::string& start_dir)
+    : pc_(pc), start_dir_(start_dir), self_(this_process()) {}
 
 journal_keeper::~journal_keeper() {
     // The buffers are gone: what is pending goes out without a checksum of
@@ -117,27 +119,26 @@ void journal_keeper::took_text(edit_buffer& b) {
     if (buffer_journal* journal = journal_of(b)) journal->took_text(b);
 }
 
-void journal_keeper::renamed(edit_buffer& b, const std::string& subject) {
-    if (buffer_journal* journal = journal_of(b)) journal->renamed(file_of(b).name, real_path(subject));
+void journal_keeper::renamed(edit_buffer& b) {
+    if (buffer_journal* journal = journal_of(b)) journal->renamed(file_of(b).name, real_path(subject_of(b)));
 }
 
-void journal_keeper::before_save(edit_buffer& b) {
+void journal_keeper::saving(edit_buffer& b) {
     if (buffer_journal* journal = journal_of(b)) journal->before_save();
 }
 
-void journal_keeper::saved(edit_buffer& b, const std::string& subject) {
+void journal_keeper::saved(edit_buffer& b) {
     buffer_journal* journal = journal_of(b);
     if (!journal) return;
     // The checksum taken before the save is the new journal's text.
     const std::optional<text_sum> text = journal->known_sum();
     close(b);
-    begin(b, subject, text);
+    begin(b, subject_of(b), text);
 }
 
-bool journal_keeper::write_out(edit_buffer& b) {
-    buffer_journal* journal = journal_of(b);
-    return journal && journal->flush_and_sync(true);
-}
+void journal_keeper::closed(edit_buffer& b) { close(b); }
+
+void journal_keeper::abandoned(edit_buffer& b) { close(b); }
 
 void journal_keeper::close(edit_buffer& b) {
     if (buffer_journal* journal = journal_of(b)) {
@@ -146,29 +147,19 @@ void journal_keeper::close(edit_buffer& b) {
     }
 }
 
-void journal_keeper::abandon_all() {
-    for (auto& journal : journals_) {
-        remove_listener(*journal->buffer(), journal.get());
-        journal->remove_file();
-    }
-    journals_.clear();
-}
-
-std::vector<journal_ending> journal_keeper::finish() {
-    std::vector<journal_ending> endings;
+void journal_keeper::ending(editor_end, const edit_buffer*) {
     for (auto& journal : journals_) {
         remove_listener(*journal->buffer(), journal.get());
         if (journal->holds_work()) {
             // A journal the disk refused a change keeps what it has, which
             // is not the work.
             const bool whole = journal->flush_and_sync(true) && !journal->file_name().empty();
-            endings.push_back({journal->buffer(), journal->subject(), whole});
+            endings_.push_back({journal->buffer(), journal->subject(), whole});
         } else {
             journal->remove_file();
         }
     }
     journals_.clear();
-    return endings;
 }
 
 std::vector<const edit_buffer*> whole_journals(const std::vector<journal_ending>& endings) {
@@ -203,6 +194,8 @@ int journal_keeper::idle_timeout_ms() const {
     }
     return soonest;
 }
+
+std::string journal_keeper::subject_of(const edit_buffer& b) const { return recovery_subject(b, start_dir_); }
 
 buffer_journal* journal_keeper::journal_of(const edit_buffer& b) const {
     for (const auto& journal : journals_)

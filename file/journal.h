@@ -19,12 +19,15 @@
 // second wait in a row in which nothing happened, and the checksum of a
 // large text a few milliseconds at a time, so that a key never waits long.
 //
-// A journal begins when its buffer gets its text (loaded, or empty under a
-// name); the file is made at the first quiet wait, with a checksum of the
-// text, and tells other editors that this file is being edited. It is
-// removed when the buffer is saved (a new one begins at once), closed, or
-// its edits abandoned; when the editor ends otherwise, a journal that holds
-// work is kept and the others are removed.
+// A journal begins when its buffer is opened with its first text (loaded,
+// read from standard input, or empty under a name: commands/recovery.h
+// begins it once ended sessions' work has been offered); the file is made
+// at the first quiet wait, with a checksum of the text, and tells other
+// editors that this file is being edited. The keeper follows the buffers'
+// lives (file/buffer_events.h): a journal is removed when its buffer is
+// saved (a new one begins at once), closed, or its edits abandoned; when
+// the editor ends otherwise, a journal that holds work is kept and the
+// others are removed.
 //
 // Names: the file's last part (made safe), then a hash of its real path
 // (file/file_identity.h), then .mj (.1.mj, .2.mj ... for other editors of
@@ -41,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "file/buffer_events.h"
 #include "file/checksum.h"
 #include "file/state_directory.h"
 #include "platform/machine.h"
@@ -69,9 +73,10 @@ struct journal_ending {
 // The buffers whose journals hold all of their work.
 std::vector<const edit_buffer*> whole_journals(const std::vector<journal_ending>& endings);
 
-class journal_keeper {
+class journal_keeper final : public buffer_listener {
 public:
-    explicit journal_keeper(machine& pc);
+    // `start_dir`: where NEWFILE stands (file/recovery_files.h), outliving the keeper.
+    journal_keeper(machine& pc, const std::string& start_dir);
     ~journal_keeper();
     journal_keeper(const journal_keeper&) = delete;
     journal_keeper& operator=(const journal_keeper&) = delete;
@@ -103,24 +108,20 @@ public:
     // else: its journal, begun from a new buffer's text, takes that text as
     // its first change.
     void took_text(edit_buffer& b);
-    // The buffer took a new name, which stands for the file `subject`.
-    void renamed(edit_buffer& b, const std::string& subject);
-    // The buffer is about to be written to its file: the journal says with
-    // what text, on the disk, so that a session killed right after the save
-    // leaves nothing to ask about.
-    void before_save(edit_buffer& b);
-    // The buffer's text is now that of `subject`: its journal is removed and
-    // a new one begins.
-    void saved(edit_buffer& b, const std::string& subject);
-    // The buffer's journal, all of it, on the disk now; false when the disk
-    // would not take it.
-    bool write_out(edit_buffer& b);
-    // The buffer is closed (or its edits abandoned): its journal is removed.
-    void close(edit_buffer& b);
-    void abandon_all();
-    // The editor ends: every journal that holds work is written out, synced
-    // and kept, the rest removed. What became of each buffer's work.
-    std::vector<journal_ending> finish();
+    // The buffer's life (file/buffer_events.h): a rename moves its journal
+    // to the new file's name at once; a save is first said in the journal,
+    // on the disk, so that a session killed right after it leaves nothing to
+    // ask about, and then begins a new journal of the text saved; closing
+    // or abandoning removes it; the editor's end keeps every journal that
+    // holds work, written out and synced, and removes the rest.
+    void renamed(edit_buffer& b) override;
+    void saving(edit_buffer& b) override;
+    void saved(edit_buffer& b) override;
+    void closed(edit_buffer& b) override;
+    void abandoned(edit_buffer& b) override;
+    void ending(editor_end how, const edit_buffer* buffers) override;
+    // What became of each buffer's work when the editor ended.
+    const std::vector<journal_ending>& endings() const { return endings_; }
 
     // Called each time the editor waits for a key and none is waiting
     // (`buffers`: the editor's buffer list). True when a journal could not be
@@ -137,9 +138,12 @@ public:
 
 private:
     buffer_journal* journal_of(const edit_buffer& b) const;
+    std::string subject_of(const edit_buffer& b) const;
+    void close(edit_buffer& b);
     void drop(buffer_journal* journal, bool keep_file);
 
     machine& pc_;
+    const std::string& start_dir_;
     process_identity self_;
     int dir_fd_ = -1;
     std::string dir_path_;
@@ -147,6 +151,7 @@ private:
     state_directory_status status_ = state_directory_status::no_place;
     bool failure_ = false;
     std::vector<std::unique_ptr<buffer_journal>> journals_;
+    std::vector<journal_ending> endings_;
 };
 
 }  // namespace mivo

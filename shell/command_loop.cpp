@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "editor/buffer_life.h"
 #include "editor/buffer_windows.h"
 #include "editor/display_size.h"
 #include "editor/editor.h"
@@ -51,20 +52,12 @@ void open_named_buffers(editor& ed, const std::vector<start_file>& files) {
     for (const start_file& file : files) {
         show_message(ed, msg::loading_file);
         const bool from_stream = file.text_fd >= 0;
-        const bool opened = open_buffer(ed, from_stream ? std::string(unnamed_buffer) : file.name);
-        if (opened && from_stream) {
-            load_stream(ed.files, *ed.cur_buffer(), file.text_fd);
-            // The text is nowhere else: leaving or closing asks before it is
-            // lost, and a hang-up writes it to a recovery file.
-            if (!ed.cur_buffer()->pristine()) take_as_new_text(*ed.cur_buffer());
-        }
+        open_buffer(ed, {file.name, from_stream ? first_text::stream : first_text::own_file, file.text_fd}, [&] {
+            show_message(ed, ed.io_msg, ed.io_detail);
+            go_to_start_position(ed, file);
+            draw_status_line(ed);
+        });
         if (from_stream) close(file.text_fd);
-        if (!opened) continue;
-        if (!from_stream) load_file(ed);
-        show_message(ed, ed.io_msg, ed.io_detail);
-        go_to_start_position(ed, file);
-        draw_status_line(ed);
-        start_journal(ed);
     }
     ed.redraw_all = true;
     if (ed.store.buffer_list) show_buffer(ed.current_window(), *ed.store.buffer_list);
@@ -131,6 +124,7 @@ bool start_up(editor& ed, const std::vector<std::string>& file_names) {
 
 bool start_up(editor& ed, const std::vector<start_file>& files) {
     bind_click(ed);
+    ed.events.keep(offer_ended_work(ed));
     ed.save_reserve = budget_block(ed.budget, save_reserve_size);
     ed.geometry.rows = std::max(ed.pc.display_rows(), min_rows);
     ed.geometry.cols = display_width(ed);
@@ -145,13 +139,13 @@ bool start_up(editor& ed, const std::vector<start_file>& files) {
     mouse_check(ed);
     bool banner_wait = false;
     if (files.empty()) {
-        if (open_buffer(ed, unnamed_buffer)) {
+        const opened_buffer opened = open_buffer(ed, {}, [&] {
             draw_status_line(ed);
             hide_cursor(ed);
             show_banner(ed, ed.frames);
-            // Work taken back from a journal is shown at once, not under the banner.
-            banner_wait = !start_journal(ed);
-        }
+        });
+        // Work taken back from a journal is shown at once, not under the banner.
+        banner_wait = opened.buffer && !opened.buffer->modified();
         ed.redraw_all = true;
     } else {
         hide_cursor(ed);
@@ -160,12 +154,9 @@ bool start_up(editor& ed, const std::vector<start_file>& files) {
     }
     // Without any buffer the loop has nothing to act on: start with an empty
     // one, or give up as on any other start-up shortage.
-    if (!ed.store.buffer_list) {
-        if (!open_buffer(ed, unnamed_buffer)) {
-            ed.pc.write_stdout("Sorry Not enough Memory\n");
-            return false;
-        }
-        start_journal(ed);
+    if (!ed.store.buffer_list && !open_buffer(ed, {}).buffer) {
+        ed.pc.write_stdout("Sorry Not enough Memory\n");
+        return false;
     }
     if (!ed.start_note.empty()) show_message_text(ed, ed.start_note.c_str());
     mouse_show(ed);
@@ -231,13 +222,13 @@ void shut_down(editor& ed) {
     // Where the editor was started; a failure has nothing to tell it to, the
     // screen being about to be given back.
     change_directory(ed.start_dir);
-    const std::vector<journal_ending> endings = ed.journals.finish();
+    end_editor(ed, editor_end::asked);
     clear_screen(ed);
     set_cursor(ed, 0, 0);
     ed.pc.release_display();
     ed.pc.write_stdout("Thank you for using Mivo\n");
     // Names as glyphs: none can send the terminal a control sequence.
-    for (const journal_ending& ending : endings)
+    for (const journal_ending& ending : ed.journals.endings())
         ed.pc.write_stdout("Mivo: the unsaved work of " + glyph_text(ending.subject) +
                            (ending.whole ? " is kept; opening it again offers it back\n"
                                          : " is NOT kept: its journal could not be written whole\n"));

@@ -18,6 +18,7 @@
 #include "support/buffer_fixture.h"
 #include "support/editor_harness.h"
 #include "support/file_fixture.h"
+#include "support/journal_fixture.h"
 
 namespace mivo::testing {
 namespace {
@@ -27,56 +28,7 @@ namespace fs = std::filesystem;
 const std::string recover_question = " Unsaved Work of an Ended Session Found - Recover It ? (Y/N)";
 const std::string recovered = " Unsaved Work Recovered - Not Saved Yet";
 
-class Journal : public file_test {
-protected:
-    std::string journal_dir() const { return path("state/mivo"); }
-
-    // An editor whose journals go into the test's state directory, started
-    // on the files: at its first question or message.
-    std::unique_ptr<editor_harness> start_over(const std::vector<std::string>& files) {
-        auto h = std::make_unique<editor_harness>();
-        h->ed.journals.use_directory(journal_dir());
-        h->start(files);
-        return h;
-    }
-    // The same, left after a wait in which nothing happened (its journals
-    // are then made).
-    std::unique_ptr<editor_harness> open(const std::vector<std::string>& files) {
-        auto h = start_over(files);
-        quiet(*h);
-        return h;
-    }
-    // A journal left for `subject` in the state directory, as an ended editor leaves it.
-    void leave_journal(const std::string& subject, const std::string& bytes) const {
-        fs::create_directories(journal_dir());
-        write("state/mivo/" + journal_stem(subject) + ".mj", bytes, 0600);
-    }
-    static void quiet(editor_harness& h) {
-        h.pc.push_pause();
-        h.run();
-    }
-
-    // The journals in the state directory (or in its kept/ folder).
-    std::vector<std::string> journals(const std::string& folder = "") const {
-        std::vector<std::string> names;
-        const fs::path dir = fs::path(journal_dir()) / folder;
-        if (!fs::exists(dir)) return names;
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().extension() == ".mj") names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    std::string journal_bytes(const std::string& name) const { return read("state/mivo/" + name); }
-    std::size_t changes_in(const std::string& name) const {
-        const std::string bytes = journal_bytes(name);
-        return read_journal_bytes(bytes).changes;
-    }
-    std::size_t changes_kept() const {
-        std::size_t changes = 0;
-        for (const std::string& name : journals()) changes += changes_in(name);
-        return changes;
-    }
-};
+class Journal : public journal_test {};
 
 // A message that ends with a path, as the message row shows it: the path's
 // end where the whole does not fit.

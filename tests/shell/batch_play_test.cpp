@@ -71,6 +71,16 @@ TEST_F(BatchPlay, TimesCountsThePlaybacks) {
 
 // Nobody is there to say yes: a file that loading changed, or one that cannot
 // be read, is left alone and the line says why.
+// Each file's buffer is opened as the editor opens it: its .editorconfig
+// sets the tab width the cursor's column follows.
+TEST_F(BatchPlay, EachFileTakesItsOwnSettings) {
+    write(".editorconfig", "root = true\n[*.c]\ntab_width = 2\n");
+    write("a.c", "\tx\n0123456789\n");
+    const auto lines = play(code(key::end) + code(key::down) + "|", 1, {"a.c"});
+    EXPECT_EQ(lines, std::vector<std::string>{"a.c: saved"});
+    EXPECT_EQ(read("a.c"), "\tx\n01|23456789\n") << "End stood on the x, in column 2";
+}
+
 TEST_F(BatchPlay, WhatNeedsAnAnswerIsLeftAloneAndReported) {
     write("lossy.c", "b TODO\n\x1a" "after the end of code page 437 text\n");
     settings_.environment = [](const char* name) -> const char* {

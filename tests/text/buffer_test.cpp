@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/keyboard.h"
+#include "editor/buffer_life.h"
 #include "editor/buffer_windows.h"
 #include "support/editor_harness.h"
 #include "file/file_record.h"
@@ -32,7 +33,7 @@ TEST(OpenBuffer, ANewBufferHoldsOneEmptyLineAndFollowsTheCurrentOne) {
     EXPECT_TRUE(a.pristine());
     EXPECT_FALSE(a.modified());
     show_buffer(h.ed.current_window(), *find(h.ed, "B"));
-    ASSERT_EQ(open_buffer(h.ed, "D"), 1);
+    ASSERT_TRUE(open_buffer(h.ed, {"D"}).buffer);
     EXPECT_EQ(names(h.ed), (std::vector<std::string>{"A", "B", "D", "C"}));
     EXPECT_EQ(file_of(*h.ed.cur_buffer()).name, "D");
 }
@@ -54,7 +55,7 @@ TEST(FreeBuffer, GivesItsMemoryBack) {
     editor_harness h;
     h.start({"A"});
     const auto before = h.ed.budget.free_bytes();
-    ASSERT_EQ(open_buffer(h.ed, "B"), 1);
+    ASSERT_TRUE(open_buffer(h.ed, {"B"}).buffer);
     EXPECT_LT(h.ed.budget.free_bytes(), before);
     free_buffer(h.ed, h.ed.cur_buffer());
     EXPECT_EQ(h.ed.budget.free_bytes(), before);
@@ -76,7 +77,7 @@ TEST(OpenBuffer, WithoutMemoryShowsMessageSevenAndChangesNothing) {
     h.start({"A"});
     const auto spare = h.ed.budget.free_bytes();
     ASSERT_TRUE(h.ed.budget.take(spare - 40));
-    EXPECT_EQ(open_buffer(h.ed, "B"), 0);
+    EXPECT_FALSE(open_buffer(h.ed, {"B"}).made);
     EXPECT_EQ(h.trimmed(23), " Sorry...Not Enough MEMORY To Do That");
     EXPECT_EQ(names(h.ed), (std::vector<std::string>{"A"}));
     EXPECT_EQ(h.ed.budget.free_bytes(), 40u);
