@@ -22,6 +22,7 @@
 #include "editor/buffer_life.h"
 #include "editor/buffer_windows.h"
 #include "editor/editor.h"
+#include "file/file_record.h"
 #include "platform/headless_machine.h"
 #include "text/buffer.h"
 #include "file/checksum.h"

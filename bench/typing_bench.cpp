@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "editor/buffer_life.h"
 #include "editor/editor.h"
 #include "platform/headless_machine.h"
 #include "shell/command_loop.h"
@@ -60,7 +61,7 @@ void type_keys(benchmark::State& state, bool journal, bool typed_ahead) {
         state.ResumeTiming();
         while (!pc.script_empty()) command_pass(ed);
         state.PauseTiming();
-        ed.journals.abandon_all();  // the next round starts with no journal to ask about
+        abandon_work(ed);  // the next round starts with no journal to ask about
         shut_down(ed);
         state.ResumeTiming();
     }
